@@ -1,0 +1,104 @@
+#include "app/Options.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: stompolis [options]\n"
+           "       stompolis prefs list|get KEY|reset [--data-dir DIR]\n"
+           "\n"
+           "options:\n"
+           "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini game)\n"
+           "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
+           "  --frames N        stop after N frames\n"
+           "  --seconds S       stop after S seconds of game time\n"
+           "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
+           "  --data-dir DIR    keep saved progress in DIR instead of the user's data directory\n"
+           "  --content DIR     read the game's data from DIR\n"
+           "  --report FILE     write what happened as JSON when the run ends\n"
+           "  --version         print the version\n"
+           "  --help            print this text\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    size_t i = 0;
+    if (!args.empty() && args[0] == "prefs") {
+        o.prefsCommand = true;
+        i = 1;
+    }
+    auto value = [&](const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--data-dir") {
+            if (!value(a, v)) return false;
+            o.dataDir = v;
+        } else if (o.prefsCommand) {
+            o.prefsArgs.push_back(a);
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!value(a, v)) return false;
+            if (!ParseNumber(v, o.scene) || o.scene < 0) {
+                error = "--scene needs a build index (a whole number from 0), got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(a, v)) return false;
+            uint64_t s = 0;
+            if (!ParseNumber(v, s)) {
+                error = "--seed needs a whole number from 0, got '" + v + "'";
+                return false;
+            }
+            o.seed = s;
+        } else if (a == "--frames") {
+            if (!value(a, v)) return false;
+            long f = 0;
+            if (!ParseNumber(v, f) || f < 0) {
+                error = "--frames needs a whole number from 0, got '" + v + "'";
+                return false;
+            }
+            o.frames = f;
+        } else if (a == "--seconds") {
+            if (!value(a, v)) return false;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of seconds from 0, got '" + v + "'";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--content") {
+            if (!value(a, v)) return false;
+            o.contentDir = v;
+        } else if (a == "--report") {
+            if (!value(a, v)) return false;
+            o.report = v;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}

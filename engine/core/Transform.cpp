@@ -1,0 +1,76 @@
+#include "engine/core/Transform.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent();
+    return p != nullptr ? &p->transform() : nullptr;
+}
+
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = glm::quat(glm::radians(d)); }
+
+glm::mat4 Transform::LocalMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
+    m *= glm::toMat4(localRotation);
+    return glm::scale(m, localScale);
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+    glm::mat4 m = LocalMatrix();
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) m = p->LocalMatrix() * m;
+    return m;
+}
+
+glm::vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p != nullptr ? glm::vec3(p->LocalToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    const Transform* p = parent();
+    localPosition = p != nullptr ? glm::vec3(p->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::rotation() const {
+    glm::quat q = localRotation;
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) q = p->localRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    const Transform* p = parent();
+    localRotation = p != nullptr ? glm::inverse(p->rotation()) * world : world;
+}
+
+glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(glm::quat(glm::radians(d))); }
+
+glm::vec3 Transform::lossyScale() const {
+    glm::vec3 s = localScale;
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) s *= p->localScale;
+    return s;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::Rotate(const glm::vec3& degrees) { localRotation = localRotation * glm::quat(glm::radians(degrees)); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(glm::quatLookAtLH(glm::normalize(dir), up));
+}
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the engine's own component types with the TypeRegistry (idempotent).
+void RegisterEngineComponents();
+}  // namespace engine

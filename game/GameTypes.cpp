@@ -1,0 +1,49 @@
+#include "game/GameTypes.hpp"
+
+#include "engine/scene/EngineTypes.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/ui/Widgets.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+#include "game/services/AdsManager.hpp"
+
+namespace game {
+
+namespace {
+// Binds a button action to a method of the component T found on the target object.
+template <class T, class Fn>
+void Bind(const char* name, Fn fn) {
+    engine::Actions::Register(name, [fn, name](engine::GameObject& target, int arg) {
+        if (T* c = target.GetComponent<T>())
+            fn(*c, arg);
+        else
+            engine::Log::Error("button action '{}': object '{}' has no such component", name, target.name);
+    });
+}
+}  // namespace
+
+void RegisterGameComponents() {
+    engine::RegisterEngineComponents();
+    auto& r = engine::TypeRegistry::Get();
+    if (r.Find("DataManager") != nullptr) return;
+    r.Add<DataManager>("DataManager");
+    r.Add<AdsManager>("AdsManager");
+    r.Add<MapController>("MapController");
+    r.Add<ScoreManager>("ScoreManager");
+    r.Add<UIMapManager>("UIMapManager");
+    r.Add<PlayerController>("PlayerController");
+
+    Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
+    Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
+    Bind<UIMapManager>("UIMapManager.OpenSettingPanel", [](UIMapManager& u, int) { u.OpenSettingPanel(); });
+    Bind<UIMapManager>("UIMapManager.CloseSettingPanel", [](UIMapManager& u, int) { u.CloseSettingPanel(); });
+    Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
+    Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
+    Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+}
+
+}  // namespace game

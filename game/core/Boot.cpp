@@ -1,0 +1,35 @@
+#include "game/core/Boot.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/services/AdsManager.hpp"
+
+namespace game {
+
+void BootPersistentManagers(const std::function<engine::GameObject*(const std::string&, std::string&)>& getTemplate) {
+    auto bring = [&](const char* name, bool alive) {
+        if (alive) return;
+        std::string error;
+        engine::GameObject* proto = getTemplate(name, error);
+        if (proto == nullptr) {
+            engine::Log::Error("template '{}' is needed at start-up: {}", name, error);
+            return;
+        }
+        engine::GameObject* go = engine::World::Get().Instantiate(*proto);
+        engine::DontDestroyOnLoad(go);
+    };
+    bring("DataManager", DataManager::Get() != nullptr);
+    bring("AdsManager", AdsManager::Get() != nullptr);
+}
+
+void SelectScene(int buildIndex) {
+    DataManager* data = DataManager::Get();
+    if (data == nullptr) return;
+    data->isEndlessMap = buildIndex == 7;
+    data->isCustomMap = buildIndex == 6;
+    if (data->isCustomMap && !data->listVariableCustomMap)
+        data->listVariableCustomMap = std::map<std::string, int>{{"Time", 120}, {"People", 30}};
+}
+
+}  // namespace game

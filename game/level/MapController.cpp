@@ -1,0 +1,232 @@
+#include "game/level/MapController.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/core/StringData.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+#include "game/services/AdsManager.hpp"
+
+namespace game {
+
+void MapController::Describe(engine::TypeBuilder<MapController>& t) {
+    t.Field("level", &MapController::level)
+        .Field("secondPerMap", &MapController::secondPerMap)
+        .Field("isPause", &MapController::isPause)
+        .Field("isGameOver", &MapController::isGameOver)
+        .Field("pos", &MapController::pos)
+        .Field("hpSpell", &MapController::hpSpell)
+        .Field("timeToSpawnSpell", &MapController::timeToSpawnSpell)
+        .Field("missions", &MapController::missions)
+        .Field("scoreToSpawnArmy", &MapController::scoreToSpawnArmy);
+}
+
+void MapController::Awake() {
+    Instance = this;
+    indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
+    totalMission = static_cast<int>(missions.size());
+}
+
+void MapController::CheckSceneData() const {
+    const std::string where = fmt::format("scene {} ({})", level, gameObject()->scene()->name());
+    if (scoreToSpawnArmy.size() < 3)
+        engine::Log::Error("{}: MapController.scoreToSpawnArmy needs 3 thresholds, has {}", where,
+                           scoreToSpawnArmy.size());
+    if (pos.size() < 2 || !pos[0] || !pos[1])
+        engine::Log::Error("{}: MapController.pos needs the army's two arrival points", where);
+    if (!hpSpell || hpSpell->childCount() == 0)
+        engine::Log::Error("{}: MapController.hpSpell needs an object with spell children", where);
+}
+
+void MapController::Start() {
+    level = gameObject()->scene()->buildIndex();
+    CheckSceneData();
+
+    DataManager* data = DataManager::Get();
+    if (data == nullptr) {
+        engine::Log::Error("level {}: no DataManager alive; the dinosaur cannot be chosen", level);
+    } else if (data->curPlayer < 0 || data->curPlayer >= static_cast<int>(data->playerPrefabs.size()) ||
+               !data->playerPrefabs[static_cast<size_t>(data->curPlayer)]) {
+        engine::Log::Error("level {}: DataManager.playerPrefabs has no dinosaur at index {}", level, data->curPlayer);
+    } else {
+        const engine::GameObject& proto = *data->playerPrefabs[static_cast<size_t>(data->curPlayer)].get();
+        auto& world = engine::World::Get();
+        // Created at our local position with no rotation, then turned as we are.
+        engine::GameObject* dino = world.Instantiate(proto, transform().localPosition, glm::quat(1, 0, 0, 0));
+        dino->transform().localRotation = transform().localRotation;
+    }
+
+    UIMapManager* hud = UIMapManager::Get();
+    if (data != nullptr && data->isCustomMap) {
+        isCustomMap = true;
+        const auto& settings = data->listVariableCustomMap;
+        if (settings && settings->count("Time") != 0)
+            secondPerMap = settings->at("Time");
+        else
+            engine::Log::Error("sandbox started without its set-up (no \"Time\" setting); the countdown cannot run");
+        if (hud != nullptr) hud->BackToGame(1);
+    } else {
+        if (hud != nullptr) hud->ShowListMission();
+        UpdateMission();
+    }
+    CountDown();
+    engine::Time::SetTimeScale(1.0f);
+}
+
+int* MapController::Counter(int type) {
+    switch (type) {
+        case 0: return &countCar;
+        case 1: return &countPeople;
+        case 2: return &countSoilder;
+        case 3: return &countTank;
+        case 4: return &countHouse;
+        case 5: return &countArmyCar;
+        default: return nullptr;
+    }
+}
+
+int* MapController::SlotIndex(int type) {
+    switch (type) {
+        case 0: return &indexCar;
+        case 1: return &indexPeople;
+        case 2: return &indexSoilder;
+        case 3: return &indexTank;
+        case 4: return &indexHouse;
+        case 5: return &indexArmyCar;
+        default: return nullptr;
+    }
+}
+
+void MapController::UpdateMission() {
+    UIMapManager* hud = UIMapManager::Get();
+    for (int i = 0; i < totalMission && i < static_cast<int>(missions.size()); ++i) {
+        const int type = static_cast<int>(missions[static_cast<size_t>(i)].type);
+        const MissionKindInfo* info = MissionInfo(type);
+        if (info == nullptr) continue;
+        if (hud != nullptr)
+            hud->SetMissionText(i, fmt::format("{}0/{}", info->hudPrefix, missions[static_cast<size_t>(i)].target));
+        // Two missions of one kind: the later one keeps the slot.
+        *SlotIndex(type) = i;
+    }
+}
+
+void MapController::CountDown() { StartRoutine(CountDownStep()); }
+
+engine::Routine MapController::CountDownStep() {
+    if (secondPerMap > 0) {
+        if (!isPause) secondPerMap -= 1;
+        if (UIMapManager* hud = UIMapManager::Get())
+            hud->SetTimeText(fmt::format("{}:{:02}", secondPerMap / 60, secondPerMap % 60));
+        // The menu's timed reward keeps counting during a level.
+        if (DataManager* data = DataManager::Get()) data->timeReward -= 1.0f;
+        SpawnSpell();
+        SpawnArmy();
+        co_await engine::Wait{1.0f};
+        CountDown();
+        co_return;
+    }
+    UIMapManager* hud = UIMapManager::Get();
+    if (hud == nullptr) co_return;
+    if (hud->missionComplete < totalMission)
+        hud->GameOver();
+    else
+        hud->NextLv();
+}
+
+void MapController::SpawnSpell() {
+    engine::GameObject* holder = hpSpell.Get();
+    for (int at : timeToSpawnSpell) {
+        if (at != secondPerMap) continue;
+        if (holder == nullptr || holder->childCount() == 0) return;
+        for (int k = 0; k < 4; ++k) holder->GetChild(engine::Random::Range(0, holder->childCount()))->SetActive(true);
+    }
+}
+
+void MapController::SpawnArmy() {
+    const ScoreManager* score = ScoreManager::Get();
+    if (score == nullptr || scoreToSpawnArmy.size() < 3) return;
+    const int t = score->totalScore;
+    bool* flags[3] = {&first, &second, &third};
+    for (int w = 0; w < 3; ++w) {
+        if (t >= scoreToSpawnArmy[static_cast<size_t>(w)] && !*flags[w]) {
+            StartRoutine(SpawnArmyRoutine(w + 1));
+            StartRoutine(ShowWarning());
+            *flags[w] = true;
+        }
+    }
+}
+
+engine::Routine MapController::ShowWarning() {
+    UIMapManager* hud = UIMapManager::Get();
+    if (hud == nullptr || !hud->warningTable) co_return;
+    hud->warningTable->SetActive(true);
+    co_await engine::Wait{4.0f};
+    if (hud = UIMapManager::Get(); hud != nullptr && hud->warningTable) hud->warningTable->SetActive(false);
+}
+
+engine::Routine MapController::SpawnArmyRoutine(int wave) {
+    // The units themselves arrive with the army's factory; until then a wave is only announced.
+    engine::Log::Info("level {}: army wave {} called", level, wave);
+    co_return;
+}
+
+void MapController::NextLv() {
+    DataManager* data = DataManager::Get();
+    ScoreManager* score = ScoreManager::Get();
+    UIMapManager* hud = UIMapManager::Get();
+    const int total = score != nullptr ? score->totalScore : 0;
+    // The win screen may already have credited this play (a countdown win); a level pays out once.
+    if (hud == nullptr || !hud->experienceCredited) {
+        engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
+        if (hud != nullptr) hud->experienceCredited = true;
+    }
+    if (data != nullptr) data->ApplyHighScore(level, total);
+    ResetData();
+    if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
+
+    // Only city levels lead on: after the last one there is no further level (the sandbox and the mini
+    // game follow in the build, but they need the menu's set-up).
+    const int lastCityLevel = engine::World::Get().sceneCount() - 3;
+    if (level + 1 > lastCityLevel) {
+        if (hud != nullptr && hud->notiTable) hud->notiTable->SetActive(true);
+        return;
+    }
+    if (engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < level + 1)
+        engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, level + 1);
+    engine::World::Get().LoadScene(level + 1);
+}
+
+void MapController::Retry() {
+    if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
+    if (DataManager* data = DataManager::Get())
+        if (ScoreManager* score = ScoreManager::Get()) data->ApplyHighScore(level, score->totalScore);
+    ResetData();
+    engine::World::Get().LoadScene(level);
+}
+
+void MapController::BackToMenu() {
+    engine::Time::SetTimeScale(1.0f);
+    if (DataManager* data = DataManager::Get()) {
+        if (ScoreManager* score = ScoreManager::Get()) data->ApplyHighScore(level, score->totalScore);
+        data->SaveDataTimeReward();
+    }
+    if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
+    engine::World::Get().LoadScene(0);
+}
+
+void MapController::ResetData() {
+    countHouse = countCar = countPeople = countSoilder = countArmyCar = countTank = 0;
+    if (ScoreManager* score = ScoreManager::Get()) {
+        score->totalScore = 0;
+        score->curScore = 0;
+    }
+    first = second = third = false;
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/scene/Fields.hpp"
+#include "game/level/Mission.hpp"
+
+namespace game {
+
+// Runs one level (or the sandbox): creates the chosen dinosaur, lists the missions, counts down,
+// drops health spells, checks the army-wave thresholds and carries out the end-of-level buttons.
+class MapController : public engine::Behaviour {
+public:
+    static inline engine::Handle<MapController> Instance;
+    static MapController* Get() { return Instance.Get(); }
+
+    int level = 0;         // build index of the running scene
+    int secondPerMap = 0;  // seconds left on the countdown
+    bool isPause = false;
+    bool isGameOver = false;
+    std::vector<engine::Handle<engine::GameObject>> pos;  // the army's arrival points
+    engine::Handle<engine::GameObject> hpSpell;           // parent of the health-spell pickups
+    std::vector<int> timeToSpawnSpell;                     // countdown values (seconds left) that drop spells
+    std::vector<Mission> missions;
+    std::vector<int> scoreToSpawnArmy;  // banked-score thresholds of the three army waves
+    bool first = false, second = false, third = false;
+    int countHouse = 0, countCar = 0, countPeople = 0, countSoilder = 0, countArmyCar = 0, countTank = 0;
+    int indexHouse = -1, indexCar = -1, indexPeople = -1, indexSoilder = -1, indexArmyCar = -1, indexTank = -1;
+    int totalMission = 0;
+    bool isCustomMap = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void UpdateMission();
+    void CountDown();
+    void SpawnSpell();
+    void SpawnArmy();
+    void NextLv();
+    void Retry();
+    void BackToMenu();
+    void ResetData();
+
+    // The counter and mission slot of a kind; null for a value outside the enumeration.
+    int* Counter(int type);
+    int* SlotIndex(int type);
+
+    static void Describe(engine::TypeBuilder<MapController>& t);
+
+private:
+    engine::Routine CountDownStep();
+    engine::Routine ShowWarning();
+    engine::Routine SpawnArmyRoutine(int wave);
+    void CheckSceneData() const;
+};
+
+}  // namespace game

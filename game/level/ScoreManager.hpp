@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// The level's score: the open combo's points and the banked total.
+class ScoreManager : public engine::Behaviour {
+public:
+    static inline engine::Handle<ScoreManager> Instance;
+    static ScoreManager* Get() { return Instance.Get(); }
+
+    int curScore = 0;    // points gathered in the open combo
+    int totalScore = 0;  // the level's banked score
+
+    void OnEnable() override;
+
+    static void Describe(engine::TypeBuilder<ScoreManager>& t) {
+        t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,305 @@
+#include "game/level/UIMapManager.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/core/StringData.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/Mission.hpp"
+#include "game/level/ScoreManager.hpp"
+
+namespace game {
+
+using engine::Handle;
+
+void UIMapManager::Describe(engine::TypeBuilder<UIMapManager>& t) {
+    t.Field("Hp", &UIMapManager::Hp)
+        .Field("joystick", &UIMapManager::joystick)
+        .Field("attackBtn", &UIMapManager::attackBtn)
+        .Field("skillBtn", &UIMapManager::skillBtn)
+        .Field("weapons", &UIMapManager::weapons)
+        .Field("sensiWeapon", &UIMapManager::sensiWeapon)
+        .Field("titleTable", &UIMapManager::titleTable)
+        .Field("totalScore", &UIMapManager::totalScore)
+        .Field("score", &UIMapManager::score)
+        .Field("time", &UIMapManager::time)
+        .Field("scoreFinal", &UIMapManager::scoreFinal)
+        .Field("highScore", &UIMapManager::highScore)
+        .Field("timeCountDown", &UIMapManager::timeCountDown)
+        .Field("textMission", &UIMapManager::textMission)
+        .Field("listMission", &UIMapManager::listMission)
+        .Field("mainGame", &UIMapManager::mainGame)
+        .Field("panelSetting", &UIMapManager::panelSetting)
+        .Field("panelMission", &UIMapManager::panelMission)
+        .Field("btnNextLv", &UIMapManager::btnNextLv)
+        .Field("btnBack", &UIMapManager::btnBack)
+        .Field("btnMenu", &UIMapManager::btnMenu)
+        .Field("btnRetry", &UIMapManager::btnRetry)
+        .Field("btnSetting", &UIMapManager::btnSetting)
+        .Field("warningTable", &UIMapManager::warningTable)
+        .Field("settingTable", &UIMapManager::settingTable)
+        .Field("notiTable", &UIMapManager::notiTable)
+        .Field("positions", &UIMapManager::positions)
+        .Field("splashBlood", &UIMapManager::splashBlood);
+}
+
+namespace {
+void Show(const Handle<engine::GameObject>& g, bool on) {
+    if (g) g->SetActive(on);
+}
+void SetText(const Handle<engine::Text>& t, const std::string& s) {
+    if (t) t->text = s;
+}
+}  // namespace
+
+void UIMapManager::Awake() { Instance = this; }
+
+void UIMapManager::Start() {
+    if (score) scoreAnim = score->gameObject()->GetComponent<engine::Animator>();
+    if (titleTable) titleAnim = titleTable->gameObject()->GetComponent<engine::Animator>();
+    timeOut = 99999.0f;
+    StartRoutine(InitHealthBar());
+    Show(notiTable, false);
+}
+
+engine::Routine UIMapManager::InitHealthBar() {
+    // The dinosaur is created on the level's first frame; give it a moment to register.
+    co_await engine::Wait{0.2f};
+    if (PlayerController* p = PlayerController::Get(); p != nullptr && Hp) {
+        Hp->maxValue = p->health;
+        Hp->SetValue(p->health);
+    }
+}
+
+void UIMapManager::Update() {
+    const MapController* map = MapController::Get();
+    if (timeOut > engine::Time::time() || (map != nullptr && map->isGameOver)) return;
+    if (ScoreManager* s = ScoreManager::Get()) {
+        s->totalScore += countObiects * s->curScore;
+        s->curScore = 0;
+    }
+    countObiects = 0;
+    if (scoreAnim) scoreAnim->SetTrigger("Score");
+    timeOut = 99999.0f;
+    StartRoutine(BankCombo());
+}
+
+engine::Routine UIMapManager::BankCombo() {
+    co_await engine::Wait{0.5f};
+    if (const ScoreManager* s = ScoreManager::Get()) SetText(totalScore, std::to_string(s->totalScore));
+    if (score) score->gameObject()->SetActive(false);
+}
+
+void UIMapManager::SetHpUI(float hp) {
+    if (Hp) Hp->SetValue(hp);
+}
+
+void UIMapManager::CalculatorScore(int scr) {
+    countObiects += 1;
+    if (score) {
+        score->gameObject()->SetActive(true);
+        score->text = fmt::format("{}x{}", countObiects, scr);
+    }
+    timeOut = engine::Time::time() + 2.0f;
+}
+
+void UIMapManager::UpdateTextMission(int type, int index, int target) {
+    MapController* map = MapController::Get();
+    const MissionKindInfo* info = MissionInfo(type);
+    if (info != nullptr && map != nullptr) {
+        const int c = *map->Counter(type);
+        const bool inRange = index >= 0 && index < static_cast<int>(textMission.size());
+        if (c <= target && inRange) SetText(textMission[static_cast<size_t>(index)], fmt::format("{}{}/{}", info->hudPrefix, c, target));
+        if (c == target) {
+            if (inRange && textMission[static_cast<size_t>(index)])
+                textMission[static_cast<size_t>(index)]->color = engine::Color::Green();
+            missionComplete += 1;
+        }
+    }
+    if (map != nullptr && missionComplete == map->totalMission && !isContinue) {
+        isContinue = true;
+        FinishMission();
+    }
+}
+
+void UIMapManager::FinishMission() {
+    if (MapController* map = MapController::Get()) map->isPause = true;
+    NextLv();
+}
+
+void UIMapManager::PlaceButton(const Handle<engine::GameObject>& btn, int anchor, bool shown) {
+    if (!btn) return;
+    if (anchor >= 0 && anchor < static_cast<int>(positions.size()) && positions[static_cast<size_t>(anchor)])
+        btn->transform().localPosition = positions[static_cast<size_t>(anchor)]->transform().localPosition;
+    btn->SetActive(shown);
+}
+
+void UIMapManager::LayOut(Screen s) {
+    switch (s) {
+        case Screen::Pause:
+            PlaceButton(btnBack, 0, true);
+            PlaceButton(btnSetting, 1, true);
+            Show(btnRetry, false);
+            Show(btnNextLv, false);
+            PlaceButton(btnMenu, 2, true);
+            break;
+        case Screen::WinCity:
+            PlaceButton(btnBack, 0, false);
+            Show(btnSetting, false);
+            Show(btnRetry, false);
+            PlaceButton(btnNextLv, 1, true);
+            PlaceButton(btnMenu, 2, true);
+            break;
+        case Screen::WinSandbox:
+            PlaceButton(btnBack, 0, false);
+            Show(btnSetting, false);
+            PlaceButton(btnRetry, 1, true);
+            PlaceButton(btnMenu, 2, true);
+            break;
+        case Screen::GameOver:
+            Show(btnBack, false);
+            Show(btnSetting, false);
+            PlaceButton(btnRetry, 1, true);
+            Show(btnNextLv, false);
+            PlaceButton(btnMenu, 2, true);
+            break;
+    }
+}
+
+void UIMapManager::ShowEndPanel(const char* title) {
+    Show(mainGame, false);
+    Show(panelSetting, true);
+    SetText(titleTable, title);
+    const ScoreManager* s = ScoreManager::Get();
+    SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));
+    // The best score stored before this play.
+    const DataManager* data = DataManager::Get();
+    const MapController* map = MapController::Get();
+    const int best = data != nullptr && map != nullptr ? data->BestScore(map->level) : 0;
+    SetText(highScore, fmt::format("High Score: {}", best));
+}
+
+void UIMapManager::CreditExperience(int total) {
+    if (experienceCredited) return;
+    experienceCredited = true;
+    engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
+}
+
+engine::Routine UIMapManager::StopTimeAfter(float seconds) {
+    co_await engine::Wait{seconds};
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void UIMapManager::GameOver() {
+    if (levelEnded) return;
+    levelEnded = true;
+    outcome = Outcome::Loss;
+    MapController* map = MapController::Get();
+    ScoreManager* s = ScoreManager::Get();
+
+    ShowEndPanel("Time is over");
+    if (titleAnim) titleAnim->SetTrigger("lose");
+    LayOut(Screen::GameOver);
+
+    if (map != nullptr) map->isGameOver = true;
+    if (s != nullptr) {
+        s->totalScore += countObiects * s->curScore;
+        s->curScore = 0;
+    }
+    countObiects = 0;
+    CreditExperience(s != nullptr ? s->totalScore : 0);
+    StartRoutine(StopTimeAfter(1.0f));
+    ShowReview();
+}
+
+void UIMapManager::NextLv() {
+    if (levelEnded) return;
+    levelEnded = true;
+    outcome = Outcome::Win;
+    MapController* map = MapController::Get();
+    ScoreManager* s = ScoreManager::Get();
+    const DataManager* data = DataManager::Get();
+    const bool sandbox = data != nullptr && data->isCustomMap;
+
+    StartRoutine(StopTimeAfter(1.0f));
+    ShowEndPanel("You win");
+    LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
+    if (titleAnim) titleAnim->SetTrigger("win");
+    if (PlayerController* p = PlayerController::Get()) p->MuteSound();
+
+    if (map != nullptr) map->isGameOver = true;
+    // The combo's own fields keep their values here; only the total banks it.
+    if (s != nullptr) s->totalScore += countObiects * s->curScore;
+    if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
+    if (!sandbox && map != nullptr &&
+        engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
+        engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
+    if (map != nullptr && map->secondPerMap <= 0) {
+        countObiects = 0;
+        if (s != nullptr) s->curScore = 0;
+        CreditExperience(s != nullptr ? s->totalScore : 0);
+        Show(btnBack, false);
+    }
+    ShowReview();
+}
+
+void UIMapManager::BackToGame(int i) {
+    if (MapController* map = MapController::Get()) {
+        map->isPause = false;
+        map->isGameOver = false;
+    }
+    Show(mainGame, true);
+    if (i != 0)
+        Show(panelMission, false);
+    else
+        Show(panelSetting, false);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+void UIMapManager::ShowListMission() {
+    if (MapController* map = MapController::Get()) map->isPause = true;
+    Show(panelMission, true);
+    ShowMission();
+}
+
+void UIMapManager::ShowMission() {
+    const MapController* map = MapController::Get();
+    if (map == nullptr) return;
+    for (size_t i = 0; i < map->missions.size() && i < listMission.size(); ++i) {
+        const MissionKindInfo* info = MissionInfo(static_cast<int>(map->missions[i].type));
+        if (info != nullptr) SetText(listMission[i], fmt::format("{}{}", info->panelPrefix, map->missions[i].target));
+    }
+}
+
+void UIMapManager::OpenPausePanel() {
+    MapController* map = MapController::Get();
+    if (map != nullptr) map->isPause = true;
+    Show(mainGame, false);
+    Show(panelSetting, true);
+    SetText(titleTable, "Paused");
+    engine::Time::SetTimeScale(0.0f);
+    const ScoreManager* s = ScoreManager::Get();
+    SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));
+    const DataManager* data = DataManager::Get();
+    SetText(highScore, fmt::format("High Score: {}", data != nullptr && map != nullptr ? data->BestScore(map->level) : 0));
+    LayOut(Screen::Pause);
+}
+
+void UIMapManager::OpenSettingPanel() { Show(settingTable, true); }
+void UIMapManager::CloseSettingPanel() { Show(settingTable, false); }
+
+void UIMapManager::ShowReview() {
+    // The rating prompt arrives with the online services; until then there is nothing to ask.
+}
+
+void UIMapManager::SetMissionText(int index, const std::string& text) {
+    if (index >= 0 && index < static_cast<int>(textMission.size())) SetText(textMission[static_cast<size_t>(index)], text);
+}
+
+void UIMapManager::SetTimeText(const std::string& text) { SetText(time, text); }
+
+}  // namespace game

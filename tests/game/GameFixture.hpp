@@ -1,0 +1,173 @@
+#pragma once
+// A small headless world for the game's rules: an in-memory preference store, a fixed clock, an
+// eight-scene build whose scenes come back empty, and helpers to lay out a level in code.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "engine/ui/Widgets.hpp"
+#include "game/GameTypes.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+#include "game/services/AdsManager.hpp"
+
+namespace gametest {
+
+inline const std::vector<std::string> BUILD = {"Main",   "Level1", "Level2",  "Level3",
+                                               "Level4", "Level5", "Sandbox", "MiniGame"};
+
+struct LevelSpec {
+    int buildIndex = 1;
+    int seconds = 60;
+    std::vector<game::Mission> missions;
+    std::vector<int> spells;
+    std::vector<int> army = {1000, 3000, 5000};
+    int spellChildren = 6;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        store = engine::PrefStore::OpenInMemory();
+        engine::Prefs::Use(store.get());
+        engine::Clock::Set(637'000'000'000'000'000);
+        engine::Random::InitState(7);
+        game::RegisterGameComponents();
+        // Scene switches land in empty scenes of the requested index, so tests can see where they went.
+        engine::World::Get().SetSceneSource(
+            [](int index, std::string&) { return std::make_unique<engine::Scene>(BUILD[index], index); }, BUILD);
+    }
+    void TearDown() override {
+        engine::World::Reset();
+        engine::Prefs::Use(nullptr);
+        engine::Clock::Set(std::nullopt);
+    }
+
+    engine::World& world() { return engine::World::Get(); }
+
+    // The persistent DataManager, created as the menu scene would create it.
+    game::DataManager* MakeDataManager() {
+        auto* go = world().activeScene().CreateObject("DataManager");
+        auto* dm = go->AddComponent<game::DataManager>();
+        dinoTemplate = world().templateScene().CreateObject("dino");
+        dinoTemplate->AddComponent<game::PlayerController>()->health = 100.0f;
+        dm->playerPrefabs = {engine::Template(dinoTemplate)};
+        return dm;
+    }
+
+    engine::Text* AddText(engine::GameObject* parent, const std::string& name) {
+        auto* go = world().activeScene().CreateObject(name);
+        go->SetParent(parent, false);
+        return go->AddComponent<engine::Text>();
+    }
+    engine::GameObject* AddObject(engine::GameObject* parent, const std::string& name, bool active = true) {
+        auto* go = world().activeScene().CreateObject(name);
+        go->SetParent(parent, false);
+        go->SetActive(active);
+        return go;
+    }
+
+    // Lays out a level scene (controller, score, HUD with its widgets) and makes it the active scene;
+    // its first frame has not run yet.
+    void MakeLevel(const LevelSpec& spec) {
+        auto scene = std::make_unique<engine::Scene>(BUILD[spec.buildIndex], spec.buildIndex);
+        engine::Scene* s = scene.get();
+        world().SetActiveScene(std::move(scene));
+        (void)s;
+
+        auto* mapGo = world().activeScene().CreateObject("MapController");
+        mapGo->SetActive(false);  // fields first, then creation, as a loaded scene would
+        map = mapGo->AddComponent<game::MapController>();
+        map->secondPerMap = spec.seconds;
+        map->missions = spec.missions;
+        map->timeToSpawnSpell = spec.spells;
+        map->scoreToSpawnArmy = spec.army;
+        score = mapGo->AddComponent<game::ScoreManager>();
+        auto* arrivals = world().activeScene().CreateObject("Arrivals");
+        map->pos = {AddObject(arrivals, "A0"), AddObject(arrivals, "A1")};
+        spells = world().activeScene().CreateObject("HpSpell");
+        for (int i = 0; i < spec.spellChildren; ++i) AddObject(spells, "Spell" + std::to_string(i), false);
+        map->hpSpell = spells;
+
+        auto* hudGo = world().activeScene().CreateObject("HUD");
+        hudGo->SetActive(false);
+        hud = hudGo->AddComponent<game::UIMapManager>();
+        auto* mainGame = AddObject(hudGo, "MainGame");
+        hud->mainGame = mainGame;
+        hud->time = AddText(mainGame, "Time");
+        hud->score = AddText(mainGame, "Combo");
+        hud->score->gameObject()->AddComponent<engine::Animator>();
+        hud->totalScore = AddText(mainGame, "TotalScore");
+        auto* hpGo = AddObject(mainGame, "Hp");
+        hud->Hp = hpGo->AddComponent<engine::Slider>();
+        hud->warningTable = AddObject(mainGame, "Warning", false);
+        for (size_t i = 0; i < spec.missions.size(); ++i) hud->textMission.emplace_back(AddText(mainGame, "M"));
+        auto* briefing = AddObject(hudGo, "PanelMission", false);
+        hud->panelMission = briefing;
+        for (size_t i = 0; i < spec.missions.size(); ++i) hud->listMission.emplace_back(AddText(briefing, "L"));
+        auto* panel = AddObject(hudGo, "PanelSetting", false);
+        hud->panelSetting = panel;
+        hud->titleTable = AddText(panel, "Title");
+        hud->titleTable->gameObject()->AddComponent<engine::Animator>();
+        hud->scoreFinal = AddText(panel, "ScoreFinal");
+        hud->highScore = AddText(panel, "HighScore");
+        for (int i = 0; i < 3; ++i) {
+            auto* a = AddObject(panel, "Anchor" + std::to_string(i));
+            a->transform().localPosition = glm::vec3(100.0f * static_cast<float>(i), -50, 0);
+            hud->positions.emplace_back(a);
+        }
+        hud->btnNextLv = AddObject(panel, "Next", false);
+        hud->btnBack = AddObject(panel, "Back");
+        hud->btnMenu = AddObject(panel, "Menu");
+        hud->btnRetry = AddObject(panel, "Retry", false);
+        hud->btnSetting = AddObject(panel, "Setting");
+        hud->settingTable = AddObject(panel, "SettingTable", false);
+        hud->notiTable = AddObject(panel, "Noti");
+
+        mapGo->SetActive(true);
+        hudGo->SetActive(true);
+    }
+
+    // Frames until `seconds` of game time have passed (a paused game still steps frames).
+    void RunSeconds(float seconds) {
+        const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+        for (int i = 0; i < frames; ++i) world().Step();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world().Step();
+    }
+
+    // A destroyer's report: the kind's counter goes up, then the HUD hears of it if the level has that kind.
+    void Destroyed(game::TypeMission kind) {
+        const int type = static_cast<int>(kind);
+        *map->Counter(type) += 1;
+        const int slot = *map->SlotIndex(type);
+        if (slot != -1) hud->UpdateTextMission(type, slot, map->missions[static_cast<size_t>(slot)].target);
+    }
+    void Scored(int points) {
+        score->curScore += points;
+        hud->CalculatorScore(score->curScore);
+    }
+
+    std::unique_ptr<engine::PrefStore> store;
+    engine::GameObject* dinoTemplate = nullptr;
+    game::MapController* map = nullptr;
+    game::ScoreManager* score = nullptr;
+    game::UIMapManager* hud = nullptr;
+    engine::GameObject* spells = nullptr;
+};
+
+}  // namespace gametest
