@@ -1,0 +1,161 @@
+// The stompolis executable: flags, the preference store, the content, and the main loop.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/Options.hpp"
+#include "app/PrefsCommand.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/ContentPaths.hpp"
+#include "engine/scene/SceneLoader.hpp"
+#include "game/GameTypes.hpp"
+#include "game/core/Boot.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace {
+
+std::atomic<bool> quitRequested{false};
+void OnSignal(int) { quitRequested = true; }
+
+std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
+
+// Opens the player's store; a file that cannot be used is left as it is and the run keeps its progress
+// in memory only.
+std::unique_ptr<engine::PrefStore> OpenStore(const std::filesystem::path& dataDir) {
+    if (dataDir.empty()) {
+        engine::Log::Warning("no data directory (set HOME, XDG_DATA_HOME or --data-dir); progress will not be saved");
+        return engine::PrefStore::OpenInMemory();
+    }
+    std::string error;
+    auto store = engine::PrefStore::Open(engine::StoreFile(dataDir), &error);
+    if (store) return store;
+    engine::Log::Error("{}; this run keeps its progress in memory only and leaves the file as it is", error);
+    return engine::PrefStore::OpenInMemory();
+}
+
+nlohmann::ordered_json Report(int frames, double wallSeconds) {
+    nlohmann::ordered_json r;
+    const auto& scene = engine::World::Get().activeScene();
+    r["scene"] = scene.buildIndex();
+    r["sceneName"] = scene.name();
+    const game::UIMapManager* hud = game::UIMapManager::Get();
+    const char* outcome = "running";
+    if (hud != nullptr && hud->outcome == game::UIMapManager::Outcome::Win) outcome = "win";
+    if (hud != nullptr && hud->outcome == game::UIMapManager::Outcome::Loss) outcome = "loss";
+    r["outcome"] = outcome;
+    const game::ScoreManager* score = game::ScoreManager::Get();
+    r["totalScore"] = score != nullptr ? score->totalScore : 0;
+    nlohmann::ordered_json missions = nlohmann::ordered_json::array();
+    if (game::MapController* map = game::MapController::Get()) {
+        r["secondsLeft"] = map->secondPerMap;
+        static const char* kinds[] = {"Car", "People", "Soldier", "Tank", "Building", "ArmyCar"};
+        for (const auto& m : map->missions) {
+            const int type = static_cast<int>(m.type);
+            const int* counter = map->Counter(type);
+            nlohmann::ordered_json e;
+            e["kind"] = type >= 0 && type <= 5 ? kinds[type] : "unknown";
+            e["count"] = counter != nullptr ? *counter : 0;
+            e["target"] = m.target;
+            missions.push_back(std::move(e));
+        }
+    }
+    r["missions"] = std::move(missions);
+    r["frames"] = frames;
+    r["gameSeconds"] = engine::Time::timeAsDouble();
+    r["wallSeconds"] = wallSeconds;
+    return r;
+}
+
+int Run(const Options& opt) {
+    std::string error;
+    const auto contentRoot = engine::FindContentRoot(opt.contentDir, error);
+    if (contentRoot.empty()) {
+        engine::Log::Error("{}", error);
+        return 1;
+    }
+    engine::SceneLoader loader(contentRoot);
+    if (!loader.LoadBuildList(error)) {
+        engine::Log::Error("{}", error);
+        return 1;
+    }
+    if (opt.scene >= static_cast<int>(loader.buildNames().size())) {
+        engine::Log::Error("--scene {}: the build has scenes 0 to {}", opt.scene, loader.buildNames().size() - 1);
+        return 2;
+    }
+
+    auto store = OpenStore(DataDirOf(opt));
+    engine::Prefs::Use(store.get());
+    engine::Random::InitState(opt.seed ? *opt.seed
+                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    game::RegisterGameComponents();
+
+    auto& world = engine::World::Get();
+    loader.Install(world);
+    game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
+    game::SelectScene(opt.scene);
+    auto first = loader.LoadScene(opt.scene, error);
+    if (!first) {
+        engine::Log::Error("{}", error);
+        engine::Prefs::Use(nullptr);
+        return 1;
+    }
+    world.SetActiveScene(std::move(first));
+
+    if (!opt.headless)
+        engine::Log::Info("no window layer in this build yet; running headless (press Ctrl+C to stop)");
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
+    long frames = 0;
+    while (!quitRequested && (!opt.frames || frames < *opt.frames) && engine::Time::timeAsDouble() < endTime) {
+        world.Step(engine::Time::LOGIC_FRAME);
+        ++frames;
+        // A paused game (time scale 0) makes no progress in game time; stop after a minute of real frames.
+        if (opt.seconds && engine::Time::timeScale() == 0.0f && engine::Time::unscaledTime() > *opt.seconds + 60.0) break;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    world.NotifyQuit();
+    if (!opt.report.empty()) {
+        std::ofstream f(opt.report);
+        f << Report(static_cast<int>(frames), wall).dump(2) << "\n";
+        if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
+    }
+    engine::World::Reset();
+    engine::Prefs::Use(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), opt, error)) {
+        std::fprintf(stderr, "stompolis: %s\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("stompolis %s\n", STOMPOLIS_VERSION);
+        return 0;
+    }
+    if (opt.prefsCommand) return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr);
+    return Run(opt);
+}

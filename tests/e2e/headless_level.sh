@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A headless level on a fresh data directory: the high-score list is stored exactly, the report says
+# what happened, and bad flags and broken content fail with a clear message instead of a crash.
+set -euo pipefail
+GAME="$1"
+CONTENT="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$GAME" --headless --scene 1 --seconds 2 --data-dir "$work/d" --seed 1 --report "$work/r.json" 2>"$work/log" \
+  || { cat "$work/log"; fail "level run exited with $?"; }
+expected='{"highScores":[{"mapID":1,"score":0},{"mapID":2,"score":0},{"mapID":3,"score":0},{"mapID":4,"score":0},{"mapID":5,"score":0},{"mapID":6,"score":0},{"mapID":7,"score":0}]}'
+got=$("$GAME" prefs get High_score --data-dir "$work/d")
+[ "$got" = "$expected" ] || fail "High_score is '$got'"
+grep -q '"outcome": "running"' "$work/r.json" || fail "report: $(cat "$work/r.json")"
+grep -q '"scene": 1' "$work/r.json" || fail "report scene"
+grep -q '"kind": "Car"' "$work/r.json" || fail "report missions"
+grep -q '"frames": 120' "$work/r.json" || fail "report frames"
+# The timed reward was saved on quit.
+"$GAME" prefs get countdown_remain --data-dir "$work/d" | grep -qE '^[0-9]+$' || fail "countdown_remain not saved"
+
+# A city level waits at its briefing until a player closes it.
+grep -q '"secondsLeft": 150' "$work/r.json" || fail "briefing should hold the countdown: $(cat "$work/r.json")"
+
+# The sandbox starts at once and, with nobody playing, is won when its countdown ends.
+"$GAME" --headless --scene 6 --seconds 130 --data-dir "$work/d2" --report "$work/r2.json" 2>/dev/null
+grep -q '"outcome": "win"' "$work/r2.json" || fail "sandbox end: $(cat "$work/r2.json")"
+[ "$("$GAME" prefs get key_exp --data-dir "$work/d2")" = "0" ] || fail "key_exp after a scoreless sandbox"
+
+# Bad flags name the flag.
+if "$GAME" --scene x 2>"$work/err"; then fail "--scene x accepted"; fi
+grep -q -- "--scene" "$work/err" || fail "bad flag message: $(cat "$work/err")"
+if "$GAME" --frobnicate 2>"$work/err"; then fail "unknown flag accepted"; fi
+grep -q "frobnicate" "$work/err" || fail "unknown flag message"
+
+# A broken scene file is reported with its file and position; nothing crashes.
+cp -r "$CONTENT" "$work/content"
+printf '{"scene": "Level1", "objects": [ {"name": "x",, } ] }' > "$work/content/scenes/Level1.json"
+set +e
+"$GAME" --headless --scene 1 --seconds 1 --content "$work/content" --data-dir "$work/d3" 2>"$work/err"
+rc=$?
+set -e
+[ $rc -ne 0 ] && [ $rc -lt 128 ] || fail "broken scene: exit $rc"
+grep -q "Level1.json" "$work/err" || fail "broken scene message: $(cat "$work/err")"
+
+# A field error loads the rest of the scene and names file, object, component and field.
+cp "$CONTENT/scenes/Level1.json" "$work/content/scenes/Level1.json"
+sed -i 's/"secondPerMap": 150/"secondPerMap": "soon"/' "$work/content/scenes/Level1.json"
+"$GAME" --headless --scene 1 --seconds 1 --content "$work/content" --data-dir "$work/d3" 2>"$work/err" \
+  || fail "field error should not stop the level"
+grep -q "secondPerMap" "$work/err" && grep -q "MapController" "$work/err" || fail "field error message: $(cat "$work/err")"
+echo "headless level: ok"
