@@ -108,6 +108,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 }
 
 GameObject* GameObject::FindChild(const std::string& path) const {
+    if (path.empty()) return const_cast<GameObject*>(this);
     const GameObject* cur = this;
     size_t start = 0;
     while (start <= path.size()) {

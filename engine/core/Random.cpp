@@ -54,6 +54,8 @@ int Random::Range(int lo, int hi) {
 float Random::Range(float lo, float hi) {
     // 24 random bits over [0, 2^24 - 1] reach both ends exactly.
     const float u = static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1u);
+    // Rounding of lo + (hi - lo) * 1 can miss hi; the top draw is hi itself.
+    if (u >= 1.0f) return hi;
     return lo + (hi - lo) * u;
 }
 

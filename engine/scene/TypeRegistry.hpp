@@ -19,6 +19,8 @@ public:
     template <class T>
     void Add(const std::string& name) {
         static_assert(std::is_base_of_v<Component, T>);
+        // Components made from the first record point at it; a second registration must not free it.
+        if (types_.count(name) != 0) return;
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         TypeInfo* raw = info.get();
