@@ -4,6 +4,9 @@ namespace engine {
 
 void Animator::SetTrigger(const std::string& name) {
     triggers_[name] = true;
+    // Bounded, so a long play neither grows memory nor allocates once the buffer is full.
+    if (history_.capacity() < HISTORY) history_.reserve(HISTORY);
+    if (history_.size() == HISTORY) history_.erase(history_.begin());
     history_.push_back(name);
 }
 void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }

@@ -25,7 +25,8 @@ public:
     void SetInteger(const std::string& name, int v) { ints_[name] = v; }
     int GetInteger(const std::string& name) const;
 
-    // Every trigger fired since creation, oldest first (what a state machine, a test or a replay reads).
+    // The last HISTORY triggers fired, oldest first (what a test or a debug view reads).
+    static constexpr size_t HISTORY = 32;
     const std::vector<std::string>& triggerHistory() const { return history_; }
 
     static void Describe(TypeBuilder<Animator>& t) { t.Field("speed", &Animator::speed); }
