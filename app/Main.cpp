@@ -96,8 +96,8 @@ int Run(const Options& opt) {
 
     auto store = OpenStore(DataDirOf(opt));
     engine::Prefs::Use(store.get());
-    engine::Random::InitState(opt.seed ? *opt.seed
-                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(
+        opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     game::RegisterGameComponents();
 
     auto& world = engine::World::Get();
@@ -112,8 +112,7 @@ int Run(const Options& opt) {
     }
     world.SetActiveScene(std::move(first));
 
-    if (!opt.headless)
-        engine::Log::Info("no window layer in this build yet; running headless (press Ctrl+C to stop)");
+    if (!opt.headless) engine::Log::Info("no window layer in this build yet; running headless (press Ctrl+C to stop)");
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -124,7 +123,8 @@ int Run(const Options& opt) {
         world.Step(engine::Time::LOGIC_FRAME);
         ++frames;
         // A paused game (time scale 0) makes no progress in game time; stop after a minute of real frames.
-        if (opt.seconds && engine::Time::timeScale() == 0.0f && engine::Time::unscaledTime() > *opt.seconds + 60.0) break;
+        if (opt.seconds && engine::Time::timeScale() == 0.0f && engine::Time::unscaledTime() > *opt.seconds + 60.0)
+            break;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

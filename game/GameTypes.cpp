@@ -1,8 +1,8 @@
 #include "game/GameTypes.hpp"
 
+#include "engine/core/Log.hpp"
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"

@@ -3,11 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "bench/support/CountingNew.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Routine.hpp"
@@ -15,7 +13,6 @@
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace {
-std::atomic<long> allocations{0};
 
 class Ticker : public engine::Behaviour {
 public:
@@ -44,31 +41,24 @@ public:
     float health = 100.0f;
     engine::Handle<engine::GameObject> owner;
 
-    static void Describe(engine::TypeBuilder<Part>& t) { t.Field("health", &Part::health).Field("owner", &Part::owner); }
+    static void Describe(engine::TypeBuilder<Part>& t) {
+        t.Field("health", &Part::health).Field("owner", &Part::owner);
+    }
 };
 
 void SetCounter(benchmark::State& state, long before) {
-    state.counters["allocs_per_iter"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(bench::allocations.load() - before) /
+                                                           static_cast<double>(state.iterations()));
 }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // One frame whose only work is calling Update on N behaviours.
 static void BM_UpdateDispatch(benchmark::State& state) {
     engine::World::Reset();
     auto& world = engine::World::Get();
-    for (int i = 0; i < state.range(0); ++i)
-        world.activeScene().CreateObject("Ticker")->AddComponent<Ticker>();
+    for (int i = 0; i < state.range(0); ++i) world.activeScene().CreateObject("Ticker")->AddComponent<Ticker>();
     for (int i = 0; i < 10; ++i) world.Step();
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) world.Step();
     SetCounter(state, before);
     engine::World::Reset();
@@ -79,10 +69,9 @@ BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 static void BM_RoutineResume(benchmark::State& state) {
     engine::World::Reset();
     auto& world = engine::World::Get();
-    for (int i = 0; i < state.range(0); ++i)
-        world.activeScene().CreateObject("Pacer")->AddComponent<Pacer>();
+    for (int i = 0; i < state.range(0); ++i) world.activeScene().CreateObject("Pacer")->AddComponent<Pacer>();
     for (int i = 0; i < 10; ++i) world.Step();
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) world.Step();
     SetCounter(state, before);
     engine::World::Reset();
@@ -90,7 +79,8 @@ static void BM_RoutineResume(benchmark::State& state) {
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Instantiating a 50-object template (a root, 7 parts of 6 pieces each, one behaviour per object,
-// each piece referring back to the root), then destroying the copy at the end of the frame. The time covers copy, Awake/OnEnable and destroy.
+// each piece referring back to the root), then destroying the copy at the end of the frame. The time covers copy,
+// Awake/OnEnable and destroy.
 static void BM_InstantiateTemplate(benchmark::State& state) {
     engine::World::Reset();
     auto& world = engine::World::Get();
@@ -119,7 +109,7 @@ static void BM_InstantiateTemplate(benchmark::State& state) {
         world.Destroy(world.Instantiate(*proto));
         world.Step();
     }
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     for (auto _ : state) {
         engine::GameObject* copy = world.Instantiate(*proto);
         benchmark::DoNotOptimize(copy);

@@ -3,10 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/support/CountingNew.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
@@ -16,18 +13,6 @@
 #include "game/core/Boot.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_LevelFrame(benchmark::State& state) {
     std::string error;
@@ -51,7 +36,7 @@ static void BM_LevelFrame(benchmark::State& state) {
         if (i % 150 == 0) game::UIMapManager::Get()->CalculatorScore(5);
         world.Step();
     }
-    const long before = allocations.load();
+    const long before = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
         if (frames % 150 == 0) {
@@ -62,7 +47,7 @@ static void BM_LevelFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
     engine::World::Reset();
     engine::Prefs::Use(nullptr);
 }

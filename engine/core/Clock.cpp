@@ -14,8 +14,7 @@ constexpr int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000;
 int64_t Clock::NowTicks() {
     if (fixed) return *fixed;
     const auto now = std::chrono::system_clock::now();
-    const int64_t micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
     const std::time_t secs = static_cast<std::time_t>(micros / 1'000'000);
     std::tm local{};
     localtime_r(&secs, &local);

@@ -17,8 +17,8 @@ GameObject::~GameObject() {
 }
 
 int GameObject::GetSiblingIndex() const {
-    const auto& list = parent_ != nullptr ? parent_->children_
-                                          : (scene_ != nullptr ? scene_->roots_ : children_ /* detached */);
+    const auto& list =
+        parent_ != nullptr ? parent_->children_ : (scene_ != nullptr ? scene_->roots_ : children_ /* detached */);
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return static_cast<int>(i);
     return 0;

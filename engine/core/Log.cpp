@@ -9,11 +9,16 @@ LogLevel threshold = LogLevel::Info;
 LogCapture* capture = nullptr;
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace
@@ -27,8 +32,7 @@ void Log::Write(LogLevel level, std::string_view message) {
         c->lines_.push_back({level, std::string(message)});
         silenced = silenced || c->silence_;
     }
-    if (!silenced && level >= threshold)
-        fmt::print(stderr, "[{}] {}\n", LevelName(level), message);
+    if (!silenced && level >= threshold) fmt::print(stderr, "[{}] {}\n", LevelName(level), message);
 }
 
 LogCapture::LogCapture(bool silence) : silence_(silence), outer_(capture) { capture = this; }

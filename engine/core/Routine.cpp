@@ -30,7 +30,7 @@ void* AllocateFrame(std::size_t size) {
         freeLists[cls] = n->next;
         return n;
     }
-    return ::operator new(cls * CLASS_BYTES);
+    return ::operator new(cls* CLASS_BYTES);
 }
 
 void FreeFrame(void* p, std::size_t size) {
@@ -177,10 +177,17 @@ void RoutineScheduler::Tick() {
         if (!t.inUse || t.running || t.cancelled || t.suspendFrame == frame) continue;
         bool ready = false;
         switch (t.kind) {
-            case WaitKind::GameTime: ready = now + EPS >= t.until; break;
-            case WaitKind::RealTime: ready = real + EPS >= t.until; break;
-            case WaitKind::Frame: ready = true; break;
-            default: break;
+            case WaitKind::GameTime:
+                ready = now + EPS >= t.until;
+                break;
+            case WaitKind::RealTime:
+                ready = real + EPS >= t.until;
+                break;
+            case WaitKind::Frame:
+                ready = true;
+                break;
+            default:
+                break;
         }
         if (ready) Resume(i);
     }

@@ -25,7 +25,7 @@ void FreeFrame(void* p, std::size_t size);
 class Routine {
 public:
     struct promise_type {
-        uint32_t task = 0;  // scheduler task that runs this routine (0 until started)
+        uint32_t task = 0;                                 // scheduler task that runs this routine (0 until started)
         std::coroutine_handle<promise_type> continuation;  // the routine awaiting this one, if nested
 
         static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,9 +19,6 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
@@ -98,7 +97,7 @@ void VisitRefsOf(T& v, RefVisitor& vis) {
 }
 template <class T>
 constexpr bool HasRefs() {
-    return requires(T& v, RefVisitor& vis) { FieldCodec<T>::VisitRefs(v, vis); };
+    return requires(T & v, RefVisitor & vis) { FieldCodec<T>::VisitRefs(v, vis); };
 }
 }  // namespace detail
 
@@ -237,9 +236,7 @@ struct FieldCodec<std::vector<T>> {
             ok = detail::ReadWithPath(j[i], out[i], ctx, "[" + std::to_string(i) + "]") && ok;
         return ok;
     }
-    static void VisitRefs(std::vector<T>& v, RefVisitor& vis)
-        requires(detail::HasRefs<T>())
-    {
+    static void VisitRefs(std::vector<T>& v, RefVisitor& vis) requires(detail::HasRefs<T>()) {
         for (auto& e : v) FieldCodec<T>::VisitRefs(e, vis);
     }
 };
@@ -248,8 +245,9 @@ template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static bool Read(const Json& j, std::array<T, N>& out, ReadContext& ctx) {
         if (!j.is_array() || j.size() != N) {
-            ctx.Error(ctx.fieldPath, "expected an array of " + std::to_string(N) + " values, got " +
-                                         (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
+            ctx.Error(ctx.fieldPath,
+                      "expected an array of " + std::to_string(N) + " values, got " +
+                          (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
             return false;
         }
         bool ok = true;
@@ -257,9 +255,7 @@ struct FieldCodec<std::array<T, N>> {
             ok = detail::ReadWithPath(j[i], out[i], ctx, "[" + std::to_string(i) + "]") && ok;
         return ok;
     }
-    static void VisitRefs(std::array<T, N>& v, RefVisitor& vis)
-        requires(detail::HasRefs<T>())
-    {
+    static void VisitRefs(std::array<T, N>& v, RefVisitor& vis) requires(detail::HasRefs<T>()) {
         for (auto& e : v) FieldCodec<T>::VisitRefs(e, vis);
     }
 };
@@ -297,7 +293,7 @@ struct FieldCodec<std::optional<T>> {
 namespace detail {
 // Reads {"ref": "id"} (or null for none); returns the id, or empty with ok = true for null.
 bool ReadRefId(const Json& j, std::string& id, ReadContext& ctx);
-}
+}  // namespace detail
 
 // A reference to an object, or to a component of type T on that object, by the object's id.
 template <class T>
@@ -369,42 +365,43 @@ const RecordBuilder<R>& RecordFields() {
 }
 
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Component, R> &&
-                                      requires(RecordBuilder<R>& b) { R::Describe(b); }>> {
-    static bool Read(const Json& j, R& out, ReadContext& ctx) {
-        if (!j.is_object()) {
-            ctx.Error(ctx.fieldPath, "expected an object, got " + detail::JsonTypeName(j));
-            return false;
-        }
-        bool ok = true;
-        const auto& fields = RecordFields<R>().fields;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const auto* f = FindField(fields, it.key());
-            if (f == nullptr) {
-                ctx.Error(ctx.fieldPath + "." + it.key(), "no such field");
-                ok = false;
-                continue;
-            }
-            const std::string saved = ctx.fieldPath;
-            ctx.fieldPath += "." + it.key();
-            ok = f->read(out, it.value(), ctx) && ok;
-            ctx.fieldPath = saved;
-        }
-        return ok;
+    struct FieldCodec < R,
+    std::enable_if_t < std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R> & b) {
+    R::Describe(b);
+} >> {static bool Read(const Json& j, R& out, ReadContext& ctx){
+         if (!j.is_object()){ctx.Error(ctx.fieldPath, "expected an object, got " + detail::JsonTypeName(j));
+return false;
+}  // namespace engine
+bool ok = true;
+const auto& fields = RecordFields<R>().fields;
+for (auto it = j.begin(); it != j.end(); ++it) {
+    const auto* f = FindField(fields, it.key());
+    if (f == nullptr) {
+        ctx.Error(ctx.fieldPath + "." + it.key(), "no such field");
+        ok = false;
+        continue;
     }
-    static void VisitRefs(R& r, RefVisitor& vis) {
-        for (const auto& f : RecordFields<R>().fields)
-            if (f.visitRefs) f.visitRefs(r, vis);
-    }
+    const std::string saved = ctx.fieldPath;
+    ctx.fieldPath += "." + it.key();
+    ok = f->read(out, it.value(), ctx) && ok;
+    ctx.fieldPath = saved;
+}
+return ok;
+}
+static void VisitRefs(R& r, RefVisitor& vis) {
+    for (const auto& f : RecordFields<R>().fields)
+        if (f.visitRefs) f.visitRefs(r, vis);
+}
 
 private:
-    static const typename RecordBuilder<R>::RecordField* FindField(
-        const std::vector<typename RecordBuilder<R>::RecordField>& fields, const std::string& n) {
-        for (const auto& f : fields)
-            if (f.name == n) return &f;
-        return nullptr;
-    }
-};
+static const typename RecordBuilder<R>::RecordField* FindField(
+    const std::vector<typename RecordBuilder<R>::RecordField>& fields, const std::string& n) {
+    for (const auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+}
+;
 
 // ---- components ----
 
@@ -421,7 +418,9 @@ public:
             return FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
         };
         if constexpr (detail::HasRefs<M>())
-            f.visitRefs = [member](Component& c, RefVisitor& v) { FieldCodec<M>::VisitRefs(static_cast<T&>(c).*member, v); };
+            f.visitRefs = [member](Component& c, RefVisitor& v) {
+                FieldCodec<M>::VisitRefs(static_cast<T&>(c).*member, v);
+            };
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -34,7 +34,7 @@ public:
             Prepare<T>(*c, raw);
             return c;
         };
-        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
             TypeBuilder<T> b(*info);
             T::Describe(b);
         }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/core/Log.hpp"
-
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 
 namespace engine {
 

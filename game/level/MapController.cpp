@@ -81,25 +81,39 @@ void MapController::Start() {
 
 int* MapController::Counter(int type) {
     switch (type) {
-        case 0: return &countCar;
-        case 1: return &countPeople;
-        case 2: return &countSoilder;
-        case 3: return &countTank;
-        case 4: return &countHouse;
-        case 5: return &countArmyCar;
-        default: return nullptr;
+        case 0:
+            return &countCar;
+        case 1:
+            return &countPeople;
+        case 2:
+            return &countSoilder;
+        case 3:
+            return &countTank;
+        case 4:
+            return &countHouse;
+        case 5:
+            return &countArmyCar;
+        default:
+            return nullptr;
     }
 }
 
 int* MapController::SlotIndex(int type) {
     switch (type) {
-        case 0: return &indexCar;
-        case 1: return &indexPeople;
-        case 2: return &indexSoilder;
-        case 3: return &indexTank;
-        case 4: return &indexHouse;
-        case 5: return &indexArmyCar;
-        default: return nullptr;
+        case 0:
+            return &indexCar;
+        case 1:
+            return &indexPeople;
+        case 2:
+            return &indexSoilder;
+        case 3:
+            return &indexTank;
+        case 4:
+            return &indexHouse;
+        case 5:
+            return &indexArmyCar;
+        default:
+            return nullptr;
     }
 }
 

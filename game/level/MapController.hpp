@@ -23,7 +23,7 @@ public:
     bool isGameOver = false;
     std::vector<engine::Handle<engine::GameObject>> pos;  // the army's arrival points
     engine::Handle<engine::GameObject> hpSpell;           // parent of the health-spell pickups
-    std::vector<int> timeToSpawnSpell;                     // countdown values (seconds left) that drop spells
+    std::vector<int> timeToSpawnSpell;                    // countdown values (seconds left) that drop spells
     std::vector<Mission> missions;
     std::vector<int> scoreToSpawnArmy;  // banked-score thresholds of the three army waves
     bool first = false, second = false, third = false;

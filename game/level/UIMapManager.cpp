@@ -113,7 +113,8 @@ void UIMapManager::UpdateTextMission(int type, int index, int target) {
     if (info != nullptr && map != nullptr) {
         const int c = *map->Counter(type);
         const bool inRange = index >= 0 && index < static_cast<int>(textMission.size());
-        if (c <= target && inRange) SetText(textMission[static_cast<size_t>(index)], fmt::format("{}{}/{}", info->hudPrefix, c, target));
+        if (c <= target && inRange)
+            SetText(textMission[static_cast<size_t>(index)], fmt::format("{}{}/{}", info->hudPrefix, c, target));
         if (c == target) {
             if (inRange && textMission[static_cast<size_t>(index)])
                 textMission[static_cast<size_t>(index)]->color = engine::Color::Green();
@@ -235,8 +236,7 @@ void UIMapManager::NextLv() {
     // The combo's own fields keep their values here; only the total banks it.
     if (s != nullptr) s->totalScore += countObiects * s->curScore;
     if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
-    if (!sandbox && map != nullptr &&
-        engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
+    if (!sandbox && map != nullptr && engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
         engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
     if (map != nullptr && map->secondPerMap <= 0) {
         countObiects = 0;
@@ -285,7 +285,8 @@ void UIMapManager::OpenPausePanel() {
     const ScoreManager* s = ScoreManager::Get();
     SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));
     const DataManager* data = DataManager::Get();
-    SetText(highScore, fmt::format("High Score: {}", data != nullptr && map != nullptr ? data->BestScore(map->level) : 0));
+    SetText(highScore,
+            fmt::format("High Score: {}", data != nullptr && map != nullptr ? data->BestScore(map->level) : 0));
     LayOut(Screen::Pause);
 }
 
@@ -297,7 +298,8 @@ void UIMapManager::ShowReview() {
 }
 
 void UIMapManager::SetMissionText(int index, const std::string& text) {
-    if (index >= 0 && index < static_cast<int>(textMission.size())) SetText(textMission[static_cast<size_t>(index)], text);
+    if (index >= 0 && index < static_cast<int>(textMission.size()))
+        SetText(textMission[static_cast<size_t>(index)], text);
 }
 
 void UIMapManager::SetTimeText(const std::string& text) { SetText(time, text); }

@@ -44,7 +44,7 @@ public:
     engine::Handle<engine::GameObject> notiTable;
     std::vector<engine::Handle<engine::GameObject>> positions;  // the end panel's three button anchors
     engine::Handle<engine::Animator> splashBlood;
-    int countObiects = 0;     // hits in the open combo
+    int countObiects = 0;      // hits in the open combo
     float timeOut = 99999.0f;  // game time at which the open combo closes; 99999 when none is open
     bool isContinue = false;   // the all-missions win has been triggered
     int missionComplete = 0;

@@ -4,7 +4,7 @@
 
 #include "app/PrefsCommand.hpp"
 #include "engine/prefs/PrefStore.hpp"
-#include "tests/engine/prefs/TempDir.hpp"
+#include "tests/engine/prefs/PrefsTestSupport.hpp"
 
 namespace {
 

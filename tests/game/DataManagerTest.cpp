@@ -1,6 +1,5 @@
-#include "game/core/DataManager.hpp"
-
 #include "GameFixture.hpp"
+#include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 
 namespace {

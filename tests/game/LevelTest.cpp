@@ -46,12 +46,15 @@ TEST_F(LevelTest, StartCreatesTheDinosaurAndShowsTheBriefing) {
 }
 
 TEST_F(LevelTest, MissionTextsForEveryKind) {
-    StartLevel({.missions = {{TypeMission::People, 5}, {TypeMission::Soldier, 6}, {TypeMission::Tank, 2},
-                             {TypeMission::ArmyCar, 3}, {static_cast<TypeMission>(9), 4}}},
+    StartLevel({.missions = {{TypeMission::People, 5},
+                             {TypeMission::Soldier, 6},
+                             {TypeMission::Tank, 2},
+                             {TypeMission::ArmyCar, 3},
+                             {static_cast<TypeMission>(9), 4}}},
                false);
     const char* hudTexts[] = {"People: 0/5", "Soldier: 0/6", "Tank: 0/2", "Army Car: 0/3", ""};
-    const char* panelTexts[] = {"Kill People: 0/5", "Kill Soldier: 0/6", "Destroy Tank: 0/2",
-                                "Destroy Army Car: 0/3", ""};
+    const char* panelTexts[] = {"Kill People: 0/5", "Kill Soldier: 0/6", "Destroy Tank: 0/2", "Destroy Army Car: 0/3",
+                                ""};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(hud->textMission[static_cast<size_t>(i)]->text, hudTexts[i]) << i;
         EXPECT_EQ(hud->listMission[static_cast<size_t>(i)]->text, panelTexts[i]) << i;
@@ -82,8 +85,7 @@ TEST_F(LevelTest, CountdownLabelFormat) {
 }
 
 TEST_F(LevelTest, BriefingHoldsTheCountdownButSpellsAndTimedRewardGoOn) {
-    StartLevel({.seconds = 60, .missions = {{TypeMission::Car, 1}}, .spells = {60, 30}, .spellChildren = 40},
-               false);
+    StartLevel({.seconds = 60, .missions = {{TypeMission::Car, 1}}, .spells = {60, 30}, .spellChildren = 40}, false);
     // The briefing holds the countdown at a spell second: four spells at the first step already.
     EXPECT_EQ(hud->time->text, "1:00");
     const int first = ActiveSpells();

@@ -118,9 +118,7 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
     EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-void ExpectSameRotation(const glm::quat& a, const glm::quat& b) {
-    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
-}
+void ExpectSameRotation(const glm::quat& a, const glm::quat& b) { EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f); }
 
 TEST_P(SetParentTest, WorldPlacementStaysUnlessAskedOtherwise) {
     const Placement& p = GetParam();

@@ -21,7 +21,8 @@ public:
     void Update() override { Note("Update"); }
     void LateUpdate() override { Note("LateUpdate"); }
     void Note(const char* phase) const {
-        Record(std::string(phase) + (object ? ":object" : "") + (recorder ? ":recorder" : "") + (child ? ":child" : ""));
+        Record(std::string(phase) + (object ? ":object" : "") + (recorder ? ":recorder" : "") +
+               (child ? ":child" : ""));
     }
     Handle<GameObject> object;
     Handle<Recorder> recorder;

@@ -129,9 +129,9 @@ TEST_F(FrameOrderTest, FixedUpdateThenUpdateThenRoutinesThenLateUpdateThenDestro
     // Frame 2 has a physics step; the destroy asked for between frames is carried out at its end.
     world().Destroy(go);
     Steps(1);
-    EXPECT_EQ(TakeLog(), (Lines{"System.BeginFrame", "A.FixedUpdate", "System.FixedStep", "A.Update", "A.Routine",
-                                "System.AfterRoutines", "A.LateUpdate", "A.OnDisable", "A.OnDestroy",
-                                "System.Render"}));
+    EXPECT_EQ(TakeLog(),
+              (Lines{"System.BeginFrame", "A.FixedUpdate", "System.FixedStep", "A.Update", "A.Routine",
+                     "System.AfterRoutines", "A.LateUpdate", "A.OnDisable", "A.OnDestroy", "System.Render"}));
 
     Steps(1);
     EXPECT_EQ(TakeLog(), (Lines{"System.BeginFrame", "System.FixedStep", "System.AfterRoutines", "System.Render"}));
@@ -306,24 +306,24 @@ TEST_P(DestroyStateTest, OnlyWhatWasSwitchedOnIsSwitchedOff) {
     EXPECT_EQ(Only(TakeLog(), "A.On"), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycle, DestroyStateTest,
-    ::testing::Values(
-        DestroyStateCase{"Active", [](GameObject& go, Recorder&) { go.SetActive(true); }, {"A.OnDisable", "A.OnDestroy"}},
-        DestroyStateCase{"DeactivatedAfterAwake",
-                         [](GameObject& go, Recorder&) {
-                             go.SetActive(true);
-                             go.SetActive(false);
-                         },
-                         {"A.OnDestroy"}},
-        DestroyStateCase{"BehaviourDisabled",
-                         [](GameObject& go, Recorder& rec) {
-                             rec.SetEnabled(false);
-                             go.SetActive(true);
-                         },
-                         {"A.OnDestroy"}},
-        DestroyStateCase{"NeverActive", [](GameObject&, Recorder&) {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lifecycle, DestroyStateTest,
+                         ::testing::Values(DestroyStateCase{"Active",
+                                                            [](GameObject& go, Recorder&) { go.SetActive(true); },
+                                                            {"A.OnDisable", "A.OnDestroy"}},
+                                           DestroyStateCase{"DeactivatedAfterAwake",
+                                                            [](GameObject& go, Recorder&) {
+                                                                go.SetActive(true);
+                                                                go.SetActive(false);
+                                                            },
+                                                            {"A.OnDestroy"}},
+                                           DestroyStateCase{"BehaviourDisabled",
+                                                            [](GameObject& go, Recorder& rec) {
+                                                                rec.SetEnabled(false);
+                                                                go.SetActive(true);
+                                                            },
+                                                            {"A.OnDestroy"}},
+                                           DestroyStateCase{"NeverActive", [](GameObject&, Recorder&) {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Notes the frame its object is destroyed in.
 class DestroyWatch : public Behaviour {
@@ -354,7 +354,8 @@ TEST_P(DelayedDestroyTest, DelayIsInGameSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lifecycle, DelayedDestroyTest,
-                         ::testing::Values(DelayCase{"NoDelay", 0.0f, 1.0f, 31}, DelayCase{"HalfSecond", 0.5f, 1.0f, 60},
+                         ::testing::Values(DelayCase{"NoDelay", 0.0f, 1.0f, 31},
+                                           DelayCase{"HalfSecond", 0.5f, 1.0f, 60},
                                            DelayCase{"OneSecond", 1.0f, 1.0f, 90},
                                            DelayCase{"OneSecondAtHalfSpeed", 1.0f, 0.5f, 150},
                                            DelayCase{"Paused", 1.0f, 0.0f, 0}),

@@ -34,9 +34,15 @@ enum class WaitKind { Game, Real, Frame };
 Routine WaitOnce(std::string name, WaitKind kind, float seconds) {
     FrameGuard guard{name + ".freed"};
     switch (kind) {
-        case WaitKind::Game: co_await Wait(seconds); break;
-        case WaitKind::Real: co_await WaitRealtime(seconds); break;
-        case WaitKind::Frame: co_await NextFrame(); break;
+        case WaitKind::Game:
+            co_await Wait(seconds);
+            break;
+        case WaitKind::Real:
+            co_await WaitRealtime(seconds);
+            break;
+        case WaitKind::Frame:
+            co_await NextFrame();
+            break;
     }
     Record(At(name + ".end"));
 }
@@ -190,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Routine, RoutineEndTest,
 
 struct SelfStopCase {
     const char* name;
-    bool fromFirstRun;     // switch off inside StartRoutine, before the routine ever waited
-    bool onParent;         // switch off the parent instead of the own object
-    bool reactivateAtOnce; // switch it back on before the routine's next wait
+    bool fromFirstRun;      // switch off inside StartRoutine, before the routine ever waited
+    bool onParent;          // switch off the parent instead of the own object
+    bool reactivateAtOnce;  // switch it back on before the routine's next wait
 };
 
 Routine SwitchesOwnerOff(GameObject* target, SelfStopCase c) {

@@ -1,12 +1,12 @@
 // Game time and its scale, the engine's random draws, and the wall clock.
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "CoreTestSupport.hpp"
 #include "engine/core/Clock.hpp"

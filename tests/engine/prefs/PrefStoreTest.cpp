@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engine/prefs/PrefStore.hpp"
-#include "tests/engine/prefs/TempDir.hpp"
+#include "tests/engine/prefs/PrefsTestSupport.hpp"
 
 namespace {
 
