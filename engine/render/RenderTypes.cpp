@@ -1,0 +1,5 @@
+#include "engine/render/RenderTypes.hpp"
+
+namespace engine {
+void RegisterRenderComponents() {}
+}  // namespace engine
