@@ -6,6 +6,8 @@
 #include "engine/ui/Widgets.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponHolding.hpp"
+#include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -36,6 +38,8 @@ void RegisterGameComponents() {
     r.Add<ScoreManager>("ScoreManager");
     r.Add<UIMapManager>("UIMapManager");
     r.Add<PlayerController>("PlayerController");
+    r.Add<WeaponHolding>("WeaponHolding");
+    r.Add<WeaponItem>("WeaponItem");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });

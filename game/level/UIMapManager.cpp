@@ -8,6 +8,8 @@
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponHolding.hpp"
+#include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/Mission.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -96,6 +98,20 @@ engine::Routine UIMapManager::BankCombo() {
 
 void UIMapManager::SetHpUI(float hp) {
     if (Hp) Hp->SetValue(hp);
+}
+
+void UIMapManager::SetUIWeaponHolding(WeaponItem* weapon) {
+    if (weapon == nullptr || weapons.empty()) return;
+    for (const auto& slot : weapons) {
+        if (slot && slot->id == -1) {
+            slot->SetInfo(weapon);
+            return;
+        }
+    }
+    // Every slot is full: replace them in turn, starting again at slot 0 after the last one.
+    if (indexChange >= static_cast<int>(weapons.size())) indexChange = 0;
+    if (const auto& slot = weapons[static_cast<size_t>(indexChange)]) slot->SetInfo(weapon);
+    indexChange += 1;
 }
 
 void UIMapManager::CalculatorScore(int scr) {

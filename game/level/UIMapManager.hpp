@@ -12,6 +12,9 @@
 
 namespace game {
 
+class WeaponHolding;
+class WeaponItem;
+
 // The in-level interface: health bar, stick and buttons, countdown, combo and total score, mission
 // lines, weapon slots, the army warning, the mission briefing and the shared end panel (pause, win,
 // game over). It also banks combos and advances missions for everything that gets destroyed.
@@ -24,7 +27,7 @@ public:
     engine::Handle<engine::GameObject> joystick;
     engine::Handle<engine::Button> attackBtn;
     engine::Handle<engine::Button> skillBtn;
-    std::vector<engine::Handle<engine::GameObject>> weapons;
+    std::vector<engine::Handle<WeaponHolding>> weapons;
     engine::Handle<engine::GameObject> sensiWeapon;
     engine::Handle<engine::Text> titleTable;
     engine::Handle<engine::Text> totalScore;
@@ -64,6 +67,8 @@ public:
     void Update() override;
 
     void SetHpUI(float hp);
+    // Puts a picked-up weapon into the first empty slot, or else replaces the slots in turn.
+    void SetUIWeaponHolding(WeaponItem* weapon);
     void CalculatorScore(int scr);
     void UpdateTextMission(int type, int index, int target);
     void GameOver();

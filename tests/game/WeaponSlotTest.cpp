@@ -1,0 +1,104 @@
+// The HUD's weapon slots: which slot a picked-up weapon lands in, and what the slot then shows.
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.hpp"
+#include "game/dinosaur/WeaponHolding.hpp"
+#include "game/dinosaur/WeaponItem.hpp"
+
+namespace gametest {
+namespace {
+
+class WeaponSlotTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        MakeDataManager();
+        MakeLevel({.buildIndex = 1, .seconds = 60});
+        auto* row = AddObject(hud->mainGame.Get(), "Weapons");
+        for (int i = 0; i < 4; ++i) {
+            auto* slotGo = AddObject(row, "Slot" + std::to_string(i), false);
+            slotGo->AddComponent<engine::Image>();
+            AddObject(slotGo, "Icon")->AddComponent<engine::Image>();
+            AddText(slotGo, "Mag");
+            auto* bar = AddObject(slotGo, "EnergyBar", false);
+            auto* energy = AddObject(bar, "Energy")->AddComponent<engine::Image>();
+            auto* slot = slotGo->AddComponent<game::WeaponHolding>();
+            slot->index = i;
+            slot->sliderEnergy = energy;
+            slotGo->SetActive(true);
+            hud->weapons.emplace_back(slot);
+        }
+        Frames(1);
+        auto* store = world().activeScene().CreateObject("Pickups");
+        for (int i = 0; i < 8; ++i) {
+            auto* item = AddObject(store, "Gun" + std::to_string(i))->AddComponent<game::WeaponItem>();
+            item->id = 10 + i;
+            item->icon = "gun" + std::to_string(i);
+            item->bulletMagazine = 5 + i;
+            items.push_back(item);
+        }
+    }
+    std::vector<int> SlotIds() const {
+        std::vector<int> ids;
+        for (const auto& s : hud->weapons) ids.push_back(s->id);
+        return ids;
+    }
+    std::vector<game::WeaponItem*> items;
+};
+
+TEST_F(WeaponSlotTest, EmptySlotsFillInOrderThenReplacementsGoRoundFromSlotZero) {
+    EXPECT_EQ(SlotIds(), (std::vector<int>{-1, -1, -1, -1}));
+    for (int i = 0; i < 4; ++i) hud->SetUIWeaponHolding(items[static_cast<size_t>(i)]);
+    EXPECT_EQ(SlotIds(), (std::vector<int>{10, 11, 12, 13}));
+    EXPECT_EQ(hud->indexChange, 0);
+
+    // Every slot is full: the next three go to slots 0, 1 and 2.
+    for (int i = 4; i < 7; ++i) hud->SetUIWeaponHolding(items[static_cast<size_t>(i)]);
+    EXPECT_EQ(SlotIds(), (std::vector<int>{14, 15, 16, 13}));
+    EXPECT_EQ(hud->indexChange, 3);
+
+    // The fourth replacement takes slot 3; after that the turn starts again at slot 0.
+    hud->SetUIWeaponHolding(items[7]);
+    hud->SetUIWeaponHolding(items[0]);
+    EXPECT_EQ(SlotIds(), (std::vector<int>{10, 15, 16, 17}));
+    EXPECT_EQ(hud->indexChange, 1);
+}
+
+TEST_F(WeaponSlotTest, AnEmptiedSlotIsTakenFirstAndLeavesTheTurnAlone) {
+    for (int i = 0; i < 5; ++i) hud->SetUIWeaponHolding(items[static_cast<size_t>(i)]);
+    ASSERT_EQ(hud->indexChange, 1);
+    hud->weapons[2]->UnSet();
+    hud->SetUIWeaponHolding(items[5]);
+    EXPECT_EQ(SlotIds(), (std::vector<int>{14, 11, 15, 13}));
+    EXPECT_EQ(hud->indexChange, 1);
+}
+
+TEST_F(WeaponSlotTest, SlotShowsTheStoredWeaponAndClearsOnUnSet) {
+    game::WeaponHolding& slot = *hud->weapons[0];
+    EXPECT_EQ(slot.bg->color, game::WeaponHolding::EMPTY_BG);
+
+    hud->SetUIWeaponHolding(items[3]);
+    EXPECT_EQ(slot.bg->color, game::WeaponHolding::STORED_BG);
+    EXPECT_EQ(slot.icon->sprite, "gun3");
+    EXPECT_EQ(slot.icon->color, game::WeaponHolding::STORED_ICON);
+    EXPECT_EQ(slot.txtMag->text, "8");
+    EXPECT_FALSE(slot.sliderEnergy->gameObject()->parent()->activeSelf());
+
+    items[1]->isLaser = true;
+    hud->SetUIWeaponHolding(items[1]);
+    game::WeaponHolding& beam = *hud->weapons[1];
+    EXPECT_EQ(beam.txtMag->text, "");
+    EXPECT_TRUE(beam.sliderEnergy->gameObject()->parent()->activeSelf());
+    EXPECT_FLOAT_EQ(beam.sliderEnergy->fillAmount, 1.0f);
+
+    beam.UnSet();
+    EXPECT_EQ(beam.id, -1);
+    EXPECT_EQ(beam.icon->sprite, "");
+    EXPECT_EQ(beam.icon->color, (engine::Color{1, 1, 1, 0}));
+    EXPECT_EQ(beam.bg->color, game::WeaponHolding::EMPTY_BG);
+    EXPECT_FALSE(beam.sliderEnergy->gameObject()->parent()->activeSelf());
+}
+
+}  // namespace
+}  // namespace gametest
