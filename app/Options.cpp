@@ -19,7 +19,7 @@ const char* UsageText() {
            "\n"
            "options:\n"
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
-           "game)\n"
+           "game; default 1)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of game time\n"
@@ -27,6 +27,11 @@ const char* UsageText() {
            "  --data-dir DIR    keep saved progress in DIR instead of the user's data directory\n"
            "  --content DIR     read the game's data from DIR\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
+           "  --screenshot FILE write the last frame of a window run as PNG\n"
+           "  --windowed WxH    open a window of W by H (default 1280x720)\n"
+           "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
+           "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
+           "  --no-vsync        do not wait for the display between frames\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }
@@ -93,6 +98,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--content") {
             if (!value(a, v)) return false;
             o.contentDir = v;
+        } else if (a == "--windowed") {
+            if (!value(a, v)) return false;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 320 || h < 240 || w > 16384 || h > 16384) {
+                error = "--windowed needs WIDTHxHEIGHT of at least 320x240, like 1280x720, got '" + v + "'";
+                return false;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+            o.fullscreen = false;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--quality") {
+            if (!value(a, v)) return false;
+            if (!ParseNumber(v, o.quality) || o.quality < 0 || o.quality > 2) {
+                error = "--quality needs 0, 1 or 2, got '" + v + "'";
+                return false;
+            }
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--screenshot") {
+            if (!value(a, v)) return false;
+            o.screenshot = v;
         } else if (a == "--report") {
             if (!value(a, v)) return false;
             o.report = v;

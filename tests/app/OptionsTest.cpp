@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.hpp"
+
+namespace {
+
+struct BadFlag {
+    std::vector<std::string> args;
+    const char* mentions;  // the message must name what was wrong
+};
+
+class BadFlags : public testing::TestWithParam<BadFlag> {};
+
+TEST_P(BadFlags, AreRefusedWithAMessageNamingThem) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(ParseOptions(GetParam().args, o, error));
+    EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadFlags,
+    testing::Values(BadFlag{{"--windowed", "1280"}, "'1280'"}, BadFlag{{"--windowed", "100x100"}, "at least 320x240"},
+                    BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
+                    BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
+                    BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
+                    BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"}));
+
+TEST(Options, WindowFlagsAndDefaults) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({}, o, error));
+    EXPECT_EQ(o.scene, 1);
+    EXPECT_EQ(o.windowWidth, 1280);
+    EXPECT_EQ(o.windowHeight, 720);
+    EXPECT_EQ(o.quality, 1);
+    EXPECT_FALSE(o.fullscreen);
+    EXPECT_TRUE(o.vsync);
+
+    Options w;
+    ASSERT_TRUE(ParseOptions({"--fullscreen", "--windowed", "2400x1080", "--quality", "2", "--screenshot", "a.png",
+                              "--no-vsync", "--scene", "0"},
+                             w, error))
+        << error;
+    EXPECT_EQ(w.windowWidth, 2400);
+    EXPECT_EQ(w.windowHeight, 1080);
+    EXPECT_FALSE(w.fullscreen);  // the later flag wins
+    EXPECT_EQ(w.quality, 2);
+    EXPECT_EQ(w.screenshot, "a.png");
+    EXPECT_FALSE(w.vsync);
+    EXPECT_EQ(w.scene, 0);
+}
+
+}  // namespace
