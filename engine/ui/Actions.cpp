@@ -1,27 +1,10 @@
-#include "engine/ui/Widgets.hpp"
+#include "engine/ui/Actions.hpp"
 
-#include <algorithm>
 #include <map>
 
-#include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 
 namespace engine {
-
-void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, std::max(minValue, maxValue)); }
-
-void Slider::SetValue(float v) {
-    const float before = value_;
-    SetValueWithoutNotify(v);
-    if (value_ != before) onValueChanged.Invoke(value_);
-}
-
-bool Button::Press() {
-    if (!interactable || gameObject() == nullptr || !gameObject()->activeInHierarchy()) return false;
-    for (const auto& c : calls) Actions::Invoke(c.action, c.target.Get(), c.arg);
-    onClick.Invoke();
-    return true;
-}
 
 namespace {
 std::map<std::string, Actions::Fn>& ActionTable() {

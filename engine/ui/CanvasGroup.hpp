@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Component.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace engine {
+
+// Fades and disables a whole subtree at once: alpha multiplies every graphic below; interactable
+// false turns off the widgets below; blocksRaycasts false lets pointers pass through to what lies
+// underneath.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    static void Describe(TypeBuilder<CanvasGroup>& t) {
+        t.Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    }
+};
+
+}  // namespace engine
