@@ -1,5 +1,19 @@
 #include "engine/render/RenderTypes.hpp"
 
+#include "engine/render/Camera.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/scene/TypeRegistry.hpp"
+
 namespace engine {
-void RegisterRenderComponents() {}
+
+void RegisterRenderComponents() {
+    auto& registry = TypeRegistry::Get();
+    registry.Add<MeshRenderer>("MeshRenderer");
+    registry.Add<Camera>("Camera");
+    registry.Add<Light>("Light");
+    registry.Add<RenderSettings>("RenderSettings");
+}
+
 }  // namespace engine

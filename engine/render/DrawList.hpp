@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+class Texture;
+
+// What varies between the instances of one draw; uploaded as is into the instance buffer.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};   // the renderer's tint, sRGB
+    glm::vec4 params{0.0f};  // x: emissive 0..1; y, z, w: spare
+};
+static_assert(sizeof(InstanceData) == 96, "the instance attribute layout assumes 96 bytes");
+
+// Material switches that split groups.
+enum DrawFlags : uint32_t {
+    DRAW_FLAT = 1,             // normals from the screen-space slope of each face
+    DRAW_RECEIVE_SHADOWS = 2,  // samples the sun's shadow map
+    DRAW_MIRRORED = 4,         // the model matrix mirrors, so front faces wind the other way
+};
+
+// One instanced draw: every instance shares the mesh, texture and flags.
+struct DrawGroup {
+    Mesh* mesh = nullptr;
+    Texture* texture = nullptr;
+    uint32_t flags = 0;
+    uint32_t firstInstance = 0;  // into DrawList::instances
+    uint32_t instanceCount = 0;
+};
+
+// A pass's draws for one frame, built on the CPU with no GL: groups in submission order, and their
+// instances back to back.
+struct DrawList {
+    std::vector<DrawGroup> groups;
+    std::vector<InstanceData> instances;
+    uint32_t culled = 0;  // renderers left out because their bounds were outside the volume
+
+    void Clear() {
+        groups.clear();
+        instances.clear();
+        culled = 0;
+    }
+    uint64_t TriangleCount() const;
+};
+
+}  // namespace engine

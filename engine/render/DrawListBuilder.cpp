@@ -1,0 +1,164 @@
+#include "engine/render/DrawListBuilder.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Transform.hpp"
+#include "engine/render/Frustum.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/MeshRenderer.hpp"
+
+namespace engine {
+
+namespace {
+// Pointers are aligned, so their low bits carry nothing; multiplying spreads the high bits down.
+size_t Hash(const void* mesh, const void* texture, uint32_t flags) {
+    uint64_t k = reinterpret_cast<uintptr_t>(mesh) * 0x9E3779B97F4A7C15ull;
+    k ^= (reinterpret_cast<uintptr_t>(texture) + flags) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(k ^ (k >> 29));
+}
+
+// Translation * rotation * scale of one level, built straight into the columns.
+glm::mat4 LocalTrs(const Transform& t) {
+    const glm::mat3 r = glm::mat3_cast(t.localRotation);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * t.localScale.x, 0.0f);
+    m[1] = glm::vec4(r[1] * t.localScale.y, 0.0f);
+    m[2] = glm::vec4(r[2] * t.localScale.z, 0.0f);
+    m[3] = glm::vec4(t.localPosition, 1.0f);
+    return m;
+}
+
+// a * b for affine matrices (bottom rows 0, 0, 0, 1): three quarters of a full product.
+glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    const glm::mat3 a3(a);
+    glm::mat4 m;
+    m[0] = glm::vec4(a3 * glm::vec3(b[0]), 0.0f);
+    m[1] = glm::vec4(a3 * glm::vec3(b[1]), 0.0f);
+    m[2] = glm::vec4(a3 * glm::vec3(b[2]), 0.0f);
+    m[3] = glm::vec4(a3 * glm::vec3(b[3]) + glm::vec3(a[3]), 1.0f);
+    return m;
+}
+
+// The same matrix as Transform::LocalToWorld, without its general 4x4 products: most of a frame's
+// list building is spent here.
+glm::mat4 WorldMatrix(const Transform& t) {
+    glm::mat4 m = LocalTrs(t);
+    for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) m = AffineProduct(LocalTrs(*p), m);
+    return m;
+}
+}  // namespace
+
+uint64_t DrawList::TriangleCount() const {
+    uint64_t n = 0;
+    for (const auto& g : groups) n += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
+    return n;
+}
+
+void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
+    gathered_.clear();
+    gathered_.reserve(renderers.size());
+    for (MeshRenderer* r : renderers) {
+        Mesh* mesh = r->ResolvedMesh();
+        if (mesh == nullptr || mesh->indices.empty()) continue;
+        Gathered g;
+        g.instance.model = WorldMatrix(r->transform());
+        g.instance.color = glm::vec4(r->color.r, r->color.g, r->color.b, r->color.a);
+        g.instance.params = glm::vec4(std::clamp(r->emissive, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+        g.worldBounds = mesh->bounds.Transformed(g.instance.model);
+        g.mesh = mesh;
+        g.texture = r->ResolvedTexture();
+        g.flags = (r->flatShading ? DRAW_FLAT : 0u) | (r->receiveShadows ? DRAW_RECEIVE_SHADOWS : 0u) |
+                  (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
+        g.castShadows = r->castShadows;
+        gathered_.push_back(g);
+    }
+}
+
+void DrawListBuilder::ClearTable(size_t minGroups) {
+    size_t size = std::max<size_t>(table_.size(), 64);
+    while (size < minGroups * 2) size *= 2;
+    if (table_.size() != size) table_.resize(size);
+    for (auto& s : table_) s.group = -1;
+}
+
+uint32_t DrawListBuilder::GroupFor(Mesh* mesh, Texture* texture, uint32_t flags, DrawList& out) {
+    if (out.groups.size() * 2 >= table_.size()) {
+        // Grow and put the existing groups back.
+        ClearTable(out.groups.size() + 1);
+        for (size_t gi = 0; gi < out.groups.size(); ++gi) {
+            const DrawGroup& g = out.groups[gi];
+            size_t h = Hash(g.mesh, g.texture, g.flags) & (table_.size() - 1);
+            while (table_[h].group >= 0) h = (h + 1) & (table_.size() - 1);
+            table_[h] = {g.mesh, g.texture, g.flags, static_cast<int32_t>(gi)};
+        }
+    }
+    size_t h = Hash(mesh, texture, flags) & (table_.size() - 1);
+    for (;;) {
+        Slot& s = table_[h];
+        if (s.group < 0) {
+            s = {mesh, texture, flags, static_cast<int32_t>(out.groups.size())};
+            out.groups.push_back({mesh, texture, flags, 0, 0});
+            return static_cast<uint32_t>(s.group);
+        }
+        if (s.mesh == mesh && s.texture == texture && s.flags == flags) return static_cast<uint32_t>(s.group);
+        h = (h + 1) & (table_.size() - 1);
+    }
+}
+
+void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
+    // The instance list is overwritten, not cleared, so a steady frame constructs nothing.
+    out.groups.clear();
+    out.culled = 0;
+    ClearTable(16);
+    visible_.clear();
+    itemGroup_.clear();
+    const bool shadow = pass == Pass::Shadow;
+    for (uint32_t i = 0; i < gathered_.size(); ++i) {
+        const Gathered& g = gathered_[i];
+        if (shadow && !g.castShadows) continue;
+        if (!volume.Intersects(g.worldBounds)) {
+            ++out.culled;
+            continue;
+        }
+        const uint32_t group = shadow ? GroupFor(g.mesh, nullptr, 0, out) : GroupFor(g.mesh, g.texture, g.flags, out);
+        ++out.groups[group].instanceCount;
+        visible_.push_back(i);
+        itemGroup_.push_back(group);
+    }
+
+    // Submission order: by flags, then texture, then mesh, so state changes between neighbours are few.
+    const size_t n = out.groups.size();
+    order_.resize(n);
+    for (uint32_t i = 0; i < n; ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        const DrawGroup& x = out.groups[a];
+        const DrawGroup& y = out.groups[b];
+        if (x.flags != y.flags) return x.flags < y.flags;
+        if (x.texture != y.texture) return std::less<const void*>()(x.texture, y.texture);
+        return std::less<const void*>()(x.mesh, y.mesh);
+    });
+    remap_.resize(n);
+    sorted_.clear();
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        DrawGroup g = out.groups[order_[i]];
+        g.firstInstance = first;
+        first += g.instanceCount;
+        g.instanceCount = 0;  // counts again while scattering
+        remap_[order_[i]] = i;
+        sorted_.push_back(g);
+    }
+    out.groups.swap(sorted_);
+
+    out.instances.resize(visible_.size());
+    for (size_t k = 0; k < visible_.size(); ++k) {
+        DrawGroup& g = out.groups[remap_[itemGroup_[k]]];
+        out.instances[g.firstInstance + g.instanceCount++] = gathered_[visible_[k]].instance;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/render/Bounds.hpp"
+#include "engine/render/DrawList.hpp"
+
+namespace engine {
+
+class Frustum;
+class MeshRenderer;
+
+// Turns the live renderers into draw lists, without GL, so that the CPU side of a frame can be tested
+// and measured headless. Per frame: Gather once (resolves names, computes each renderer's world matrix
+// and bounds), then Build once per pass (culls against that pass's volume, groups by mesh and
+// material, lays the instances out group by group). Scratch memory is kept between frames, so a
+// steady frame does not allocate.
+class DrawListBuilder {
+public:
+    enum class Pass { Color, Shadow };
+
+    void Gather(const std::vector<MeshRenderer*>& renderers);
+    // Color: every gathered renderer, grouped by mesh, texture and flags. Shadow: only those casting
+    // shadows, grouped by mesh alone (the depth pass ignores material).
+    void Build(const Frustum& volume, Pass pass, DrawList& out);
+
+    size_t gatheredCount() const { return gathered_.size(); }
+
+private:
+    struct Gathered {
+        InstanceData instance;
+        Bounds worldBounds;
+        Mesh* mesh;
+        Texture* texture;
+        uint32_t flags;
+        bool castShadows;
+    };
+    struct Slot {
+        Mesh* mesh;
+        Texture* texture;
+        uint32_t flags;
+        int32_t group;  // -1: empty
+    };
+    uint32_t GroupFor(Mesh* mesh, Texture* texture, uint32_t flags, DrawList& out);
+    void ClearTable(size_t minGroups);
+
+    std::vector<Gathered> gathered_;
+    std::vector<uint32_t> itemGroup_;  // per visible item of the current build
+    std::vector<uint32_t> visible_;    // indices into gathered_
+    std::vector<Slot> table_;          // open addressing, size a power of two
+    std::vector<uint32_t> order_, remap_;
+    std::vector<DrawGroup> sorted_;
+};
+
+}  // namespace engine

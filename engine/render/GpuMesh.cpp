@@ -1,0 +1,110 @@
+#include "engine/render/GpuMesh.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/render/DrawList.hpp"
+#include "engine/render/Mesh.hpp"
+
+namespace engine {
+
+namespace {
+
+struct PackedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 36);
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+}  // namespace
+
+uint32_t GpuMesh::Prepare(Mesh& mesh) {
+    Mesh::Gpu& gpu = mesh.gpu_;
+    if (gpu.vao != 0 && gpu.version == mesh.version()) {
+        glBindVertexArray(gpu.vao);
+        return gpu.vao;
+    }
+    if (gpu.failed && gpu.version == mesh.version()) return 0;
+    gpu.version = mesh.version();
+    std::string error;
+    if (!mesh.Validate(error)) {
+        Log::Error("cannot draw {}", error);
+        gpu.failed = true;
+        return 0;
+    }
+    gpu.failed = false;
+
+    const size_t n = mesh.positions.size();
+    std::vector<PackedVertex> vertices(n);
+    for (size_t i = 0; i < n; ++i) {
+        PackedVertex& v = vertices[i];
+        std::memcpy(v.position, &mesh.positions[i].x, sizeof v.position);
+        const glm::vec3 nn = mesh.normals.size() == n ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        std::memcpy(v.normal, &nn.x, sizeof v.normal);
+        const glm::vec2 uv = mesh.uvs.size() == n ? mesh.uvs[i] : glm::vec2(0.0f);
+        std::memcpy(v.uv, &uv.x, sizeof v.uv);
+        const glm::vec4 c = mesh.colors.size() == n ? mesh.colors[i] : glm::vec4(1.0f);
+        v.color[0] = ToByte(c.r);
+        v.color[1] = ToByte(c.g);
+        v.color[2] = ToByte(c.b);
+        v.color[3] = ToByte(c.a);
+    }
+
+    if (gpu.vao == 0) {
+        GLuint names[2];
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(2, names);
+        gpu.vbo = names[0];
+        gpu.ibo = names[1];
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        constexpr GLsizei stride = sizeof(PackedVertex);
+        glEnableVertexAttribArray(ATTRIB_POSITION);
+        glVertexAttribPointer(ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(PackedVertex, position)));
+        glEnableVertexAttribArray(ATTRIB_NORMAL);
+        glVertexAttribPointer(ATTRIB_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(PackedVertex, normal)));
+        glEnableVertexAttribArray(ATTRIB_UV);
+        glVertexAttribPointer(ATTRIB_UV, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(PackedVertex, uv)));
+        glEnableVertexAttribArray(ATTRIB_COLOR);
+        glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              Offset(offsetof(PackedVertex, color)));
+        for (uint32_t loc = ATTRIB_MODEL; loc <= ATTRIB_PARAMS; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+    } else {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PackedVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    return gpu.vao;
+}
+
+void GpuMesh::BindInstances(uint32_t buffer, uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    constexpr GLsizei stride = sizeof(InstanceData);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    for (uint32_t c = 0; c < 4; ++c)
+        glVertexAttribPointer(ATTRIB_MODEL + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(ATTRIB_TINT, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(ATTRIB_PARAMS, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, params)));
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace engine {
+
+// Draws a mesh at its object's Transform (LocalToWorld). Scene fields:
+//   "mesh"            name in the MeshLibrary
+//   "color"           tint multiplied into the vertex colours and texture (default white)
+//   "texture"         name in the TextureLibrary (optional)
+//   "flatShading"     faceted lighting from the screen-space slope of each face (default true)
+//   "castShadows", "receiveShadows" (default true)
+//   "emissive"        0..1: how far the colour shows unlit, for lit windows and fire
+// Names are looked up when first drawn, again whenever the field changes, and (while missing) again
+// after the library gains entries, so a scene may name a mesh that code registers later. An unknown
+// name draws nothing and is logged once.
+class MeshRenderer : public Behaviour {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& o);
+    ~MeshRenderer() override;
+
+    std::string mesh;
+    Color color = Color::White();
+    std::string texture;
+    bool flatShading = true;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    float emissive = 0.0f;
+
+    void SetMesh(const std::string& name);
+    // A mesh made in code that is in no library; `mesh` (the name) is cleared.
+    void SetMesh(std::shared_ptr<Mesh> m);
+    void SetTexture(const std::string& name);
+    void SetTexture(std::shared_ptr<Texture> t);
+
+    // The mesh and texture to draw, resolving the names first when they changed. Null when none.
+    Mesh* ResolvedMesh();
+    Texture* ResolvedTexture();
+    const std::shared_ptr<Mesh>& sharedMesh() {
+        ResolvedMesh();
+        return mesh_;
+    }
+
+    // "/Parent/Child" of the owner, for messages.
+    std::string ObjectPath() const;
+
+    static void Describe(TypeBuilder<MeshRenderer>& t);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderLists;
+    void ResolveMesh();
+    void ResolveTexture();
+
+    int32_t listIndex_ = -1;
+    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Texture> texture_;
+    // The names mesh_ and texture_ were resolved from; a field that no longer matches is looked up again.
+    std::string meshResolved_;
+    std::string textureResolved_;
+    // Library generations at the last lookup: a name that was missing is tried again once something
+    // new is registered.
+    uint64_t meshGeneration_ = 0;
+    uint64_t textureGeneration_ = 0;
+    bool meshTried_ = false;
+    bool textureTried_ = false;
+};
+
+}  // namespace engine

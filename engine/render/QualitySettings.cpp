@@ -1,0 +1,29 @@
+#include "engine/render/QualitySettings.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+QualityPreset& Current() {
+    static QualityPreset preset = QualitySettings::Preset(QualitySettings::NORMAL);
+    return preset;
+}
+}  // namespace
+
+QualityPreset QualitySettings::Preset(int level) {
+    switch (std::clamp(level, LOW, HIGH)) {
+        case LOW:
+            return {LOW, 1024, 1, 0.75f, 500};
+        case HIGH:
+            return {HIGH, 4096, 4, 1.0f, 5000};
+        default:
+            return {NORMAL, 2048, 2, 1.0f, 2000};
+    }
+}
+
+void QualitySettings::SetLevel(int level) { Current() = Preset(level); }
+int QualitySettings::level() { return Current().level; }
+const QualityPreset& QualitySettings::current() { return Current(); }
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/RenderSettings.hpp"
+
+#include "engine/render/RenderLists.hpp"
+
+namespace engine {
+
+RenderSettings::RenderSettings() {
+    const RenderEnvironment d;
+    skyTop = d.skyTop;
+    skyHorizon = d.skyHorizon;
+    groundColor = d.groundColor;
+    fogColor = d.fogColor;
+    fogStart = d.fogStart;
+    fogEnd = d.fogEnd;
+    ambientColor = d.ambientColor;
+    shadowDistance = d.shadowDistance;
+}
+
+RenderSettings::~RenderSettings() {
+    // Freed without being disabled (a fixture, a template store): must not stay listed.
+    RenderLists::Get().Remove(this);
+}
+
+RenderEnvironment RenderSettings::environment() const {
+    RenderEnvironment e;
+    e.skyTop = skyTop;
+    e.skyHorizon = skyHorizon;
+    e.groundColor = groundColor;
+    e.fogColor = fogColor;
+    e.fogStart = fogStart;
+    e.fogEnd = fogEnd;
+    e.ambientColor = ambientColor;
+    e.shadowDistance = shadowDistance;
+    return e;
+}
+
+RenderSettings* RenderSettings::active() {
+    const auto& s = RenderLists::Get().settings();
+    return s.empty() ? nullptr : s.front();
+}
+
+RenderEnvironment RenderSettings::Current() {
+    const RenderSettings* s = active();
+    return s != nullptr ? s->environment() : RenderEnvironment{};
+}
+
+void RenderSettings::OnEnable() { RenderLists::Get().Add(this); }
+
+void RenderSettings::OnDisable() { RenderLists::Get().Remove(this); }
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs. Colours arrive sRGB-encoded (as authored); lighting,
+// fog and the sky are worked out in linear light and encoded again on output, so the offscreen image
+// and the screen hold sRGB values.
+
+namespace engine::shaders {
+
+// Vertex inputs shared by the forward and depth programs; locations as GpuMesh sets them.
+#define STOMPOLIS_MESH_INPUTS                   \
+    "layout(location = 0) in vec3 aPosition;\n" \
+    "layout(location = 1) in vec3 aNormal;\n"   \
+    "layout(location = 2) in vec2 aUv;\n"       \
+    "layout(location = 3) in vec4 aColor;\n"    \
+    "layout(location = 4) in mat4 iModel;\n"    \
+    "layout(location = 8) in vec4 iColor;\n"    \
+    "layout(location = 9) in vec4 iParams;\n"
+
+inline constexpr const char* FORWARD_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
+uniform mat4 uViewProj;
+uniform bool uFlat;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vEmissive;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    // Flat shading derives its normal per pixel; smooth shading needs the inverse transpose, as
+    // buildings are boxes scaled unevenly.
+    vNormal = uFlat ? aNormal : transpose(inverse(mat3(iModel))) * aNormal;
+    vUv = aUv;
+    vColor = aColor * iColor;
+    vEmissive = iParams.x;
+    gl_Position = uViewProj * world;
+}
+)glsl";
+
+inline constexpr const char* FORWARD_FS = R"glsl(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vEmissive;
+out vec4 fragColor;
+
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;        // towards the sun
+uniform vec3 uSunColor;      // linear, intensity applied
+uniform vec3 uSkyAmbient;    // linear, light from above
+uniform vec3 uGroundAmbient; // linear, light bounced from below
+uniform vec3 uFogColor;      // linear
+uniform vec2 uFogRange;      // start, end in metres
+uniform bool uFlat;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+uniform bool uShadows;       // this group receives and the frame has a shadow map
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+float SunVisibility(vec3 n, float nDotL, float distance) {
+    // Pushing the lookup off the surface along its normal keeps faces from shadowing themselves
+    // (acne) without the gap under objects that a large depth bias leaves; grazing faces need more.
+    float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0));
+    vec3 p = vWorldPos + n * uShadowParams.x * (0.6 + 1.6 * slope);
+    vec4 lp = uLightViewProj * vec4(p, 1.0);
+    vec3 sc = lp.xyz / lp.w * 0.5 + 0.5;
+    if (sc.z >= 1.0) return 1.0;
+    // 3x3 taps of the hardware's 2x2 comparison, a texel apart: a soft edge about three texels wide.
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(sc.xy + vec2(x, y) * uShadowParams.y, sc.z));
+    float visibility = sum / 9.0;
+    float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
+    return mix(visibility, 1.0, fade);
+}
+
+void main() {
+    vec3 toCamera = uCameraPos - vWorldPos;
+    float distance = length(toCamera);
+    vec3 n;
+    if (uFlat) {
+        n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+        // The screen's handedness decides the sign; a visible face points at the camera.
+        if (dot(n, toCamera) < 0.0) n = -n;
+    } else {
+        n = normalize(vNormal);
+    }
+    vec4 base = vColor;
+    if (uTextured) base *= texture(uTexture, vUv);
+    vec3 albedo = ToLinear(base.rgb);
+
+    float nDotL = max(dot(n, uSunDir), 0.0);
+    float sun = nDotL;
+    if (uShadows) sun *= SunVisibility(n, nDotL, distance);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 color = albedo * (ambient + uSunColor * sun);
+    color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
+
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+}
+)glsl";
+
+inline constexpr const char* DEPTH_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (iModel * vec4(aPosition, 1.0)); }
+)glsl";
+
+inline constexpr const char* DEPTH_FS = R"glsl(#version 330 core
+void main() {}
+)glsl";
+
+// A triangle covering the screen, from gl_VertexID alone (no buffers).
+inline constexpr const char* FULLSCREEN_VS = R"glsl(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)glsl";
+
+inline constexpr const char* SKY_FS = R"glsl(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProjRotation;  // clip to world directions, the camera's position left out
+uniform vec3 uTop;                  // linear
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+void main() {
+    vec4 p = uInvViewProjRotation * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w);
+    float y = dir.y;
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
+                      : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
+    float s = max(dot(dir, uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.10) * step(0.0, y + 0.02);
+    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)glsl";
+
+inline constexpr const char* COMPOSITE_FS = R"glsl(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform sampler2D uImage;
+void main() { fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0); }
+)glsl";
+
+#undef STOMPOLIS_MESH_INPUTS
+
+}  // namespace engine::shaders

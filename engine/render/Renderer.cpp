@@ -1,0 +1,479 @@
+#include "engine/render/Renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Frustum.hpp"
+#include "engine/render/GlGarbage.hpp"
+#include "engine/render/GlProgram.hpp"
+#include "engine/render/GpuMesh.hpp"
+#include "engine/render/GpuTexture.hpp"
+#include "engine/render/Light.hpp"
+#include "engine/render/Mesh.hpp"
+#include "engine/render/QualitySettings.hpp"
+#include "engine/render/RenderLists.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/render/RenderShaders.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr int SHADOW_UNIT = 1;
+constexpr int TEXTURE_UNIT = 0;
+// Casters this far beyond the covered sphere, towards the sun, still cast into it: tall buildings
+// outside the view throw long shadows into it.
+constexpr float SHADOW_CASTER_REACH = 200.0f;
+
+glm::vec3 Linear(const Color& c) {
+    return glm::pow(glm::max(glm::vec3(c.r, c.g, c.b), glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
+void SetVec3(int location, const glm::vec3& v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
+void SetMat4(int location, const glm::mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
+
+}  // namespace
+
+// Offscreen images: the scene (multisampled when asked), the resolved copy the composite samples,
+// and the sun's depth map.
+struct Renderer::Targets {
+    glm::ivec2 size{0};
+    int samples = 0;
+    GLuint sceneFbo = 0, sceneColorRbo = 0, sceneColorTex = 0, sceneDepthRbo = 0;
+    GLuint resolveFbo = 0, resolveTex = 0;
+    int shadowSize = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+};
+
+Renderer::Renderer() : targets_(std::make_unique<Targets>()) {}
+
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::Init(std::string& error) {
+    if (initialized_) return true;
+    forward_ = std::make_unique<GlProgram>();
+    depth_ = std::make_unique<GlProgram>();
+    sky_ = std::make_unique<GlProgram>();
+    composite_ = std::make_unique<GlProgram>();
+    if (!forward_->Build("forward", shaders::FORWARD_VS, shaders::FORWARD_FS, error) ||
+        !depth_->Build("shadow depth", shaders::DEPTH_VS, shaders::DEPTH_FS, error) ||
+        !sky_->Build("sky", shaders::FULLSCREEN_VS, shaders::SKY_FS, error) ||
+        !composite_->Build("composite", shaders::FULLSCREEN_VS, shaders::COMPOSITE_FS, error)) {
+        forward_.reset();
+        depth_.reset();
+        sky_.reset();
+        composite_.reset();
+        return false;
+    }
+    forward_->Use();
+    glUniform1i(forward_->Uniform("uTexture"), TEXTURE_UNIT);
+    glUniform1i(forward_->Uniform("uShadowMap"), SHADOW_UNIT);
+    composite_->Use();
+    glUniform1i(composite_->Uniform("uImage"), TEXTURE_UNIT);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(2, instanceBuffers_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    maxSamples_ = std::max(1, maxSamples_);
+    initialized_ = true;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    if (!initialized_) return;
+    ReleaseTargets();
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(2, instanceBuffers_);
+    emptyVao_ = 0;
+    instanceBuffers_[0] = instanceBuffers_[1] = 0;
+    instanceCapacity_[0] = instanceCapacity_[1] = 0;
+    forward_.reset();
+    depth_.reset();
+    sky_.reset();
+    composite_.reset();
+    GlGarbage::Collect();
+    initialized_ = false;
+}
+
+void Renderer::SetQuality(int level) { QualitySettings::SetLevel(level); }
+int Renderer::quality() const { return QualitySettings::level(); }
+int Renderer::particleBudget() const { return QualitySettings::current().particleBudget; }
+
+void Renderer::ReleaseTargets() {
+    Targets& t = *targets_;
+    const GLuint fbos[] = {t.sceneFbo, t.resolveFbo, t.shadowFbo};
+    const GLuint rbos[] = {t.sceneColorRbo, t.sceneDepthRbo};
+    const GLuint texs[] = {t.sceneColorTex, t.resolveTex, t.shadowTex};
+    glDeleteFramebuffers(3, fbos);
+    glDeleteRenderbuffers(2, rbos);
+    glDeleteTextures(3, texs);
+    t = Targets{};
+}
+
+bool Renderer::EnsureTargets(glm::ivec2 size, int samples) {
+    Targets& t = *targets_;
+    samples = std::clamp(samples, 1, maxSamples_);
+    if (t.sceneFbo != 0 && t.size == size && t.samples == samples) return true;
+    if (targetsFailed_ && t.size == size && t.samples == samples) return false;
+
+    // Only the scene images change; the shadow map keeps its own size.
+    const GLuint fbos[] = {t.sceneFbo, t.resolveFbo};
+    const GLuint rbos[] = {t.sceneColorRbo, t.sceneDepthRbo};
+    const GLuint texs[] = {t.sceneColorTex, t.resolveTex};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(2, rbos);
+    glDeleteTextures(2, texs);
+    t.sceneFbo = t.resolveFbo = t.sceneColorRbo = t.sceneDepthRbo = t.sceneColorTex = t.resolveTex = 0;
+    t.size = size;
+    t.samples = samples;
+
+    auto makeColorTexture = [&](GLuint& tex) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+
+    glGenFramebuffers(1, &t.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.sceneFbo);
+    glGenRenderbuffers(1, &t.sceneDepthRbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.sceneDepthRbo);
+    if (samples > 1) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenRenderbuffers(1, &t.sceneColorRbo);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColorRbo);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColorRbo);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        makeColorTexture(t.sceneColorTex);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.sceneColorTex, 0);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.sceneDepthRbo);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    if (ok && samples > 1) {
+        glGenFramebuffers(1, &t.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+        makeColorTexture(t.resolveTex);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.resolveTex, 0);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        if (!targetsFailed_)
+            Log::Error("renderer: cannot make a {}x{} offscreen image with {} samples; drawing straight to the screen",
+                       size.x, size.y, samples);
+        targetsFailed_ = true;
+        return false;
+    }
+    targetsFailed_ = false;
+    return true;
+}
+
+bool Renderer::EnsureShadowMap(int size) {
+    Targets& t = *targets_;
+    if (t.shadowFbo != 0 && t.shadowSize == size) return true;
+    glDeleteFramebuffers(1, &t.shadowFbo);
+    glDeleteTextures(1, &t.shadowTex);
+    t.shadowSize = size;
+    glGenTextures(1, &t.shadowTex);
+    glBindTexture(GL_TEXTURE_2D, t.shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a comparison sampler blends four depth tests: the first step of soft edges.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Outside the map counts as lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float white[] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
+    glGenFramebuffers(1, &t.shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::Error("renderer: cannot make a {0}x{0} shadow map; shadows are off", size);
+        glDeleteFramebuffers(1, &t.shadowFbo);
+        glDeleteTextures(1, &t.shadowTex);
+        t.shadowFbo = t.shadowTex = 0;
+    }
+    return ok;
+}
+
+ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
+                              int mapSize) {
+    ShadowFit fit;
+    const float n = std::max(camera.nearClip, 1e-3f);
+    const float f = std::max(std::min(shadowDistance, camera.farClip), n + 1.0f);
+    const float t = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float k2 = t * t * (1.0f + aspect * aspect);  // (half-diagonal / depth) squared
+    // The smallest sphere around the slice of the view from n to f has its centre on the view axis
+    // where the near and far corners are equally far; beyond f the far corners alone decide.
+    const float zc = std::min(0.5f * (f + n) * (1.0f + k2), f);
+    float radius = std::sqrt((f - zc) * (f - zc) + f * f * k2);
+    radius = std::max(radius, std::sqrt((zc - n) * (zc - n) + n * n * k2));
+    // Rounded up so that the texel size, and with it the snapping grid, stays the same frame to frame.
+    radius = std::ceil(radius);
+    const glm::vec3 center = camera.transform().position() + camera.transform().forward() * zc;
+
+    const glm::vec3 dir = glm::length(sunDirection) > 0.0f ? glm::normalize(sunDirection) : glm::vec3(0, -1, 0);
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, up);
+    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
+    glm::vec3 c = glm::vec3(rotation * glm::vec4(center, 1.0f));
+    // Moving the covered square only in whole texels keeps shadow edges from crawling as the camera moves.
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                            -c.z - radius - SHADOW_CASTER_REACH, -c.z + radius);
+    fit.viewProjection = projection * rotation;
+    fit.texelWorldSize = texel;
+    fit.radius = radius;
+    return fit;
+}
+
+void Renderer::UploadInstances(const DrawList& list, uint32_t which) {
+    const size_t bytes = list.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers_[which]);
+    if (bytes > instanceCapacity_[which]) {
+        instanceCapacity_[which] = std::max<size_t>(bytes + bytes / 2, 64 * sizeof(InstanceData));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_[which]), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan last frame's storage so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_[which]), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.instances.data());
+}
+
+void Renderer::DrawGroups(const DrawList& list, bool forward) {
+    const uint32_t buffer = instanceBuffers_[forward ? 0 : 1];
+    const int uFlat = forward ? forward_->Uniform("uFlat") : -1;
+    const int uTextured = forward ? forward_->Uniform("uTextured") : -1;
+    const int uShadows = forward ? forward_->Uniform("uShadows") : -1;
+    const bool haveShadowMap = targets_->shadowTex != 0 && !shadowList_.groups.empty();
+    uint32_t lastFlags = ~0u;
+    Texture* lastTexture = reinterpret_cast<Texture*>(~uintptr_t(0));
+    for (const DrawGroup& g : list.groups) {
+        if (GpuMesh::Prepare(*g.mesh) == 0) continue;
+        GpuMesh::BindInstances(buffer, g.firstInstance);
+        if (forward) {
+            if (g.flags != lastFlags) {
+                glUniform1i(uFlat, (g.flags & DRAW_FLAT) != 0);
+                glUniform1i(uShadows, haveShadowMap && (g.flags & DRAW_RECEIVE_SHADOWS) != 0);
+                glFrontFace((g.flags & DRAW_MIRRORED) != 0 ? GL_CCW : GL_CW);
+                lastFlags = g.flags;
+            }
+            if (g.texture != lastTexture) {
+                const bool textured = g.texture != nullptr && GpuTexture::Bind(*g.texture, TEXTURE_UNIT);
+                glUniform1i(uTextured, textured);
+                lastTexture = g.texture;
+            }
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.instanceCount));
+        if (forward) {
+            ++stats_.drawCalls;
+            stats_.instances += g.instanceCount;
+            stats_.triangles += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
+        } else {
+            ++stats_.shadowDrawCalls;
+            stats_.shadowInstances += g.instanceCount;
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFbo);
+    glViewport(0, 0, mapSize, mapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both sides cast, so open planes and thin parts shadow too; the slope-scaled offset keeps lit faces
+    // clear of their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_->Use();
+    SetMat4(depth_->Uniform("uLightViewProj"), fit.viewProjection);
+    UploadInstances(shadowList_, 1);
+    DrawGroups(shadowList_, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
+                       const glm::vec3& sunDir, const glm::vec3& sunColor) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_->Use();
+    SetMat4(sky_->Uniform("uInvViewProjRotation"), glm::inverse(projection * glm::mat4(glm::mat3(view))));
+    SetVec3(sky_->Uniform("uTop"), Linear(env.skyTop));
+    SetVec3(sky_->Uniform("uHorizon"), Linear(env.skyHorizon));
+    SetVec3(sky_->Uniform("uGround"), Linear(env.groundColor));
+    SetVec3(sky_->Uniform("uSunDir"), sunDir);
+    SetVec3(sky_->Uniform("uSunColor"), sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+}
+
+void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
+    Targets& t = *targets_;
+    GLuint image = t.sceneColorTex;
+    if (t.samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        image = t.resolveTex;
+    }
+    // Drawn rather than blitted, so a default framebuffer of any kind (multisampled, another format)
+    // receives it, scaled with linear filtering when the render scale is below 1.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    composite_->Use();
+    glActiveTexture(GL_TEXTURE0 + TEXTURE_UNIT);
+    glBindTexture(GL_TEXTURE_2D, image);
+    const GLint filter = sceneSize == drawableSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void Renderer::Render(glm::ivec2 drawableSize) {
+    stats_ = RenderStats{};
+    colorList_.Clear();
+    shadowList_.Clear();
+    if (!initialized_ || drawableSize.x <= 0 || drawableSize.y <= 0) return;
+    GlGarbage::Collect();
+
+    const QualityPreset& quality = QualitySettings::current();
+    const RenderEnvironment env = RenderSettings::Current();
+    Camera* camera = Camera::main();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (camera == nullptr) {
+        glViewport(0, 0, drawableSize.x, drawableSize.y);
+        glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    const float aspect = static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y);
+    const glm::mat4 view = camera->ViewMatrix();
+    const glm::mat4 projection = camera->ProjectionMatrix(aspect);
+    const glm::mat4 viewProjection = projection * view;
+    const glm::vec3 cameraPos = camera->transform().position();
+
+    builder_.Gather(RenderLists::Get().renderers());
+    builder_.Build(Frustum(viewProjection), DrawListBuilder::Pass::Color, colorList_);
+    stats_.culled = colorList_.culled;
+
+    const Light* sun = Light::main();
+    const glm::vec3 sunDir = sun != nullptr ? -sun->direction() : glm::normalize(glm::vec3(0.3f, 1.0f, 0.2f));
+    const glm::vec3 sunColor = sun != nullptr ? Linear(sun->color) * std::max(sun->intensity, 0.0f) : glm::vec3(0.0f);
+    const glm::vec3 skyAmbient = Linear(env.ambientColor) + (sun != nullptr ? Linear(sun->ambient) : glm::vec3(0.0f));
+    // Light bounced off the ground: the sky light, tinted by the ground and dimmed.
+    const glm::vec3 groundAmbient = skyAmbient * (0.35f + 0.65f * Linear(env.groundColor)) * 0.7f;
+
+    const int shadowSize = quality.shadowMapSize;
+    const bool wantShadows = sun != nullptr && sun->shadows && shadowSize > 0 && env.shadowDistance > 0.0f;
+    ShadowFit fit;
+    if (wantShadows && EnsureShadowMap(shadowSize)) {
+        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize);
+        builder_.Build(Frustum(fit.viewProjection), DrawListBuilder::Pass::Shadow, shadowList_);
+        DrawShadows(fit, shadowSize);
+    }
+
+    const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
+    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
+    const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
+    glViewport(0, 0, target.x, target.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    DrawSky(env, view, projection, sunDir, sunColor);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    forward_->Use();
+    SetMat4(forward_->Uniform("uViewProj"), viewProjection);
+    SetVec3(forward_->Uniform("uCameraPos"), cameraPos);
+    SetVec3(forward_->Uniform("uSunDir"), sunDir);
+    SetVec3(forward_->Uniform("uSunColor"), sunColor);
+    SetVec3(forward_->Uniform("uSkyAmbient"), skyAmbient);
+    SetVec3(forward_->Uniform("uGroundAmbient"), groundAmbient);
+    SetVec3(forward_->Uniform("uFogColor"), Linear(env.fogColor));
+    glUniform2f(forward_->Uniform("uFogRange"), env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
+    SetMat4(forward_->Uniform("uLightViewProj"), fit.viewProjection);
+    const float fadeEnd = env.shadowDistance;
+    glUniform4f(forward_->Uniform("uShadowParams"), fit.texelWorldSize,
+                1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
+    glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
+    UploadInstances(colorList_, 0);
+    DrawGroups(colorList_, true);
+
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (offscreen) Composite(drawableSize, sceneSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) {
+    std::vector<uint8_t> rgba;
+    if (size.x <= 0 || size.y <= 0) return rgba;
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(size.y));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * row,
+                    bottomUp.data() + static_cast<size_t>(size.y - 1 - y) * row, row);
+    return rgba;
+}
+
+}  // namespace engine

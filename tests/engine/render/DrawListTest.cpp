@@ -1,0 +1,230 @@
+// Building a frame's draw lists on the CPU: which renderers are live, how they group into instanced
+// draws, what culling leaves out, and what the shadow pass takes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/DrawListBuilder.hpp"
+#include "engine/render/Frustum.hpp"
+#include "engine/render/MeshBuilder.hpp"
+#include "engine/render/Texture.hpp"
+#include "tests/engine/render/RenderTestSupport.hpp"
+
+namespace {
+
+using namespace engine;
+using rendertest::RenderTest;
+
+constexpr float ASPECT = 16.0f / 9.0f;
+
+class DrawListTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        camera = AddCamera({0, 0, 0}, {0, 0, 1});
+    }
+
+    const DrawList& BuildColor() {
+        builder.Gather(RenderLists::Get().renderers());
+        builder.Build(Frustum(camera->ViewProjectionMatrix(ASPECT)), DrawListBuilder::Pass::Color, list);
+        return list;
+    }
+
+    // The world positions of the instances of a list, sorted, to compare with what was placed.
+    static std::vector<float> InstanceZs(const DrawList& l) {
+        std::vector<float> zs;
+        for (const auto& i : l.instances) zs.push_back(i.model[3].z);
+        std::sort(zs.begin(), zs.end());
+        return zs;
+    }
+
+    Camera* camera = nullptr;
+    DrawListBuilder builder;
+    DrawList list;
+};
+
+TEST_F(DrawListTest, RenderersSharingMeshAndMaterialBecomeOneInstancedGroup) {
+    std::vector<float> placed;
+    for (int i = 0; i < 100; ++i) {
+        auto* r = AddRenderer("Box" + std::to_string(i), "box", {float(i % 10) - 5, float(i / 10) - 5, 20.0f + i});
+        r->color = Color{float(i) / 100.0f, 0.5f, 0.25f, 1.0f};
+        placed.push_back(20.0f + i);
+    }
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.groups.size(), 1u);
+    EXPECT_EQ(l.groups[0].mesh, MeshLibrary::Get().Find("box").get());
+    EXPECT_EQ(l.groups[0].firstInstance, 0u);
+    EXPECT_EQ(l.groups[0].instanceCount, 100u);
+    EXPECT_EQ(InstanceZs(l), placed);
+    EXPECT_EQ(l.TriangleCount(), 1200u);
+    // Each instance carries its own renderer's tint.
+    for (const auto& inst : l.instances) {
+        const int i = static_cast<int>(inst.model[3].z - 20.0f + 0.5f);
+        EXPECT_FLOAT_EQ(inst.color.r, float(i) / 100.0f);
+    }
+}
+
+TEST_F(DrawListTest, InstancesCarryTheWorldMatrixOfNestedObjects) {
+    GameObject* block = scene().CreateObject("Block");
+    block->transform().localPosition = {3, 1, 40};
+    block->transform().SetLocalEulerAngles({0, 30, 0});
+    block->transform().localScale = {2, 1, 0.5f};
+    GameObject* floor = scene().CreateObject("Floor");
+    floor->SetParent(block, false);
+    floor->transform().localPosition = {1, 4, -2};
+    floor->transform().SetLocalEulerAngles({10, -45, 5});
+    floor->transform().localScale = {1, 3, 1};
+    GameObject* sign = scene().CreateObject("Sign");
+    sign->SetParent(floor, false);
+    sign->transform().localPosition = {0.5f, 0.25f, 1};
+    sign->transform().SetLocalEulerAngles({0, 0, 90});
+    sign->AddComponent<MeshRenderer>()->SetMesh("box");
+
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.instances.size(), 1u);
+    const glm::mat4 expected = sign->transform().LocalToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(l.instances[0].model[c][r], expected[c][r], 1e-5f) << c << "," << r;
+}
+
+struct Variation {
+    const char* name;
+    std::function<void(MeshRenderer&, const std::shared_ptr<Texture>&)> apply;
+    size_t groups;
+};
+std::ostream& operator<<(std::ostream& os, const Variation& v) { return os << v.name; }
+
+class GroupSplitTest : public DrawListTest, public ::testing::WithParamInterface<Variation> {};
+
+TEST_P(GroupSplitTest, OnlyMaterialAndMeshDifferencesSplitAGroup) {
+    std::string error;
+    auto texture = Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white", error);
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 10; ++i) rs.push_back(AddRenderer("R" + std::to_string(i), "box", {0, 0, 10.0f + i}));
+    GetParam().apply(*rs.back(), texture);
+
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.groups.size(), GetParam().groups);
+    uint32_t total = 0, next = 0;
+    for (const auto& g : l.groups) {
+        EXPECT_EQ(g.firstInstance, next) << "groups lie back to back";
+        next += g.instanceCount;
+        total += g.instanceCount;
+    }
+    EXPECT_EQ(total, 10u);
+    EXPECT_EQ(l.instances.size(), 10u);
+    if (l.groups.size() == 2) {
+        EXPECT_EQ(std::min(l.groups[0].instanceCount, l.groups[1].instanceCount), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Materials, GroupSplitTest,
+    ::testing::Values(Variation{"Nothing", [](MeshRenderer&, const auto&) {}, 1},
+                      Variation{"Colour",
+                                [](MeshRenderer& r, const auto&) {
+                                    r.color = Color{1, 0, 0, 1};
+                                },
+                                1},
+                      Variation{"Emissive", [](MeshRenderer& r, const auto&) { r.emissive = 0.8f; }, 1},
+                      Variation{"CastShadows", [](MeshRenderer& r, const auto&) { r.castShadows = false; }, 1},
+                      Variation{"Texture", [](MeshRenderer& r, const auto& t) { r.SetTexture(t); }, 2},
+                      Variation{"Mesh", [](MeshRenderer& r, const auto&) { r.SetMesh("sphere"); }, 2},
+                      Variation{"MeshFieldEdited", [](MeshRenderer& r, const auto&) { r.mesh = "cylinder"; }, 2},
+                      Variation{"FlatShading", [](MeshRenderer& r, const auto&) { r.flatShading = false; }, 2},
+                      Variation{"ReceiveShadows", [](MeshRenderer& r, const auto&) { r.receiveShadows = false; }, 2},
+                      Variation{"MirroringScale",
+                                [](MeshRenderer& r, const auto&) {
+                                    r.transform().localScale = {-1, 1, 1};
+                                },
+                                2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawListTest, BoundsOutsideTheViewAreCulled) {
+    AddRenderer("Ahead", "box", {0, 0, 10});
+    AddRenderer("Behind", "box", {0, 0, -10});
+    AddRenderer("FarLeft", "box", {-100, 0, 10});
+    AddRenderer("BeyondFarClip", "box", {0, 0, 1500});
+    // Centred behind the camera, but big enough to reach in front of it.
+    AddRenderer("BigBehind", "box", {0, 0, -5}, glm::vec3(30));
+    // The cylinder stands on its pivot: its foot is below the view, its top reaches into it.
+    AddRenderer("Pole", "cylinder", {0, -25, 9}, {1, 20, 1});
+
+    const DrawList& l = BuildColor();
+    EXPECT_EQ(InstanceZs(l), (std::vector<float>{-5, 9, 10}));
+    EXPECT_EQ(l.culled, 3u);
+}
+
+TEST_F(DrawListTest, ShadowPassTakesOnlyCastersAndIgnoresMaterial) {
+    std::string error;
+    auto texture = Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white", error);
+    AddRenderer("Plain", "box", {0, 0, 10});
+    AddRenderer("Textured", "box", {0, 0, 12})->SetTexture(texture);
+    AddRenderer("Smooth", "box", {0, 0, 14})->flatShading = false;
+    AddRenderer("NoShadow", "box", {0, 0, 16})->castShadows = false;
+
+    builder.Gather(RenderLists::Get().renderers());
+    const glm::mat4 sun = glm::ortho(-50.0f, 50.0f, -50.0f, 50.0f, -100.0f, 100.0f) *
+                          glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1, 0.2f), glm::vec3(0, 1, 0));
+    DrawList shadows;
+    builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, shadows);
+    ASSERT_EQ(shadows.groups.size(), 1u);
+    EXPECT_EQ(shadows.groups[0].instanceCount, 3u);
+    EXPECT_EQ(InstanceZs(shadows), (std::vector<float>{10, 12, 14}));
+
+    builder.Build(Frustum(camera->ViewProjectionMatrix(ASPECT)), DrawListBuilder::Pass::Color, list);
+    EXPECT_EQ(list.groups.size(), 3u);
+    EXPECT_EQ(list.instances.size(), 4u);
+}
+
+TEST_F(DrawListTest, OnlyLiveRenderersAreListed) {
+    MeshRenderer* a = AddRenderer("A", "box", {0, 0, 10});
+    MeshRenderer* b = AddRenderer("B", "box", {0, 0, 11});
+    MeshRenderer* c = AddRenderer("C", "box", {0, 0, 12});
+    EXPECT_EQ(RenderLists::Get().renderers().size(), 3u);
+
+    a->SetEnabled(false);
+    b->gameObject()->SetActive(false);
+    EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{12}));
+
+    a->SetEnabled(true);
+    EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{10, 12}));
+
+    // A copy of a live renderer is a renderer of its own.
+    GameObject* copy = World::Get().Instantiate(*c->gameObject());
+    copy->transform().localPosition.z = 13;
+    EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{10, 12, 13}));
+
+    World::Get().Destroy(c->gameObject());
+    World::Get().Step();
+    EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{10, 13}));
+}
+
+TEST_F(DrawListTest, UnknownMeshIsReportedOnceAndDrawsOnceRegistered) {
+    LogCapture log;
+    GameObject* parent = scene().CreateObject("City");
+    GameObject* go = scene().CreateObject("Taxi");
+    go->SetParent(parent, false);
+    go->transform().localPosition = {0, 0, 10};
+    go->AddComponent<MeshRenderer>()->mesh = "taxi";
+
+    EXPECT_TRUE(BuildColor().groups.empty());
+    BuildColor();
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("/City/Taxi", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("\"taxi\"", LogLevel::Error));
+
+    MeshLibrary::Get().Register("taxi", MeshBuilder::Box({1.9f, 1.5f, 4.5f}));
+    EXPECT_EQ(BuildColor().instances.size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+}  // namespace

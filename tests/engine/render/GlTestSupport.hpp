@@ -1,0 +1,67 @@
+#pragma once
+// A hidden SDL window with a GL 3.3 core context, for the renderer's GL tests and the look program.
+// Without a display (a headless CI machine) Create fails with the reason and callers skip.
+
+#include <SDL.h>
+
+#include <glm/glm.hpp>
+#include <string>
+
+namespace rendertest {
+
+class GlContext {
+public:
+    GlContext() = default;
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+    ~GlContext() { Destroy(); }
+
+    bool Create(glm::ivec2 size, std::string& why) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            why = std::string("no display for a GL window: ") + SDL_GetError();
+            return false;
+        }
+        sdlStarted_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow("render test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.x, size.y,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_ == nullptr) {
+            why = std::string("cannot open a GL window: ") + SDL_GetError();
+            Destroy();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ == nullptr) {
+            why = std::string("no GL 3.3 core context: ") + SDL_GetError();
+            Destroy();
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        size_ = size;
+        return true;
+    }
+
+    void Destroy() {
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        context_ = nullptr;
+        window_ = nullptr;
+        sdlStarted_ = false;
+    }
+
+    glm::ivec2 size() const { return size_; }
+    void Swap() { SDL_GL_SwapWindow(window_); }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool sdlStarted_ = false;
+    glm::ivec2 size_{0};
+};
+
+}  // namespace rendertest

@@ -1,0 +1,211 @@
+// The GL renderer on a real (hidden) window: what lands in the default framebuffer, what a frame
+// costs in draw calls, shadows without acne, each quality level, and shader errors. Skipped when there
+// is no display; CTest runs them once more under Xvfb when it is installed.
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GlProgram.hpp"
+#include "engine/render/QualitySettings.hpp"
+#include "engine/render/RenderSettings.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/Renderer.hpp"
+#include "tests/engine/render/GlTestSupport.hpp"
+#include "tests/engine/render/RenderTestSupport.hpp"
+
+namespace {
+
+using namespace engine;
+
+const glm::ivec2 SIZE{320, 180};
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RendererGlTest : public rendertest::RenderTest {
+protected:
+    static void SetUpTestSuite() {
+        context_ = new rendertest::GlContext();
+        if (!context_->Create(SIZE, why_)) {
+            delete context_;
+            context_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete context_;
+        context_ = nullptr;
+    }
+
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (context_ == nullptr) GTEST_SKIP() << why_;
+        QualitySettings::SetLevel(QualitySettings::NORMAL);
+        renderer = std::make_unique<Renderer>();
+        std::string error;
+        ASSERT_TRUE(renderer->Init(error)) << error;
+    }
+    void TearDown() override {
+        // Objects go first (their GL names are queued), then the renderer collects them.
+        RenderTest::TearDown();
+        renderer.reset();
+        QualitySettings::SetLevel(QualitySettings::NORMAL);
+    }
+
+    void RenderFrame() {
+        renderer->Render(SIZE);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        pixels = Renderer::ReadPixels(SIZE);
+    }
+    // x from the left, y from the top.
+    Pixel At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * SIZE.x + static_cast<size_t>(x)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Pixel At(const glm::vec3& screen) const {
+        return At(std::clamp(static_cast<int>(screen.x), 0, SIZE.x - 1),
+                  std::clamp(static_cast<int>(screen.y), 0, SIZE.y - 1));
+    }
+    static int Brightness(Pixel p) { return p.r + p.g + p.b; }
+
+    Light* AddSun(const glm::vec3& eulerDegrees) {
+        GameObject* go = scene().CreateObject("Sun");
+        go->transform().SetLocalEulerAngles(eulerDegrees);
+        return go->AddComponent<Light>();
+    }
+
+    static rendertest::GlContext* context_;
+    static std::string why_;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<uint8_t> pixels;
+};
+
+rendertest::GlContext* RendererGlTest::context_ = nullptr;
+std::string RendererGlTest::why_;
+
+TEST_F(RendererGlTest, RedBoxInFrontOfTheCameraOverTheSky) {
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    AddSun({50, 30, 0});
+    AddRenderer("Box", "box", {0, 0, 5})->color = Color{0.9f, 0.1f, 0.1f, 1};
+    RenderFrame();
+
+    const Pixel centre = At(SIZE.x / 2, SIZE.y / 2);
+    EXPECT_GT(centre.r, 120) << centre.r << "," << centre.g << "," << centre.b;
+    EXPECT_GT(centre.r, 2 * centre.g);
+    EXPECT_GT(centre.r, 2 * centre.b);
+    // The top corner is sky, bluer and brighter than the box; level with the horizon it is near the
+    // horizon colour.
+    const Pixel corner = At(0, 0);
+    EXPECT_GT(corner.b, corner.r) << corner.r << "," << corner.g << "," << corner.b;
+    EXPECT_GT(corner.b, 150);
+    const Color horizon = RenderEnvironment{}.skyHorizon;
+    const Pixel side = At(0, SIZE.y / 2);
+    EXPECT_NEAR(side.b, horizon.b * 255, 25);
+    EXPECT_NEAR(side.r, horizon.r * 255, 25);
+
+    EXPECT_EQ(renderer->stats().drawCalls, 2u) << "the box and the sky";
+    EXPECT_EQ(renderer->stats().instances, 1u);
+}
+
+TEST_F(RendererGlTest, HundredIdenticalBoxesAreOneInstancedDrawCall) {
+    AddCamera({0, 10, -30}, {0, 0, 0});
+    AddSun({50, 30, 0});
+    for (int i = 0; i < 100; ++i) AddRenderer("Box", "box", {float(i % 10) * 2 - 9, 0, float(i / 10) * 2 - 9});
+    RenderFrame();
+    EXPECT_EQ(renderer->stats().drawCalls, 2u) << "one group plus the sky";
+    EXPECT_EQ(renderer->stats().instances, 100u);
+    EXPECT_EQ(renderer->stats().triangles, 1200u);
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u);
+    EXPECT_EQ(renderer->stats().shadowInstances, 100u);
+}
+
+TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
+    Camera* cam = AddCamera({0, 18, -14}, {0, 0, 4});
+    // Shining down and towards +x at 45 degrees: a box 4 m up throws its shadow 4 m along +x.
+    GameObject* sunObject = scene().CreateObject("Sun");
+    sunObject->transform().SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -1, 0)), glm::vec3(0, 1, 0)));
+    sunObject->AddComponent<Light>();
+    AddRenderer("Ground", "plane", {0, 0, 0}, {200, 1, 200})->color = Color{0.6f, 0.75f, 0.5f, 1};
+    AddRenderer("Floating", "box", {0, 4, 4}, {2, 2, 2});
+    RenderFrame();
+
+    const Pixel shadow = At(cam->WorldToScreenPoint({4, 0, 4}, SIZE));
+    const Pixel lit = At(cam->WorldToScreenPoint({-4, 0, 4}, SIZE));
+    EXPECT_LT(Brightness(shadow) * 10, Brightness(lit) * 8)
+        << "shadow " << Brightness(shadow) << " vs lit " << Brightness(lit);
+    // Acne would mottle the open, lit ground; it is even instead.
+    int lo = 1000, hi = 0;
+    for (float x = -8; x <= -3; x += 0.5f)
+        for (float z = -2; z <= 10; z += 0.5f) {
+            const int b = Brightness(At(cam->WorldToScreenPoint({x, 0, z}, SIZE)));
+            lo = std::min(lo, b);
+            hi = std::max(hi, b);
+        }
+    EXPECT_LE(hi - lo, 12) << "lit ground ranges " << lo << ".." << hi;
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 2u);
+}
+
+class QualityGlTest : public RendererGlTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QualityGlTest, EveryLevelDrawsTheWholePicture) {
+    renderer->SetQuality(GetParam());
+    EXPECT_EQ(renderer->quality(), GetParam());
+    EXPECT_EQ(renderer->particleBudget(), QualitySettings::Preset(GetParam()).particleBudget);
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    AddSun({50, 30, 0});
+    AddRenderer("Box", "box", {0, 0, 5})->color = Color{0.9f, 0.1f, 0.1f, 1};
+    RenderFrame();
+    const Pixel centre = At(SIZE.x / 2, SIZE.y / 2);
+    EXPECT_GT(centre.r, 2 * centre.g);
+    // A scaled-down image is stretched over the whole window: the far corner is sky, not left black.
+    const Pixel corner = At(SIZE.x - 1, SIZE.y - 1);
+    EXPECT_GT(Brightness(corner), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, QualityGlTest, ::testing::Values(0, 1, 2));
+
+TEST_F(RendererGlTest, WithoutACameraTheFrameIsSky) {
+    AddRenderer("Box", "box", {0, 0, 5});
+    RenderFrame();
+    const Color horizon = RenderEnvironment{}.skyHorizon;
+    for (const Pixel p : {At(0, 0), At(SIZE.x / 2, SIZE.y / 2), At(SIZE.x - 1, SIZE.y - 1)}) {
+        EXPECT_NEAR(p.r, horizon.r * 255, 2);
+        EXPECT_NEAR(p.b, horizon.b * 255, 2);
+    }
+    EXPECT_EQ(renderer->stats().drawCalls, 0u);
+}
+
+TEST_F(RendererGlTest, RenderSystemDrawsEachWorldFrameAtTheDrawableSize) {
+    RenderSystem system;
+    std::string error;
+    ASSERT_TRUE(system.Init(error)) << error;
+    system.SetDrawableSize(SIZE);
+    World::Get().AddSystem(&system);
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    AddRenderer("Box", "box", {0, 0, 5})->color = Color{0.1f, 0.1f, 0.9f, 1};
+    World::Get().Step();
+    World::Get().RemoveSystem(&system);
+    EXPECT_EQ(system.renderer().stats().drawCalls, 2u);
+    pixels = Renderer::ReadPixels(SIZE);
+    const Pixel centre = At(SIZE.x / 2, SIZE.y / 2);
+    EXPECT_GT(centre.b, 2 * centre.r);
+}
+
+TEST_F(RendererGlTest, ShaderErrorsNameTheShaderAndStage) {
+    GlProgram program;
+    std::string error;
+    EXPECT_FALSE(program.Build("facade", "#version 330 core\nvoid main() { gl_Position = vec4(0); }\n",
+                               "#version 330 core\nvoid main() { this is not glsl; }\n", error));
+    EXPECT_NE(error.find("\"facade\""), std::string::npos) << error;
+    EXPECT_NE(error.find("fragment"), std::string::npos) << error;
+    EXPECT_EQ(program.id(), 0u);
+}
+
+}  // namespace
