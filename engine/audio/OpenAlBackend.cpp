@@ -1,0 +1,181 @@
+#include "engine/audio/OpenAlBackend.hpp"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/audio/AudioClip.hpp"
+#include "engine/core/Log.hpp"
+
+namespace engine {
+
+namespace {
+
+std::atomic<bool> deviceOpen{false};
+
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+ALuint Src(const std::vector<uint32_t>& sources, int voice) { return sources[static_cast<size_t>(voice)]; }
+
+ALenum FormatOf(const AudioClip& clip) {
+    if (clip.channels() == 2) return clip.bitsPerSample() == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+    return clip.bitsPerSample() == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(int voices, std::string& why) {
+    bool expected = false;
+    if (!deviceOpen.compare_exchange_strong(expected, true)) {
+        why = "an audio device is already open in this process";
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+    b->device_ = alcOpenDevice(nullptr);
+    if (b->device_ == nullptr) {
+        why = "no audio device could be opened";
+        return nullptr;  // the destructor gives the process-wide slot back
+    }
+    b->context_ = alcCreateContext(Dev(b->device_), nullptr);
+    if (b->context_ == nullptr || alcMakeContextCurrent(Ctx(b->context_)) == ALC_FALSE) {
+        why = "the audio device refused a mixing context";
+        return nullptr;
+    }
+    if (const ALCchar* n = alcGetString(Dev(b->device_), ALC_DEVICE_SPECIFIER); n != nullptr) b->deviceName_ = n;
+    if (b->deviceName_.empty()) b->deviceName_ = "OpenAL";
+
+    alGetError();
+    for (int i = 0; i < voices; ++i) {
+        ALuint s = 0;
+        alGenSources(1, &s);
+        if (alGetError() != AL_NO_ERROR) break;  // the device has no more to give
+        b->sources_.push_back(s);
+    }
+    if (b->sources_.empty()) {
+        why = "the audio device gave no sources";
+        return nullptr;
+    }
+    // The usual engines' logarithmic roll-off: full gain inside minDistance, halving with each
+    // doubling beyond it, and no quieter past maxDistance.
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    return b;
+}
+
+OpenAlBackend::~OpenAlBackend() {
+    if (context_ != nullptr) {
+        alcMakeContextCurrent(Ctx(context_));
+        for (ALuint s : sources_) {
+            alSourceStop(s);
+            alSourcei(s, AL_BUFFER, 0);
+        }
+        if (!sources_.empty()) alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+        for (const auto& [serial, buffer] : buffers_) {
+            ALuint b = buffer;
+            alDeleteBuffers(1, &b);
+        }
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(Ctx(context_));
+    }
+    if (device_ != nullptr) alcCloseDevice(Dev(device_));
+    deviceOpen = false;
+}
+
+uint32_t OpenAlBackend::BufferFor(const AudioClip& clip) {
+    if (auto it = buffers_.find(clip.serial()); it != buffers_.end()) return it->second;
+    if (refused_.count(clip.serial()) != 0) return 0;
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    const auto data = clip.data();
+    if (alGetError() == AL_NO_ERROR) {
+        alBufferData(buffer, FormatOf(clip), data.data(), static_cast<ALsizei>(data.size()),
+                     static_cast<ALsizei>(clip.sampleRate()));
+        if (const ALenum e = alGetError(); e != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            buffer = 0;
+            Log::Error("sound \"{}\": the audio device refused its samples ({})", clip.name(), alGetString(e));
+        }
+    } else {
+        buffer = 0;
+        Log::Error("sound \"{}\": the audio device has no room for another buffer", clip.name());
+    }
+    if (buffer == 0) {
+        refused_.insert(clip.serial());
+        return 0;
+    }
+    buffers_.emplace(clip.serial(), buffer);
+    return buffer;
+}
+
+void OpenAlBackend::SetListener(const ListenerParams& p) {
+    alListener3f(AL_POSITION, p.position.x, p.position.y, p.position.z);
+    const ALfloat orientation[6] = {p.at.x, p.at.y, p.at.z, p.up.x, p.up.y, p.up.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, p.gain);
+}
+
+bool OpenAlBackend::Start(int voice, const AudioClip& clip, float offsetSeconds, bool paused) {
+    const ALuint s = Src(sources_, voice);
+    const ALuint buffer = BufferFor(clip);
+    alSourceStop(s);
+    alSourceRewind(s);  // back to AL_INITIAL, where a new buffer and a start offset are accepted
+    if (buffer == 0) {
+        alSourcei(s, AL_BUFFER, 0);
+        return false;
+    }
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(s, AL_SEC_OFFSET, std::clamp(offsetSeconds, 0.0f, clip.length()));
+    if (!paused) alSourcePlay(s);
+    return true;
+}
+
+void OpenAlBackend::Stop(int voice) {
+    const ALuint s = Src(sources_, voice);
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+}
+
+void OpenAlBackend::SetPaused(int voice, bool paused) {
+    const ALuint s = Src(sources_, voice);
+    ALint state = AL_STOPPED;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING)
+        alSourcePause(s);
+    else if (!paused && (state == AL_PAUSED || state == AL_INITIAL))
+        alSourcePlay(s);
+}
+
+void OpenAlBackend::Apply(int voice, const VoiceParams& p) {
+    const ALuint s = Src(sources_, voice);
+    alSourcef(s, AL_GAIN, p.gain);
+    alSourcef(s, AL_PITCH, p.pitch);
+    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    alSourcei(s, AL_SOURCE_RELATIVE, p.relative ? AL_TRUE : AL_FALSE);
+    alSource3f(s, AL_POSITION, p.position.x, p.position.y, p.position.z);
+    alSourcef(s, AL_REFERENCE_DISTANCE, p.minDistance);
+    alSourcef(s, AL_MAX_DISTANCE, p.maxDistance);
+}
+
+AudioBackend::VoiceState OpenAlBackend::Poll(int voice, float& offsetSeconds) {
+    const ALuint s = Src(sources_, voice);
+    ALint state = AL_STOPPED;
+    alGetSourcei(s, AL_SOURCE_STATE, &state);
+    ALfloat offset = 0.0f;
+    alGetSourcef(s, AL_SEC_OFFSET, &offset);
+    offsetSeconds = offset;
+    switch (state) {
+        case AL_INITIAL:
+            return VoiceState::Initial;
+        case AL_PLAYING:
+            return VoiceState::Playing;
+        case AL_PAUSED:
+            return VoiceState::Paused;
+        default:
+            return VoiceState::Stopped;
+    }
+}
+
+}  // namespace engine
