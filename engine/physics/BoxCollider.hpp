@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/physics/Collider.hpp"
+
+namespace engine {
+
+// A box. Scene fields: "center", "size" (full edge lengths in metres, before scale), "isTrigger".
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+
+    Shape shape() const override { return Shape::Box; }
+
+    static void Describe(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field("size", &BoxCollider::size); }
+};
+
+}  // namespace engine

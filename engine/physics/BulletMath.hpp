@@ -1,0 +1,18 @@
+#pragma once
+// Conversions between glm and Bullet values (both single precision here).
+#include <LinearMath/btTransform.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+inline btVector3 ToBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBullet(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform ToBullet(const glm::vec3& position, const glm::quat& rotation) {
+    return btTransform(ToBullet(rotation), ToBullet(position));
+}
+
+}  // namespace engine

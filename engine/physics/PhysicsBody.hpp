@@ -1,0 +1,109 @@
+#pragma once
+// Internal to engine/physics: what the system keeps per Bullet object. Game code never sees these.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Pose.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/ShapeBuilder.hpp"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+
+// One collider's share of a body.
+struct BodyPart {
+    Collider* collider = nullptr;
+    ShapeKey key;                                    // what the shape was built from
+    const GameObject* parent = nullptr;              // the collider object's parent then: a new parent re-places it
+    Pose relative;                                   // on a Rigidbody: the collider object's pose in the body's frame
+    btTransform local = btTransform::getIdentity();  // the shape's placement in the body's frame
+    BuiltShape shape;
+};
+
+// The settings of a Rigidbody as last given to Bullet, to notice edits of its public fields.
+struct AppliedSettings {
+    float mass = 0.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    uint32_t constraints = 0;
+    bool useGravity = true;
+    bool freezeRotation = false;
+};
+
+struct PhysicsBody {
+    // Static: one collider of scenery (solid or trigger). Rigid: a Rigidbody with its solid colliders.
+    // Attached: one trigger collider that rides on a Rigidbody; Bullet sees it as a separate
+    // kinematic object because one Bullet object cannot be partly solid and partly a trigger.
+    enum class Kind : uint8_t { Static, Rigid, Attached };
+
+    Kind kind = Kind::Static;
+    bool trigger = false;
+    bool kinematic = false;  // Rigid and Attached: the Rigidbody's setting when built
+    int layer = 0;
+    int32_t listIndex = -1;  // in PhysicsSystem::bodies_
+    Rigidbody* rigidbody = nullptr;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Rigid
+    std::unique_ptr<btCompoundShape> compound;  // Rigid with offset or several parts
+    std::unique_ptr<btEmptyShape> empty;        // Rigid with trigger colliders only
+    std::vector<BodyPart> parts;                // by compound child index
+    std::vector<PhysicsBody*> attached;         // Rigid: its trigger colliders
+
+    // Rigid only.
+    AppliedSettings applied;
+    const GameObject* objectParent = nullptr;           // the Rigidbody object's parent when last synced
+    glm::vec3 writtenPosition{0.0f};                    // the Transform's local values as last synced, so a
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};  // change by the game reads as a teleport
+    glm::vec3 stepStartVelocity{0.0f};
+    bool awakeAtStart = true;
+
+    btRigidBody* rigid() const { return kind == Kind::Rigid ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    // The collider a contact or hit belongs to; `index` is Bullet's child index for compounds.
+    Collider* ColliderAt(int index) const {
+        if (parts.size() == 1) return parts[0].collider;
+        if (index >= 0 && static_cast<size_t>(index) < parts.size()) return parts[static_cast<size_t>(index)].collider;
+        return nullptr;
+    }
+    bool HasSolid() const { return kind != Kind::Rigid || !parts.empty(); }
+    bool Awake() const;
+};
+
+// Which pairs the broadphase lets through: never two pieces of scenery, never a Rigidbody with its own
+// triggers, only layers the matrix allows, and solid pairs only where the solver has something to move.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+bool ShouldMeet(const PhysicsBody& a, const PhysicsBody& b);
+
+// The physics bookkeeping inside the components, for the helpers of this folder.
+struct PhysicsLinks {
+    static auto& Of(Collider& c) { return c.link_; }
+    static const auto& Of(const Collider& c) { return c.link_; }
+    static auto& Of(Rigidbody& r) { return r.link_; }
+    static const auto& Of(const Rigidbody& r) { return r.link_; }
+};
+
+inline PhysicsBody* BodyOf(const btCollisionObject* o) {
+    return o != nullptr ? static_cast<PhysicsBody*>(o->getUserPointer()) : nullptr;
+}
+
+struct BulletWorld {
+    BulletWorld();
+    ~BulletWorld();
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter filter;
+};
+
+}  // namespace engine

@@ -1,0 +1,768 @@
+#include "engine/physics/PhysicsSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/physics/BulletMath.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/ContactTracker.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/PhysicsBody.hpp"
+#include "engine/physics/Pose.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace engine {
+
+namespace {
+
+PhysicsSystem* current = nullptr;
+// Everything live (enabled, on an active object of a live scene), whether or not a system exists, so
+// that a system made later takes it all in. Order is activation order, with swap-removal.
+std::vector<Collider*> liveColliders;
+std::vector<Rigidbody*> liveRigidbodies;
+
+// Bullet's deactivation thresholds are tuned for bodies the size of a crate; these let props settle
+// (and sleep) without freezing things that still roll slowly.
+constexpr float SLEEP_LINEAR = 0.2f;   // m/s
+constexpr float SLEEP_ANGULAR = 0.2f;  // rad/s
+
+// Groups and masks are unused: PairFilter decides every pair.
+constexpr int ALL_FILTER = -1;
+
+template <class T>
+void RemoveLive(std::vector<T*>& list, T& item) {
+    const int32_t i = PhysicsLinks::Of(item).liveIndex;
+    if (i < 0) return;
+    T* last = list.back();
+    list[static_cast<size_t>(i)] = last;
+    PhysicsLinks::Of(*last).liveIndex = i;
+    list.pop_back();
+    PhysicsLinks::Of(item).liveIndex = -1;
+}
+
+bool LiveCollider(const Collider& c) { return PhysicsLinks::Of(c).liveIndex >= 0; }
+bool LiveRigidbody(const Rigidbody& r) { return PhysicsLinks::Of(r).liveIndex >= 0; }
+
+// The nearest live Rigidbody on the object or above it.
+Rigidbody* OwnerOf(const Collider& c) {
+    for (const GameObject* g = c.gameObject(); g != nullptr; g = g->parent())
+        for (const auto& comp : g->components())
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r != nullptr && LiveRigidbody(*r)) return r;
+    return nullptr;
+}
+
+Rigidbody* LiveRigidbodyOn(const GameObject& g) {
+    for (const auto& comp : g.components())
+        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r != nullptr && LiveRigidbody(*r)) return r;
+    return nullptr;
+}
+
+// The colliders a Rigidbody's body is made of: on its object and below, down to objects with a
+// Rigidbody of their own, in hierarchy order.
+void Gather(const GameObject& g, std::vector<Collider*>& out) {
+    for (const auto& comp : g.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c != nullptr && LiveCollider(*c)) out.push_back(c);
+    for (const auto& child : g.children())
+        if (child->activeInHierarchy() && LiveRigidbodyOn(*child) == nullptr) Gather(*child, out);
+}
+
+int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer : 0; }
+
+// The shape's placement in the frame `pose` is given in: the collider's centre is in its object's
+// scaled local space.
+btTransform Placement(const Pose& pose, const glm::vec3& center) { return ToBullet(pose.Apply(center), pose.rotation); }
+
+// Unity-style drag (per second) as Bullet damping (the fraction of velocity lost per second).
+float Damping(float drag) { return std::isfinite(drag) && drag > 0.0f ? 1.0f - std::exp(-drag) : 0.0f; }
+
+float CleanMass(const Rigidbody& r, std::string& problem) {
+    if (std::isfinite(r.mass) && r.mass > 0.0f) return r.mass;
+    problem = fmt::format("mass {} is not above 0; using 1", r.mass);
+    return 1.0f;
+}
+
+}  // namespace
+
+// ---- internal types ----
+
+BulletWorld::BulletWorld()
+    : config(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(config.get())),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get())) {
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Scenery and sleeping bodies keep their boxes; the system updates a moved static one itself.
+    world->setForceUpdateAllAabbs(false);
+    world->setGravity(ToBullet(Physics::gravity()));
+}
+
+BulletWorld::~BulletWorld() {
+    // Bodies are removed by the system before this; the world goes before what it points at.
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+}
+
+bool PhysicsBody::Awake() const {
+    if (kind == Kind::Attached) {
+        const PhysicsBody* owner = rigidbody != nullptr ? PhysicsLinks::Of(*rigidbody).body : nullptr;
+        return owner != nullptr && owner->Awake();
+    }
+    if (kind != Kind::Rigid) return false;
+    return kinematic || object->isActive();
+}
+
+bool ShouldMeet(const PhysicsBody& a, const PhysicsBody& b) {
+    if (a.rigidbody == nullptr && b.rigidbody == nullptr) return false;  // scenery never meets scenery
+    if (a.rigidbody == b.rigidbody) return false;                        // a body and its own triggers
+    if (!a.HasSolid() || !b.HasSolid()) return false;
+    if (!Physics::LayersCollide(a.layer, b.layer)) return false;
+    if (a.trigger || b.trigger) return true;
+    const bool dynamicA = a.kind == PhysicsBody::Kind::Rigid && !a.kinematic;
+    const bool dynamicB = b.kind == PhysicsBody::Kind::Rigid && !b.kinematic;
+    return dynamicA || dynamicB;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    const PhysicsBody* ba = BodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const PhysicsBody* bb = BodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    if (ba == nullptr || bb == nullptr) return true;
+    return ShouldMeet(*ba, *bb);
+}
+
+// ---- lifetime ----
+
+PhysicsSystem::PhysicsSystem() : contacts_(std::make_unique<ContactTracker>()) {
+    if (current != nullptr) {
+        Log::Error("PhysicsSystem: another PhysicsSystem already runs the physics; this one stays idle");
+        return;
+    }
+    current = this;
+    MakeWorld();
+    for (Collider* c : liveColliders) Queue(*c);
+    for (Rigidbody* r : liveRigidbodies) Queue(*r);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    World::Get().RemoveSystem(this);
+    if (current != this) return;
+    ClearAll();
+    for (Collider* c : liveColliders) c->link_.queued = false;
+    for (Rigidbody* r : liveRigidbodies) r->link_.queued = false;
+    bullet_.reset();
+    current = nullptr;
+}
+
+std::unique_ptr<PhysicsSystem> PhysicsSystem::CreateInWorld() {
+    auto s = std::make_unique<PhysicsSystem>();
+    World::Get().AddSystem(s.get());
+    return s;
+}
+
+PhysicsSystem* PhysicsSystem::Current() { return current; }
+
+void PhysicsSystem::MakeWorld() {
+    bullet_.reset();
+    bullet_ = std::make_unique<BulletWorld>();
+    layerVersion_ = Physics::layerMatrixVersion();
+    worldUsed_ = false;
+}
+
+void PhysicsSystem::ClearAll() {
+    // Back to front: each removal swaps the last body into the hole.
+    while (!bodies_.empty()) DestroyBody(bodies_.back().get());
+    for (Rigidbody* r : liveRigidbodies) r->link_.body = nullptr;
+    contacts_->Clear();
+}
+
+void PhysicsSystem::OnSceneUnloading(Scene& scene) {
+    if (current != this) return;
+    // The common case, a level going away with everything in it, drops the whole Bullet world at once
+    // instead of unpicking hundreds of bodies one by one; the next level starts from a fresh world.
+    for (const auto& b : bodies_) {
+        const GameObject* g =
+            b->kind == PhysicsBody::Kind::Rigid ? b->rigidbody->gameObject() : b->parts[0].collider->gameObject();
+        if (g->scene() != &scene) return;
+    }
+    ClearAll();
+    MakeWorld();
+}
+
+// ---- registry ----
+
+void PhysicsSystem::Attach(Collider& c) {
+    if (c.link_.liveIndex >= 0) return;
+    c.link_.liveIndex = static_cast<int32_t>(liveColliders.size());
+    liveColliders.push_back(&c);
+    if (current != nullptr) current->Queue(c);
+}
+
+void PhysicsSystem::Detach(Collider& c) {
+    if (c.link_.liveIndex < 0) return;
+    RemoveLive(liveColliders, c);
+    c.link_.queued = false;
+    if (current != nullptr) {
+        current->Unplace(c);
+        current->contacts_->Forget(&c);
+    }
+    c.link_.order = 0;
+}
+
+void PhysicsSystem::Requeue(Collider& c) {
+    if (current != nullptr && LiveCollider(c)) current->Queue(c);
+}
+
+void PhysicsSystem::Attach(Rigidbody& r) {
+    if (r.link_.liveIndex >= 0) return;
+    r.link_.liveIndex = static_cast<int32_t>(liveRigidbodies.size());
+    liveRigidbodies.push_back(&r);
+    if (current != nullptr) current->Queue(r);
+}
+
+void PhysicsSystem::Detach(Rigidbody& r) {
+    if (r.link_.liveIndex < 0) return;
+    RemoveLive(liveRigidbodies, r);
+    r.link_.queued = false;
+    // Its colliders (if they stay live) become scenery or join a Rigidbody further up.
+    if (current != nullptr) current->DestroyRigid(r, true);
+}
+
+void PhysicsSystem::Queue(Collider& c) {
+    if (c.link_.queued) return;
+    c.link_.queued = true;
+    colliderQueue_.emplace_back(&c);
+}
+
+void PhysicsSystem::Queue(Rigidbody& r) {
+    if (r.link_.queued) return;
+    r.link_.queued = true;
+    rigidbodyQueue_.emplace_back(&r);
+}
+
+void PhysicsSystem::Flush() {
+    if (current != this) return;
+    ProcessQueue();
+}
+
+void PhysicsSystem::ProcessQueue() {
+    // Colliders first: one that turns out to belong to a Rigidbody only queues that Rigidbody, whose
+    // rebuild below then gathers all of its colliders at once.
+    while (!colliderQueue_.empty() || !rigidbodyQueue_.empty()) {
+        std::vector<Handle<Collider>> colliders;
+        colliders.swap(colliderQueue_);
+        for (const auto& h : colliders)
+            if (Collider* c = h.Get(); c != nullptr && c->link_.queued) {
+                c->link_.queued = false;
+                if (LiveCollider(*c)) PlaceCollider(*c);
+            }
+        std::vector<Handle<Rigidbody>> rigidbodies;
+        rigidbodies.swap(rigidbodyQueue_);
+        for (const auto& h : rigidbodies)
+            if (Rigidbody* r = h.Get(); r != nullptr && r->link_.queued) {
+                r->link_.queued = false;
+                if (LiveRigidbody(*r)) BuildRigid(*r);
+            }
+    }
+}
+
+// ---- building ----
+
+PhysicsBody* PhysicsSystem::AddBody(std::unique_ptr<PhysicsBody> body) {
+    body->listIndex = static_cast<int32_t>(bodies_.size());
+    body->object->setUserPointer(body.get());
+    PhysicsBody* raw = body.get();
+    bodies_.push_back(std::move(body));
+    worldUsed_ = true;
+    return raw;
+}
+
+void PhysicsSystem::DestroyBody(PhysicsBody* body) {
+    auto& w = *bullet_->world;
+    if (btRigidBody* rb = body->rigid())
+        w.removeRigidBody(rb);
+    else
+        w.removeCollisionObject(body->object.get());
+    for (BodyPart& part : body->parts)
+        if (part.collider->link_.body == body) {
+            part.collider->link_.body = nullptr;
+            part.collider->link_.part = -1;
+        }
+    const auto i = static_cast<size_t>(body->listIndex);
+    std::unique_ptr<PhysicsBody> owned = std::move(bodies_[i]);
+    if (i + 1 != bodies_.size()) {
+        bodies_[i] = std::move(bodies_.back());
+        bodies_[i]->listIndex = static_cast<int32_t>(i);
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsSystem::Unplace(Collider& c) {
+    PhysicsBody* body = c.link_.body;
+    if (body == nullptr) return;
+    if (body->kind == PhysicsBody::Kind::Static) {
+        DestroyBody(body);
+        return;
+    }
+    // On a Rigidbody: take the whole body out now (nothing may touch a collider that is gone) and
+    // rebuild it from the colliders that remain at the next flush.
+    Rigidbody* r = body->rigidbody;
+    DestroyRigid(*r, false);
+    if (LiveRigidbody(*r)) Queue(*r);
+}
+
+void PhysicsSystem::PlaceCollider(Collider& c) {
+    if (c.link_.order == 0) c.link_.order = nextOrder_++;
+    if (Rigidbody* r = OwnerOf(c)) {
+        // Already part of that body: rebuilding the body picks up the change.
+        if (c.link_.body != nullptr && c.link_.body->rigidbody != r) Unplace(c);
+        Queue(*r);
+        return;
+    }
+    Unplace(c);
+    BuildStatic(c);
+}
+
+void PhysicsSystem::BuildStatic(Collider& c) {
+    const GameObject& g = *c.gameObject();
+    const Pose pose = WorldPose(g);
+    BodyPart part;
+    part.collider = &c;
+    part.key = ShapeBuilder::KeyOf(c, pose.scale);
+    part.parent = g.parent();
+    part.relative = pose;
+    std::string problem;
+    const bool built = ShapeBuilder::Build(c, pose.scale, part.shape, problem);
+    Report(c, problem);
+    if (!built) return;
+
+    auto body = std::make_unique<PhysicsBody>();
+    body->kind = PhysicsBody::Kind::Static;
+    body->trigger = c.isTrigger;
+    body->layer = ValidLayer(g);
+    body->object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *body->object;
+    o.setCollisionShape(part.shape.shape.get());
+    o.setWorldTransform(Placement(pose, c.center));
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    // Sleeping scenery is skipped when two sleepers meet, and its box is never refreshed by Bullet.
+    o.setActivationState(ISLAND_SLEEPING);
+    body->parts.push_back(std::move(part));
+    PhysicsBody* raw = AddBody(std::move(body));
+    c.link_.body = raw;
+    c.link_.part = 0;
+    bullet_->world->addCollisionObject(&o, ALL_FILTER, ALL_FILTER);
+}
+
+void PhysicsSystem::DestroyRigid(Rigidbody& r, bool requeueColliders) {
+    PhysicsBody* body = r.link_.body;
+    if (body == nullptr) return;
+    const btRigidBody* rb = body->rigid();
+    r.link_.velocity = ToGlm(rb->getLinearVelocity());
+    r.link_.angularVelocity = ToGlm(rb->getAngularVelocity());
+    std::vector<Collider*> former;
+    for (PhysicsBody* t : body->attached) {
+        former.push_back(t->parts[0].collider);
+        DestroyBody(t);
+    }
+    for (const BodyPart& p : body->parts) former.push_back(p.collider);
+    DestroyBody(body);
+    r.link_.body = nullptr;
+    if (requeueColliders)
+        for (Collider* c : former)
+            if (LiveCollider(*c)) Queue(*c);
+}
+
+void PhysicsSystem::BuildRigid(Rigidbody& r) {
+    DestroyRigid(r, false);
+    GameObject& g = *r.gameObject();
+    std::vector<Collider*> colliders;
+    Gather(g, colliders);
+    // Take the colliders from wherever they were: scenery, or a Rigidbody further up that owned them
+    // until this one appeared (that one rebuilds without them).
+    for (Collider* c : colliders) {
+        if (c->link_.order == 0) c->link_.order = nextOrder_++;
+        c->link_.queued = false;  // placed here; its queue entry is skipped
+        if (c->link_.body != nullptr) Unplace(*c);
+    }
+
+    const Pose pose = WorldPose(g);
+    auto body = std::make_unique<PhysicsBody>();
+    body->kind = PhysicsBody::Kind::Rigid;
+    body->rigidbody = &r;
+    body->kinematic = r.isKinematic;
+    body->layer = ValidLayer(g);
+    std::vector<BodyPart> triggers;
+    for (Collider* c : colliders) {
+        if (c->shape() == Collider::Shape::Mesh) {
+            Report(*c, fmt::format("a MeshCollider only collides as static scenery, but '{}' has a Rigidbody; "
+                                   "it is left out (use box, sphere or capsule colliders)",
+                                   r.ObjectPath()));
+            continue;
+        }
+        const GameObject& cg = *c->gameObject();
+        BodyPart part;
+        part.collider = c;
+        // In the body's frame: the Rigidbody object's own scale applies to its children's offsets.
+        Pose rel = &cg == &g ? Pose{} : PoseIn(cg, &g);
+        rel.position *= pose.scale;
+        rel.scale *= pose.scale;
+        part.relative = rel;
+        part.parent = cg.parent();
+        part.key = ShapeBuilder::KeyOf(*c, rel.scale);
+        part.local = Placement(rel, c->center);
+        std::string problem;
+        const bool built = ShapeBuilder::Build(*c, rel.scale, part.shape, problem);
+        Report(*c, problem);
+        if (!built) continue;
+        (c->isTrigger ? triggers : body->parts).push_back(std::move(part));
+    }
+
+    btCollisionShape* shape = nullptr;
+    const bool direct = body->parts.size() == 1 && body->parts[0].local == btTransform::getIdentity();
+    if (direct) {
+        shape = body->parts[0].shape.shape.get();
+    } else if (!body->parts.empty()) {
+        body->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body->parts.size()));
+        for (BodyPart& p : body->parts) body->compound->addChildShape(p.local, p.shape.shape.get());
+        shape = body->compound.get();
+    } else {
+        body->empty = std::make_unique<btEmptyShape>();
+        shape = body->empty.get();
+    }
+
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
+    info.m_startWorldTransform = ToBullet(pose.position, pose.rotation);
+    body->object = std::make_unique<btRigidBody>(info);
+    btRigidBody& rb = *static_cast<btRigidBody*>(body->object.get());
+    if (r.isKinematic) {
+        rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
+        // Small fast things (bullets, debris) sweep a sphere instead of tunnelling through walls.
+        btVector3 mn, mx;
+        shape->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 half = 0.5f * (mx - mn);
+        const float thinnest = std::min({half.x(), half.y(), half.z()});
+        if (body->HasSolid() && thinnest > 0.0f) {
+            rb.setCcdMotionThreshold(thinnest);
+            rb.setCcdSweptSphereRadius(0.8f * thinnest);
+        }
+    }
+    body->objectParent = g.parent();
+    body->writtenPosition = g.transform().localPosition;
+    body->writtenRotation = g.transform().localRotation;
+    PhysicsBody* raw = AddBody(std::move(body));
+    for (size_t i = 0; i < raw->parts.size(); ++i) {
+        raw->parts[i].collider->link_.body = raw;
+        raw->parts[i].collider->link_.part = static_cast<int32_t>(i);
+    }
+    r.link_.body = raw;
+    ApplySettings(*raw, r, true);
+    bullet_->world->addRigidBody(&rb, ALL_FILTER, ALL_FILTER);
+    if (!r.isKinematic) {
+        rb.setLinearVelocity(ToBullet(r.link_.velocity));
+        rb.setAngularVelocity(ToBullet(r.link_.angularVelocity));
+    }
+    raw->stepStartVelocity = r.link_.velocity;
+
+    for (BodyPart& part : triggers) {
+        auto t = std::make_unique<PhysicsBody>();
+        t->kind = PhysicsBody::Kind::Attached;
+        t->trigger = true;
+        t->rigidbody = &r;
+        t->kinematic = r.isKinematic;
+        t->layer = ValidLayer(*part.collider->gameObject());
+        t->object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *t->object;
+        o.setCollisionShape(part.shape.shape.get());
+        o.setWorldTransform(rb.getWorldTransform() * part.local);
+        o.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o.setActivationState(DISABLE_DEACTIVATION);
+        Collider* c = part.collider;
+        t->parts.push_back(std::move(part));
+        PhysicsBody* traw = AddBody(std::move(t));
+        c->link_.body = traw;
+        c->link_.part = 0;
+        raw->attached.push_back(traw);
+        bullet_->world->addCollisionObject(&o, ALL_FILTER, ALL_FILTER);
+    }
+}
+
+bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
+    btRigidBody& rb = *body.rigid();
+    if (r.isKinematic != body.kinematic) return false;  // needs a rebuild
+    AppliedSettings want;
+    std::string problem;
+    want.mass = r.isKinematic ? 0.0f : CleanMass(r, problem);
+    if (!r.isKinematic) Report(r, problem);
+    want.drag = r.drag;
+    want.angularDrag = r.angularDrag;
+    want.constraints = static_cast<uint32_t>(r.constraints);
+    want.useGravity = r.useGravity;
+    want.freezeRotation = r.freezeRotation;
+    AppliedSettings& had = body.applied;
+    const bool first = fresh;
+    if (first || want.mass != had.mass) {
+        btVector3 inertia(0, 0, 0);
+        if (want.mass > 0.0f && body.HasSolid() && !body.empty)
+            rb.getCollisionShape()->calculateLocalInertia(want.mass, inertia);
+        rb.setMassProps(want.mass, inertia);
+        rb.updateInertiaTensor();
+    }
+    if (first || want.useGravity != had.useGravity) {
+        if (want.useGravity) {
+            rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(bullet_->world->getGravity());
+        } else {
+            rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    if (first || std::memcmp(&want.drag, &had.drag, sizeof(float)) != 0 ||
+        std::memcmp(&want.angularDrag, &had.angularDrag, sizeof(float)) != 0)
+        rb.setDamping(Damping(want.drag), Damping(want.angularDrag));
+    if (first || want.constraints != had.constraints || want.freezeRotation != had.freezeRotation) {
+        const RigidbodyConstraints k = r.constraints;
+        rb.setLinearFactor(btVector3(HasAll(k, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                                     HasAll(k, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                                     HasAll(k, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f));
+        const bool all = want.freezeRotation;
+        rb.setAngularFactor(btVector3(all || HasAll(k, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+                                      all || HasAll(k, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+                                      all || HasAll(k, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
+    }
+    had = want;
+    return true;
+}
+
+void PhysicsSystem::Refilter(PhysicsBody& body) {
+    auto& w = *bullet_->world;
+    if (btRigidBody* rb = body.rigid()) {
+        w.removeRigidBody(rb);
+        w.addRigidBody(rb, ALL_FILTER, ALL_FILTER);
+        // addRigidBody resets gravity to the world's.
+        if (!body.applied.useGravity) rb->setGravity(btVector3(0, 0, 0));
+    } else {
+        w.removeCollisionObject(body.object.get());
+        w.addCollisionObject(body.object.get(), ALL_FILTER, ALL_FILTER);
+    }
+}
+
+void PhysicsSystem::Report(Collider& c, const std::string& problem) {
+    if (problem == c.link_.reported) return;
+    c.link_.reported = problem;
+    if (!problem.empty())
+        Log::Error("Physics: {} on '{}': {}", c.Type() != nullptr ? c.Type()->name : std::string("Collider"),
+                   c.ObjectPath(), problem);
+}
+
+void PhysicsSystem::Report(Rigidbody& r, const std::string& problem) {
+    if (problem == r.link_.reported) return;
+    r.link_.reported = problem;
+    if (!problem.empty()) Log::Error("Physics: Rigidbody on '{}': {}", r.ObjectPath(), problem);
+}
+
+// ---- stepping ----
+
+void PhysicsSystem::SyncBeforeStep() {
+    auto& w = *bullet_->world;
+    if (!SameBits(ToGlm(w.getGravity()), Physics::gravity())) {
+        // Bullet only updates awake bodies; sleeping ones would wake up with the old gravity.
+        w.setGravity(ToBullet(Physics::gravity()));
+        for (const auto& b : bodies_)
+            if (b->kind == PhysicsBody::Kind::Rigid)
+                b->rigid()->setGravity(b->applied.useGravity ? w.getGravity() : btVector3(0, 0, 0));
+    }
+    ProcessQueue();
+    // A fresh world per empty stretch keeps runs that start alike identical (Bullet's ids and pools
+    // start from zero again).
+    if (bodies_.empty() && worldUsed_) MakeWorld();
+    const bool refilterAll = layerVersion_ != Physics::layerMatrixVersion();
+    layerVersion_ = Physics::layerMatrixVersion();
+
+    // Look for edits first, then rebuild: rebuilding reorders bodies_.
+    scratchRebuild_.clear();
+    scratchColliders_.clear();
+    for (const auto& owned : bodies_) {
+        PhysicsBody& b = *owned;
+        if (b.kind == PhysicsBody::Kind::Static) {
+            BodyPart& part = b.parts[0];
+            Collider& c = *part.collider;
+            const GameObject& g = *c.gameObject();
+            const Pose pose = WorldPose(g);
+            // A Rigidbody appearing above takes the collider itself (BuildRigid); only a new parent of the
+            // collider's own object is looked for here, as walking every ancestor each step costs too much.
+            if (g.parent() != part.parent || !part.key.Same(ShapeBuilder::KeyOf(c, pose.scale))) {
+                scratchColliders_.push_back(&c);
+                continue;
+            }
+            if (!SameBits(pose, part.relative)) {
+                part.relative = pose;
+                b.object->setWorldTransform(Placement(pose, c.center));
+                w.updateSingleAabb(b.object.get());
+            }
+            if (b.layer != ValidLayer(g)) {
+                b.layer = ValidLayer(g);
+                Refilter(b);
+            }
+            continue;
+        }
+        if (b.kind != PhysicsBody::Kind::Rigid) continue;
+        Rigidbody& r = *b.rigidbody;
+        GameObject& g = *r.gameObject();
+        btRigidBody& rb = *b.rigid();
+        if (!ApplySettings(b, r, false)) {
+            scratchRebuild_.push_back(&r);
+            continue;
+        }
+        const Pose pose = WorldPose(g);
+        // Colliders edited, rescaled, moved within the body or re-parented.
+        bool rebuild = false;
+        bool moved = false;
+        auto checkPart = [&](BodyPart& p) {
+            const GameObject& cg = *p.collider->gameObject();
+            Pose rel = &cg == &g ? Pose{} : PoseIn(cg, &g);
+            rel.position *= pose.scale;
+            rel.scale *= pose.scale;
+            if (cg.parent() != p.parent || !p.key.Same(ShapeBuilder::KeyOf(*p.collider, rel.scale))) {
+                rebuild = true;
+            } else if (!SameBits(rel, p.relative)) {
+                p.relative = rel;
+                p.local = Placement(rel, p.collider->center);
+                moved = true;
+            }
+        };
+        for (BodyPart& p : b.parts) checkPart(p);
+        for (PhysicsBody* t : b.attached) checkPart(t->parts[0]);
+        if (rebuild) {
+            scratchRebuild_.push_back(&r);
+            continue;
+        }
+        if (moved && b.compound) {
+            for (size_t i = 0; i < b.parts.size(); ++i)
+                b.compound->updateChildTransform(static_cast<int>(i), b.parts[i].local, false);
+            b.compound->recalculateLocalAabb();
+        } else if (moved && !b.parts.empty() && !(b.parts[0].local == btTransform::getIdentity())) {
+            // A single shape that now sits off the origin needs a compound.
+            scratchRebuild_.push_back(&r);
+            continue;
+        }
+        if (b.layer != ValidLayer(g)) {
+            b.layer = ValidLayer(g);
+            Refilter(b);
+        }
+
+        Transform& t = g.transform();
+        if (b.kinematic) {
+            glm::vec3 target = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
+            glm::quat turn = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
+            const btTransform next = ToBullet(target, turn);
+            const float jump = (next.getOrigin() - rb.getWorldTransform().getOrigin()).length();
+            rb.setWorldTransform(next);
+            // Bullet derives the kinematic velocity from the previous pose; a long jump is a teleport.
+            if (!(jump <= Rigidbody::KINEMATIC_TELEPORT)) rb.setInterpolationWorldTransform(next);
+        } else if (r.link_.hasMovePosition || r.link_.hasMoveRotation || g.parent() != b.objectParent ||
+                   !SameBits(t.localPosition, b.writtenPosition) || !SameBits(t.localRotation, b.writtenRotation)) {
+            // The game placed a dynamic body: teleport, keeping its velocity.
+            const glm::vec3 p = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
+            const glm::quat q = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
+            rb.setWorldTransform(ToBullet(p, q));
+            rb.setInterpolationWorldTransform(rb.getWorldTransform());
+            rb.activate(true);
+            w.updateSingleAabb(&rb);
+            r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
+            if (g.parent() == nullptr) {
+                t.localPosition = p;
+                t.localRotation = q;
+            } else {
+                t.SetPosition(p);
+                t.SetRotation(q);
+            }
+            b.objectParent = g.parent();
+            b.writtenPosition = t.localPosition;
+            b.writtenRotation = t.localRotation;
+        }
+        b.stepStartVelocity = ToGlm(rb.getLinearVelocity());
+        b.awakeAtStart = rb.isActive();
+        for (PhysicsBody* tb : b.attached) tb->object->setWorldTransform(rb.getWorldTransform() * tb->parts[0].local);
+    }
+    for (Rigidbody* r : scratchRebuild_) Queue(*r);
+    for (Collider* c : scratchColliders_) Queue(*c);
+    ProcessQueue();
+    if (refilterAll)
+        for (const auto& b : bodies_) Refilter(*b);
+}
+
+void PhysicsSystem::WriteBack() {
+    for (const auto& owned : bodies_) {
+        PhysicsBody& b = *owned;
+        if (b.kind != PhysicsBody::Kind::Rigid) continue;
+        Rigidbody& r = *b.rigidbody;
+        GameObject& g = *r.gameObject();
+        Transform& t = g.transform();
+        const btRigidBody& rb = *b.rigid();
+        if (b.kinematic) {
+            // MovePosition and MoveRotation take effect on the Transform with the step.
+            if (r.link_.hasMovePosition) t.SetPosition(r.link_.movePosition);
+            if (r.link_.hasMoveRotation) t.SetRotation(r.link_.moveRotation);
+            r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
+            continue;
+        }
+        // Bodies that slept through the step have not moved.
+        if (!rb.isActive() && !b.awakeAtStart) continue;
+        const glm::vec3 p = ToGlm(rb.getWorldTransform().getOrigin());
+        const glm::quat q = ToGlm(rb.getWorldTransform().getRotation());
+        if (g.parent() == nullptr) {
+            t.localPosition = p;
+            t.localRotation = q;
+        } else {
+            t.SetPosition(p);
+            t.SetRotation(q);
+        }
+        b.writtenPosition = t.localPosition;
+        b.writtenRotation = t.localRotation;
+    }
+}
+
+void PhysicsSystem::FixedStep(float dt) {
+    if (current != this || !bullet_) return;
+    SyncBeforeStep();
+    // One step of exactly dt: maxSubSteps 0 makes Bullet step once with the given time, without
+    // keeping a remainder or interpolating.
+    bullet_->world->stepSimulation(dt, 0, dt);
+    WriteBack();
+
+    stats_.steps += 1;
+    stats_.staticColliders = stats_.dynamicBodies = stats_.sleepingBodies = stats_.kinematicBodies = 0;
+    stats_.attachedTriggers = 0;
+    for (const auto& b : bodies_) {
+        switch (b->kind) {
+            case PhysicsBody::Kind::Static:
+                ++stats_.staticColliders;
+                break;
+            case PhysicsBody::Kind::Attached:
+                ++stats_.attachedTriggers;
+                break;
+            case PhysicsBody::Kind::Rigid:
+                if (b->kinematic) {
+                    ++stats_.kinematicBodies;
+                } else {
+                    ++stats_.dynamicBodies;
+                    if (!b->object->isActive()) ++stats_.sleepingBodies;
+                }
+                break;
+        }
+    }
+    stats_.broadphasePairs = bullet_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+    contacts_->Gather(*bullet_->dispatcher, stats_);
+    contacts_->Dispatch();
+}
+
+}  // namespace engine

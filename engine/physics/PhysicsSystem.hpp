@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.hpp"
+#include "engine/core/World.hpp"
+
+namespace engine {
+
+class Collider;
+class ContactTracker;
+class Rigidbody;
+struct BulletWorld;
+struct PhysicsBody;
+
+// What the last step handled, for overlays and benchmarks.
+struct PhysicsStats {
+    int staticColliders = 0;  // scenery, triggers included
+    int dynamicBodies = 0;
+    int sleepingBodies = 0;  // of the dynamic ones
+    int kinematicBodies = 0;
+    int attachedTriggers = 0;              // trigger colliders riding on a Rigidbody
+    int broadphasePairs = 0;               // bounding boxes overlapping and allowed to meet
+    int manifolds = 0;                     // pairs the narrow phase kept contact points for
+    int touchingPairs = 0;                 // collider pairs reported as touching
+    int enters = 0, stays = 0, exits = 0;  // callbacks events of the step (both sides count once)
+    uint64_t steps = 0;
+};
+
+// The physics world (Bullet: dynamic AABB tree broadphase, default collision configuration, sequential
+// impulse solver) as an engine System. Each FixedStep(dt) places what was activated or changed, moves
+// kinematic bodies to their Transforms, makes exactly one Bullet step of dt (no substeps, no
+// interpolation, so equal inputs give equal results), writes dynamic bodies back to their Transforms
+// and then delivers the contact and trigger callbacks.
+//
+// The app (or a test) owns one and adds it to the World:
+//
+//   engine::PhysicsSystem physics;
+//   engine::World::Get().AddSystem(&physics);
+//
+// or, in one go, `auto physics = engine::PhysicsSystem::CreateInWorld();`. World::Reset makes a world
+// without systems, so add it again after a reset. Colliders and rigidbodies live before the system exists
+// are taken in when it is made. Only one system runs the physics at a time: while one exists, another
+// logs an error and stays idle. Destroying it takes every body out and leaves the components as if no
+// system had seen them.
+class PhysicsSystem : public System {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    // The system running the physics, or null.
+    static PhysicsSystem* Current();
+    static std::unique_ptr<PhysicsSystem> CreateInWorld();
+
+    void FixedStep(float dt) override;
+    void OnSceneUnloading(Scene& scene) override;
+
+    const PhysicsStats& stats() const { return stats_; }
+    bool active() const { return bullet_ != nullptr; }
+
+    // Places everything activated or changed since the last step, so queries and Rigidbody calls see
+    // it. The step does this itself.
+    void Flush();
+    // The Bullet objects, for the queries in Physics.cpp (an opaque type outside engine/physics).
+    BulletWorld* bullet() const { return bullet_.get(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class ContactTracker;
+    friend class Physics;
+
+    // Called by the components as they become live or stop being live (any system or none).
+    static void Attach(Collider& c);
+    static void Detach(Collider& c);
+    static void Attach(Rigidbody& r);
+    static void Detach(Rigidbody& r);
+    static void Requeue(Collider& c);
+
+    void Queue(Collider& c);
+    void Queue(Rigidbody& r);
+    void ProcessQueue();
+    void PlaceCollider(Collider& c);
+    void Unplace(Collider& c);
+    void BuildStatic(Collider& c);
+    void BuildRigid(Rigidbody& r);
+    void DestroyRigid(Rigidbody& r, bool requeueColliders);
+    void DestroyBody(PhysicsBody* body);
+    void ClearAll();
+    void MakeWorld();
+    void Refilter(PhysicsBody& body);
+    void SyncBeforeStep();
+    void WriteBack();
+    bool ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh);
+    void Report(Collider& c, const std::string& problem);
+    void Report(Rigidbody& r, const std::string& problem);
+
+    PhysicsBody* AddBody(std::unique_ptr<PhysicsBody> body);
+
+    std::unique_ptr<BulletWorld> bullet_;
+    std::unique_ptr<ContactTracker> contacts_;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<Handle<Collider>> colliderQueue_;
+    std::vector<Handle<Rigidbody>> rigidbodyQueue_;
+    std::vector<PhysicsBody*> scratchBodies_;
+    std::vector<Rigidbody*> scratchRebuild_;
+    std::vector<Collider*> scratchColliders_;
+    uint32_t nextOrder_ = 1;
+    uint32_t layerVersion_ = 0;
+    bool worldUsed_ = false;
+    PhysicsStats stats_;
+};
+
+}  // namespace engine
