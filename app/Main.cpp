@@ -7,16 +7,22 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
 
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
+#include "app/WindowView.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/platform/FrameClock.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
+#include "engine/ui/EventSystem.hpp"
 #include "game/GameTypes.hpp"
 #include "game/core/Boot.hpp"
 #include "game/level/MapController.hpp"
@@ -43,6 +49,32 @@ std::unique_ptr<engine::PrefStore> OpenStore(const std::filesystem::path& dataDi
     engine::Log::Error("{}; this run keeps its progress in memory only and leaves the file as it is", error);
     return engine::PrefStore::OpenInMemory();
 }
+
+// Plays the --tap list: each tap presses on the first frame at or after its time and lifts on the next.
+class ScriptedTaps {
+public:
+    explicit ScriptedTaps(std::vector<Tap> taps) : taps_(std::move(taps)) {}
+    void BeforeFrame() {
+        auto& input = engine::Input::Get();
+        if (lifting_) {
+            input.PushPointer(engine::PointerEvent::Type::Up, POINTER, lifting_->position);
+            lifting_.reset();
+        }
+        for (size_t i = 0; i < taps_.size(); ++i) {
+            if (engine::Time::unscaledTime() + 1e-9 < taps_[i].at) continue;
+            const glm::vec2 at{taps_[i].x, taps_[i].y};
+            input.PushPointer(engine::PointerEvent::Type::Down, POINTER, at);
+            lifting_ = engine::PointerEvent{engine::PointerEvent::Type::Up, POINTER, at};
+            taps_.erase(taps_.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+
+private:
+    static constexpr int POINTER = 90;  // above any real finger's id
+    std::vector<Tap> taps_;
+    std::optional<engine::PointerEvent> lifting_;
+};
 
 nlohmann::ordered_json Report(int frames, double wallSeconds) {
     nlohmann::ordered_json r;
@@ -112,29 +144,82 @@ int Run(const Options& opt) {
     }
     world.SetActiveScene(std::move(first));
 
-    if (!opt.headless) engine::Log::Info("no window layer in this build yet; running headless (press Ctrl+C to stop)");
+    engine::EventSystem events;
+    world.AddSystem(&events);
+    std::unique_ptr<WindowView> view;
+    if (!opt.headless) {
+        view = WindowView::Open(opt, error);
+        if (!view) {
+            engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
+            world.RemoveSystem(&events);
+            engine::World::Reset();
+            engine::Prefs::Use(nullptr);
+            return 1;
+        }
+        events.textInputHook = [&view](bool on) {
+            if (on)
+                view->window().StartTextInput();
+            else
+                view->window().StopTextInput();
+        };
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    ScriptedTaps taps(opt.taps);
+    // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
+    // fast the machine draws; an open-ended window run keeps to real time.
+    const bool fixedRun = opt.headless || opt.frames || opt.seconds;
+    engine::FrameClock clock;
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
-    while (!quitRequested && (!opt.frames || frames < *opt.frames) && engine::Time::timeAsDouble() < endTime) {
-        world.Step(engine::Time::LOGIC_FRAME);
-        ++frames;
+    auto finished = [&] {
+        if (quitRequested || engine::Input::Get().quitRequested()) return true;
+        if (opt.frames && frames >= *opt.frames) return true;
+        if (engine::Time::timeAsDouble() >= endTime) return true;
         // A paused game (time scale 0) makes no progress in game time; stop after a minute of real frames.
-        if (opt.seconds && engine::Time::timeScale() == 0.0f && engine::Time::unscaledTime() > *opt.seconds + 60.0)
-            break;
+        return opt.seconds && engine::Time::timeScale() == 0.0f && engine::Time::unscaledTime() > *opt.seconds + 60.0;
+    };
+    while (!finished()) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const int steps = fixedRun ? 1 : clock.AdvanceTo(now);
+        if (steps == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (view) view->window().PumpEvents();
+        const auto cpuStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < steps && !finished(); ++i) {
+            // The pump's events belong to the first logic frame of this display frame only.
+            if (i > 0 || !view) engine::Input::Get().BeginFrame();
+            taps.BeforeFrame();
+            world.Step(engine::Time::LOGIC_FRAME);
+            ++frames;
+        }
+        if (view) {
+            view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
+            if (finished() && !opt.screenshot.empty()) {
+                if (!view->SaveScreenshot(opt.screenshot.string(), error)) engine::Log::Error("{}", error);
+            }
+            view->Present();
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (opt.headless && !opt.screenshot.empty())
+        engine::Log::Warning("--screenshot needs a window; a headless run draws nothing");
 
     world.NotifyQuit();
     if (!opt.report.empty()) {
         std::ofstream f(opt.report);
-        f << Report(static_cast<int>(frames), wall).dump(2) << "\n";
+        auto report = Report(static_cast<int>(frames), wall);
+        if (view) view->AddToReport(report);
+        f << report.dump(2) << "\n";
         if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
     }
+    world.RemoveSystem(&events);
     engine::World::Reset();
+    view.reset();
     engine::Prefs::Use(nullptr);
     return 0;
 }

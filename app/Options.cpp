@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 template <class T>
@@ -32,6 +33,7 @@ const char* UsageText() {
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
            "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
+           "  --tap X,Y@S       tap window pixel X,Y after S seconds (repeatable; for tests and demos)\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }
@@ -120,6 +122,29 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--tap") {
+            if (!value(a, v)) return false;
+            const size_t comma = v.find(',');
+            const size_t at = v.find('@');
+            Tap t;
+            char* end = nullptr;
+            bool ok = comma != std::string::npos && at != std::string::npos && comma < at;
+            if (ok) {
+                const std::string xs = v.substr(0, comma), ys = v.substr(comma + 1, at - comma - 1),
+                                  ts = v.substr(at + 1);
+                t.x = std::strtof(xs.c_str(), &end);
+                ok = !xs.empty() && *end == 0;
+                t.y = std::strtof(ys.c_str(), &end);
+                ok = ok && !ys.empty() && *end == 0;
+                t.at = std::strtod(ts.c_str(), &end);
+                ok = ok && !ts.empty() && *end == 0 && std::isfinite(t.at) && t.at >= 0 && std::isfinite(t.x) &&
+                     std::isfinite(t.y);
+            }
+            if (!ok) {
+                error = "--tap needs X,Y@SECONDS like 640,500@1.5, got '" + v + "'";
+                return false;
+            }
+            o.taps.push_back(t);
         } else if (a == "--screenshot") {
             if (!value(a, v)) return false;
             o.screenshot = v;

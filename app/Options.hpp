@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+// A scripted tap: a pointer pressed at window pixel (x, y) once `at` seconds of real game frames
+// have run, released on the next frame. For tests and demos that drive the game as a player would.
+struct Tap {
+    float x = 0, y = 0;
+    double at = 0;
+};
+
 // Command-line options of the stompolis executable.
 struct Options {
     bool help = false;
@@ -23,6 +30,7 @@ struct Options {
     bool fullscreen = false;
     int quality = 1;  // 0 Low, 1 Normal, 2 High
     bool vsync = true;
+    std::vector<Tap> taps;
     std::vector<std::string> prefsArgs;  // set when the first word is "prefs"
     bool prefsCommand = false;
 };

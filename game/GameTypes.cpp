@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -39,6 +40,7 @@ void RegisterGameComponents() {
     r.Add<UIMapManager>("UIMapManager");
     r.Add<PlayerController>("PlayerController");
     r.Add<WeaponHolding>("WeaponHolding");
+    r.Add<JoystickController>("JoystickController");
     r.Add<WeaponItem>("WeaponItem");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });

@@ -4,7 +4,10 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -77,7 +80,32 @@ engine::Routine UIMapManager::InitHealthBar() {
     }
 }
 
+void UIMapManager::HandleKeys() {
+    const auto& in = engine::Input::Get();
+    const bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+                          in.GetPadButtonDown(engine::PadButton::Start);
+    const bool confirmKey = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
+    const auto* events = engine::EventSystem::current();
+    const bool focused = events != nullptr && events->focused() != nullptr;
+    if (levelEnded) return;
+    if (panelMission && panelMission->activeSelf()) {
+        // Keyboard and pad players start from the briefing without aiming at its button.
+        if (confirmKey && !focused) BackToGame(1);
+        return;
+    }
+    if (!pauseKey) return;
+    if (panelSetting && panelSetting->activeSelf()) {
+        if (settingTable && settingTable->activeSelf())
+            CloseSettingPanel();
+        else
+            BackToGame(0);
+    } else {
+        OpenPausePanel();
+    }
+}
+
 void UIMapManager::Update() {
+    HandleKeys();
     const MapController* map = MapController::Get();
     if (timeOut > engine::Time::time() || (map != nullptr && map->isGameOver)) return;
     if (ScoreManager* s = ScoreManager::Get()) {
@@ -150,8 +178,19 @@ void UIMapManager::FinishMission() {
 
 void UIMapManager::PlaceButton(const Handle<engine::GameObject>& btn, int anchor, bool shown) {
     if (!btn) return;
-    if (anchor >= 0 && anchor < static_cast<int>(positions.size()) && positions[static_cast<size_t>(anchor)])
-        btn->transform().localPosition = positions[static_cast<size_t>(anchor)]->transform().localPosition;
+    if (anchor >= 0 && anchor < static_cast<int>(positions.size()) && positions[static_cast<size_t>(anchor)]) {
+        engine::GameObject& a = *positions[static_cast<size_t>(anchor)];
+        auto* to = btn->GetComponent<engine::RectTransform>();
+        const auto* from = a.GetComponent<engine::RectTransform>();
+        if (to != nullptr && from != nullptr) {
+            // UI objects are placed by their rect: the button takes the anchor's place in the panel.
+            to->anchorMin = from->anchorMin;
+            to->anchorMax = from->anchorMax;
+            to->pivot = from->pivot;
+            to->anchoredPosition = from->anchoredPosition;
+        }
+        btn->transform().localPosition = a.transform().localPosition;
+    }
     btn->SetActive(shown);
 }
 

@@ -89,6 +89,8 @@ public:
 
 private:
     enum class Screen { Pause, WinCity, WinSandbox, GameOver };
+    // Escape, P or the pad's Start pause and resume; Enter or the pad's A starts from the briefing.
+    void HandleKeys();
     void LayOut(Screen s);
     void PlaceButton(const engine::Handle<engine::GameObject>& btn, int anchor, bool shown);
     void ShowEndPanel(const char* title);

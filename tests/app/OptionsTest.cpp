@@ -24,7 +24,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
                     BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
                     BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
-                    BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"}));
+                    BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
+                    BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
+                    BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"}));
 
 TEST(Options, WindowFlagsAndDefaults) {
     Options o;
@@ -49,6 +51,14 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_EQ(w.screenshot, "a.png");
     EXPECT_FALSE(w.vsync);
     EXPECT_EQ(w.scene, 0);
+
+    Options t;
+    ASSERT_TRUE(ParseOptions({"--tap", "640,508@1.5", "--tap", "10.5,20@0"}, t, error)) << error;
+    ASSERT_EQ(t.taps.size(), 2u);
+    EXPECT_FLOAT_EQ(t.taps[0].x, 640.0f);
+    EXPECT_FLOAT_EQ(t.taps[0].y, 508.0f);
+    EXPECT_DOUBLE_EQ(t.taps[0].at, 1.5);
+    EXPECT_FLOAT_EQ(t.taps[1].x, 10.5f);
 }
 
 }  // namespace

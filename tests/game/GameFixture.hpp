@@ -82,8 +82,8 @@ protected:
 
     // Lays out a level scene (controller, score, HUD with its widgets) and makes it the active scene;
     // its first frame has not run yet.
-    void MakeLevel(const LevelSpec& spec) {
-        auto scene = std::make_unique<engine::Scene>(BUILD[spec.buildIndex], spec.buildIndex);
+    void MakeLevel(const LevelSpec& plan) {
+        auto scene = std::make_unique<engine::Scene>(BUILD[plan.buildIndex], plan.buildIndex);
         engine::Scene* s = scene.get();
         world().SetActiveScene(std::move(scene));
         (void)s;
@@ -91,15 +91,15 @@ protected:
         auto* mapGo = world().activeScene().CreateObject("MapController");
         mapGo->SetActive(false);  // fields first, then creation, as a loaded scene would
         map = mapGo->AddComponent<game::MapController>();
-        map->secondPerMap = spec.seconds;
-        map->missions = spec.missions;
-        map->timeToSpawnSpell = spec.spells;
-        map->scoreToSpawnArmy = spec.army;
+        map->secondPerMap = plan.seconds;
+        map->missions = plan.missions;
+        map->timeToSpawnSpell = plan.spells;
+        map->scoreToSpawnArmy = plan.army;
         score = mapGo->AddComponent<game::ScoreManager>();
         auto* arrivals = world().activeScene().CreateObject("Arrivals");
         map->pos = {AddObject(arrivals, "A0"), AddObject(arrivals, "A1")};
         spells = world().activeScene().CreateObject("HpSpell");
-        for (int i = 0; i < spec.spellChildren; ++i) AddObject(spells, "Spell" + std::to_string(i), false);
+        for (int i = 0; i < plan.spellChildren; ++i) AddObject(spells, "Spell" + std::to_string(i), false);
         map->hpSpell = spells;
 
         auto* hudGo = world().activeScene().CreateObject("HUD");
@@ -114,10 +114,10 @@ protected:
         auto* hpGo = AddObject(mainGame, "Hp");
         hud->Hp = hpGo->AddComponent<engine::Slider>();
         hud->warningTable = AddObject(mainGame, "Warning", false);
-        for (size_t i = 0; i < spec.missions.size(); ++i) hud->textMission.emplace_back(AddText(mainGame, "M"));
+        for (size_t i = 0; i < plan.missions.size(); ++i) hud->textMission.emplace_back(AddText(mainGame, "M"));
         auto* briefing = AddObject(hudGo, "PanelMission", false);
         hud->panelMission = briefing;
-        for (size_t i = 0; i < spec.missions.size(); ++i) hud->listMission.emplace_back(AddText(briefing, "L"));
+        for (size_t i = 0; i < plan.missions.size(); ++i) hud->listMission.emplace_back(AddText(briefing, "L"));
         auto* panel = AddObject(hudGo, "PanelSetting", false);
         hud->panelSetting = panel;
         hud->titleTable = AddText(panel, "Title");

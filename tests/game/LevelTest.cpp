@@ -11,9 +11,9 @@ using gametest::LevelSpec;
 class LevelTest : public gametest::GameFixture {
 protected:
     // A city level started and its briefing closed, as a player would.
-    void StartLevel(const LevelSpec& spec, bool closeBriefing = true) {
+    void StartLevel(const LevelSpec& plan, bool closeBriefing = true) {
         data = MakeDataManager();
-        MakeLevel(spec);
+        MakeLevel(plan);
         Frames(1);  // first frame: dinosaur, briefing, countdown
         if (closeBriefing) hud->BackToGame(1);
     }

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A real window under a virtual X server: the level opens with its briefing, a tap on the briefing's
+# button starts play, and the screenshots are real pictures (not blank, not one colour).
+set -euo pipefail
+GAME="$1"
+PNG_CHECK="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! command -v xvfb-run >/dev/null; then
+  echo "xvfb-run is not installed; skipping the window test"
+  exit 77
+fi
+
+shot() {  # shot NAME WxH ARGS...
+  local name=$1 size=$2
+  shift 2
+  xvfb-run -a -s "-screen 0 ${size}x24" \
+    "$GAME" --windowed "$size" --no-vsync --data-dir "$work/d" --seed 1 --screenshot "$work/$name.png" \
+    --report "$work/$name.json" "$@" 2>"$work/$name.log" || { cat "$work/$name.log"; fail "$name: exit $?"; }
+  "$PNG_CHECK" "$work/$name.png" || fail "$name: the screenshot is not a picture"
+  grep -q '"drawCalls"' "$work/$name.json" || fail "$name: report has no draw calls: $(cat "$work/$name.json")"
+}
+
+shot briefing 1280x720 --scene 1 --seconds 2
+grep -q '"secondsLeft": 150' "$work/briefing.json" || fail "the briefing should hold the countdown"
+
+# The briefing's PLAY button sits at the bottom centre of its card.
+shot hud 1280x720 --scene 1 --seconds 3 --tap 640,493@1
+grep -q '"secondsLeft": 150' "$work/hud.json" && fail "PLAY did not start the countdown: $(cat "$work/hud.json")"
+
+shot phone 2400x1080 --scene 1 --seconds 2
+echo "window screenshots ok"

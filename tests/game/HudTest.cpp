@@ -1,0 +1,283 @@
+// The level HUD as a player meets it: the real city level scene, driven by taps through the event
+// system at the places the widgets are drawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/SceneLoader.hpp"
+#include "engine/ui/EventSystem.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "engine/ui/Widgets.hpp"
+#include "game/GameTypes.hpp"
+#include "game/core/Boot.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/dinosaur/JoystickController.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::Input;
+using engine::PointerEvent;
+using game::UIMapManager;
+
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override { Open(1, {1280, 720}); }
+    void TearDown() override { Close(); }
+
+    void Open(int scene, glm::ivec2 screen) {
+        engine::World::Reset();
+        Input::Get().Reset();
+        Input::Get().SetScreenSize(screen);
+        store = engine::PrefStore::OpenInMemory();
+        engine::Prefs::Use(store.get());
+        engine::Random::InitState(3);
+        game::RegisterGameComponents();
+        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
+        std::string error;
+        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
+        auto& world = engine::World::Get();
+        world.AddSystem(&events);
+        loader->Install(world);
+        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
+        game::SelectScene(scene);
+        auto s = loader->LoadScene(scene, error);
+        ASSERT_TRUE(s) << error;
+        ASSERT_TRUE(loader->errors().empty()) << loader->errors().front();
+        world.SetActiveScene(std::move(s));
+        Frames(2);
+        hud = UIMapManager::Get();
+        map = game::MapController::Get();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(map, nullptr);
+    }
+    void Close() {
+        engine::World::Get().RemoveSystem(&events);
+        engine::World::Reset();
+        Input::Get().Reset();
+        engine::Prefs::Use(nullptr);
+    }
+
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::World::Get().Step();
+            Input::Get().BeginFrame();
+        }
+    }
+    static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    static glm::vec2 CentreOf(const GameObject& go) {
+        const auto* rt = go.GetComponent<engine::RectTransform>();
+        EXPECT_NE(rt, nullptr) << go.name;
+        return rt != nullptr ? rt->screenRect().center() : glm::vec2(-1.0f);
+    }
+    // A finger down and up again on the widget, as a player taps.
+    static void Tap(const GameObject& go, int finger = 1) {
+        Frames(1);  // a player taps what the last frame drew
+        const glm::vec2 at = CentreOf(go);
+        Input::Get().PushPointer(PointerEvent::Type::Down, finger, at);
+        Frames(1);
+        Input::Get().PushPointer(PointerEvent::Type::Up, finger, at);
+        Frames(1);
+    }
+    GameObject* Find(const std::string& path) {
+        GameObject* root = engine::World::Get().activeScene().Find("HUD");
+        GameObject* go = root != nullptr ? root->FindChild(path) : nullptr;
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    void CloseBriefing() { Tap(*Find("PanelMission/Card/CloseButton")); }
+
+    // Which end-panel buttons show, and at which anchor, as "Back@0 Setting@1 Menu@2".
+    std::string EndButtons() {
+        std::string out;
+        const std::pair<const char*, engine::Handle<GameObject>*> buttons[] = {{"Back", &hud->btnBack},
+                                                                               {"Setting", &hud->btnSetting},
+                                                                               {"Retry", &hud->btnRetry},
+                                                                               {"Next", &hud->btnNextLv},
+                                                                               {"Menu", &hud->btnMenu}};
+        for (const auto& [name, handle] : buttons) {
+            GameObject* b = handle->Get();
+            if (b == nullptr || !b->activeSelf()) continue;
+            const auto* rt = b->GetComponent<engine::RectTransform>();
+            int at = -1;
+            for (int i = 0; i < 3; ++i) {
+                const auto* a = hud->positions[static_cast<size_t>(i)]->GetComponent<engine::RectTransform>();
+                if (a->anchoredPosition == rt->anchoredPosition) at = i;
+            }
+            out += (out.empty() ? "" : " ") + std::string(name) + "@" + std::to_string(at);
+        }
+        return out;
+    }
+
+    std::unique_ptr<engine::PrefStore> store;
+    std::unique_ptr<engine::SceneLoader> loader;
+    engine::EventSystem events;
+    UIMapManager* hud = nullptr;
+    game::MapController* map = nullptr;
+};
+
+TEST_F(HudTest, BriefingHoldsTheLevelUntilItsButtonIsTapped) {
+    EXPECT_TRUE(hud->panelMission->activeSelf());
+    EXPECT_EQ(hud->listMission[0]->text, "Destroy Car: 0/4");
+    const int start = map->secondPerMap;
+    Seconds(2);
+    EXPECT_EQ(map->secondPerMap, start);
+
+    CloseBriefing();
+    EXPECT_FALSE(hud->panelMission->activeSelf());
+    EXPECT_TRUE(hud->mainGame->activeSelf());
+    Seconds(2.1f);
+    EXPECT_LT(map->secondPerMap, start);
+}
+
+TEST_F(HudTest, PauseFreezesTimeAndTheCountdownUntilBack) {
+    CloseBriefing();
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    EXPECT_TRUE(hud->panelSetting->activeSelf());
+    EXPECT_FALSE(hud->mainGame->activeSelf());
+    EXPECT_EQ(hud->titleTable->text, "Paused");
+    EXPECT_EQ(hud->highScore->text, "High Score: 0");
+    EXPECT_EQ(EndButtons(), "Back@0 Setting@1 Menu@2");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    const int left = map->secondPerMap;
+    Seconds(3);
+    EXPECT_EQ(map->secondPerMap, left);
+
+    // The settings button opens its sub-panel over the pause screen, and its close button shuts it.
+    Tap(*hud->btnSetting);
+    EXPECT_TRUE(hud->settingTable->activeSelf());
+    Tap(*Find("PanelSetting/SettingTable/Card/Close"));
+    EXPECT_FALSE(hud->settingTable->activeSelf());
+
+    Tap(*hud->btnBack);
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+    EXPECT_TRUE(hud->mainGame->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    Seconds(2.1f);
+    EXPECT_LT(map->secondPerMap, left);
+}
+
+TEST_F(HudTest, EscapeAndTheStartButtonPauseAndResume) {
+    CloseBriefing();
+    Input::Get().SetKey(engine::Key::Escape, true);
+    Frames(1);
+    Input::Get().SetKey(engine::Key::Escape, false);
+    EXPECT_EQ(hud->titleTable->text, "Paused");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    Input::Get().SetPadButton(engine::PadButton::Start, true);
+    Frames(1);
+    Input::Get().SetPadButton(engine::PadButton::Start, false);
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(HudTest, MenuButtonOnThePauseScreenLeavesForTheMenu) {
+    CloseBriefing();
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    Tap(*hud->btnMenu);
+    Frames(2);
+    EXPECT_EQ(engine::World::Get().activeScene().buildIndex(), 0);
+}
+
+TEST_F(HudTest, WinScreenOfACityLevelOffersTheNextLevelAndTheMenu) {
+    CloseBriefing();
+    hud->FinishMission();
+    Frames(1);
+    EXPECT_EQ(hud->titleTable->text, "You win");
+    EXPECT_EQ(EndButtons(), "Next@1 Menu@2");
+    Seconds(1.1f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    // The end panel stays usable while time stands still.
+    Tap(*hud->btnNextLv);
+    Frames(2);
+    EXPECT_EQ(engine::World::Get().activeScene().buildIndex(), 2);
+}
+
+TEST_F(HudTest, GameOverOffersRetryAndTheMenu) {
+    CloseBriefing();
+    hud->GameOver();
+    Frames(1);
+    EXPECT_EQ(hud->titleTable->text, "Time is over");
+    EXPECT_EQ(EndButtons(), "Retry@1 Menu@2");
+    Seconds(1.1f);
+    Tap(*hud->btnRetry);
+    Frames(2);
+    EXPECT_EQ(engine::World::Get().activeScene().buildIndex(), 1);
+}
+
+TEST_F(HudTest, StickAndAttackButtonWorkTogether) {
+    CloseBriefing();
+    GameObject& stick = *hud->joystick;
+    auto* joy = stick.GetComponent<game::JoystickController>();
+    ASSERT_NE(joy, nullptr);
+    const auto* rt = stick.GetComponent<engine::RectTransform>();
+    // One finger holds the stick far right of its centre, another holds the attack button.
+    const glm::vec2 centre = rt->screenRect().center();
+    const float halfWidth = rt->screenRect().width() / 2;
+    Input::Get().PushPointer(PointerEvent::Type::Down, 1, centre + glm::vec2(halfWidth * 0.5f, 0));
+    Input::Get().PushPointer(PointerEvent::Type::Down, 2, CentreOf(*hud->attackBtn->gameObject()));
+    Frames(1);
+    EXPECT_NEAR(joy->Horizontal(), 0.5f, 0.02f);
+    EXPECT_NEAR(joy->Vertical(), 0.0f, 0.02f);
+    EXPECT_EQ(events.PressedBy(2), hud->attackBtn->gameObject());
+
+    // Dragging up past the rim gives a full, normalised push; the button stays held.
+    Input::Get().PushPointer(PointerEvent::Type::Move, 1, centre + glm::vec2(0, -halfWidth * 3));
+    Frames(1);
+    EXPECT_NEAR(joy->Vertical(), 1.0f, 0.02f);
+    EXPECT_EQ(events.PressedBy(2), hud->attackBtn->gameObject());
+    const auto* knob = stick.GetChild(0)->GetComponent<engine::RectTransform>();
+    EXPECT_NEAR(knob->anchoredPosition.y, rt->localRect().height() * 0.25f, 0.5f);
+
+    Input::Get().PushPointer(PointerEvent::Type::Up, 1, centre);
+    Frames(1);
+    EXPECT_EQ(joy->Horizontal(), 0.0f);
+    EXPECT_EQ(joy->Vertical(), 0.0f);
+    EXPECT_EQ(knob->anchoredPosition, glm::vec2(0.0f));
+}
+
+// Every widget of the in-play HUD lies on screen and none covers another, on a desktop window and on
+// a wide phone.
+class HudLayoutTest : public HudTest, public ::testing::WithParamInterface<glm::ivec2> {
+protected:
+    void SetUp() override { Open(1, GetParam()); }
+};
+
+TEST_P(HudLayoutTest, InPlayWidgetsAreOnScreenAndApart) {
+    CloseBriefing();
+    const char* names[] = {"HealthBar",   "Missions", "TimeBox",  "ScoreBox",
+                           "PauseButton", "Weapons",  "Joystick", "AttackButton"};
+    std::vector<std::pair<std::string, engine::UiRect>> rects;
+    const glm::vec2 screen = GetParam();
+    for (const char* n : names) {
+        GameObject* go = hud->mainGame->FindChild(n);
+        ASSERT_NE(go, nullptr) << n;
+        const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_GE(r.min.x, 0.0f) << n;
+        EXPECT_GE(r.min.y, 0.0f) << n;
+        EXPECT_LE(r.max.x, screen.x) << n;
+        EXPECT_LE(r.max.y, screen.y) << n;
+        for (const auto& [other, o] : rects) EXPECT_FALSE(r.Overlaps(o)) << n << " overlaps " << other;
+        rects.emplace_back(n, r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
+}  // namespace
