@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include <glm/glm.hpp>
 #include <string>
 
@@ -17,6 +19,12 @@ public:
     ~GlContext() { Destroy(); }
 
     bool Create(glm::ivec2 size, std::string& why) {
+        // Only a real display (X11 or Wayland, e.g. under xvfb-run): SDL's fallback drivers would give
+        // a software context whose driver leaks past exit and upsets the leak checker of the main list.
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            why = "no display (run under xvfb-run for the GL cases)";
+            return false;
+        }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             why = std::string("no display for a GL window: ") + SDL_GetError();
             return false;

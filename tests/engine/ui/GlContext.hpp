@@ -3,6 +3,8 @@
 // returns null (with the reason) where there is no display, so the test can skip.
 
 #include <SDL.h>
+
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -14,6 +16,12 @@ namespace uitest {
 class GlContext {
 public:
     static std::unique_ptr<GlContext> Open(int width, int height, std::string& error) {
+        // Only a real display (X11 or Wayland, e.g. under xvfb-run): SDL's fallback drivers would give
+        // a software context whose driver leaks past exit and upsets the leak checker of the main list.
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+            error = "no display (run under xvfb-run for the GL cases)";
+            return nullptr;
+        }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display: ") + SDL_GetError();
             return nullptr;
