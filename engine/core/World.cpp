@@ -198,6 +198,7 @@ std::unique_ptr<GameObject> World::Clone(const GameObject& original) {
 GameObject* World::Instantiate(const GameObject& original, GameObject* parent) {
     auto root = Clone(original);
     GameObject* raw = root.get();
+    raw->name += CLONE_SUFFIX;
     if (parent != nullptr && !parent->IsDestroyed()) {
         raw->parent_ = parent;
         raw->SetSceneRecursive(parent->scene_);
@@ -213,6 +214,7 @@ GameObject* World::Instantiate(const GameObject& original, const glm::vec3& posi
                                GameObject* parent) {
     auto root = Clone(original);
     GameObject* raw = root.get();
+    raw->name += CLONE_SUFFIX;
     // Place before activation so that Awake and OnEnable see the final pose.
     if (parent != nullptr && !parent->IsDestroyed()) {
         raw->parent_ = parent;

@@ -79,6 +79,8 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
     bool HasPendingSceneSwitch() const { return pendingLoad_ >= 0 || !asyncOps_.empty(); }
 
+    // A copy's root is named after the original with CLONE_SUFFIX ("trex" makes "trex(Clone)").
+    static constexpr const char* CLONE_SUFFIX = "(Clone)";
     GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             GameObject* parent = nullptr);

@@ -87,14 +87,14 @@ TEST_F(GameObjectTest, PoolReusesTheFirstInactiveChildBeforeGrowing) {
     GameObject* b = TakeFromPool(*holder, *prototype);
     GameObject* c = TakeFromPool(*holder, *prototype);
     ASSERT_EQ(holder->childCount(), 3);
-    EXPECT_EQ(Only(TakeLog(), "Shell.Awake").size(), 3u);
+    EXPECT_EQ(Only(TakeLog(), "Shell(Clone).Awake").size(), 3u);
 
     // Released out of order: the lowest index comes back first, whatever was released last.
     b->SetActive(false);
     a->SetActive(false);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), a);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), b);
-    EXPECT_EQ(TakeLog(), (Lines{"Shell.OnDisable", "Shell.OnDisable", "Shell.OnEnable", "Shell.OnEnable"}));
+    EXPECT_EQ(TakeLog(), (Lines{"Shell(Clone).OnDisable", "Shell(Clone).OnDisable", "Shell(Clone).OnEnable", "Shell(Clone).OnEnable"}));
 
     GameObject* d = TakeFromPool(*holder, *prototype);
     EXPECT_EQ(holder->childCount(), 4);
@@ -276,7 +276,7 @@ TEST_F(InstantiateTest, CopyHasTheSamePlacementTagAndFlags) {
     GameObject* copy = Instantiate(*proto_);
     ASSERT_NE(copy, proto_);
     EXPECT_EQ(copy->scene(), &scene());
-    EXPECT_EQ(copy->name, "Truck");
+    EXPECT_EQ(copy->name, "Truck(Clone)");  // the name the long-necked dinosaur rule reads
     EXPECT_EQ(copy->tag, "Vehicle");
     EXPECT_EQ(copy->layer, 3);
     ExpectNear(copy->transform().localPosition, {1, 2, 3});
@@ -289,7 +289,7 @@ TEST_F(InstantiateTest, CopyHasTheSamePlacementTagAndFlags) {
     EXPECT_FALSE(copy->FindChild("Siren")->activeSelf());
     EXPECT_FALSE(copy->FindChild("Cab/Driver")->GetComponent<Recorder>()->enabled());
     // The copy wakes as a new object; its inactive piece and its disabled driver stay quiet.
-    EXPECT_EQ(TakeLog(), (Lines{"Truck.Awake", "Truck.OnEnable", "Driver.Awake"}));
+    EXPECT_EQ(TakeLog(), (Lines{"Truck(Clone).Awake", "Truck(Clone).OnEnable", "Driver.Awake"}));
 }
 
 TEST_F(InstantiateTest, ReferencesIntoTheCopiedTreePointIntoTheCopy) {
