@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,25 @@
 
 namespace engine {
 
+struct AnimatorController;
+
 // Named parameters that drive an object's animation states. Triggers stay set until a state
 // consumes them (ResetTrigger or ConsumeTrigger).
+//
+// With a `controller` (content/anim/controllers/<name>.json) it also runs that state machine: each
+// LateUpdate it takes the first transition whose conditions hold (from "any" or from the current
+// state), consumes the triggers that transition tested, and plays the new state's clip on the
+// Animation of the same object. Without a controller it only holds parameters, as the UI's
+// animations expect.
 class Animator : public Behaviour {
 public:
     float speed = 1.0f;
+    std::string controller;  // empty: parameters only
+
+    Animator() = default;
+    // A copy (Instantiate) takes fields and parameters; it enters its controller's entry state anew.
+    Animator(const Animator& o);
+    Animator& operator=(const Animator&) = delete;
 
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
@@ -29,14 +44,38 @@ public:
     static constexpr size_t HISTORY = 32;
     const std::vector<std::string>& triggerHistory() const { return history_; }
 
-    static void Describe(TypeBuilder<Animator>& t) { t.Field("speed", &Animator::speed); }
+    // The controller state the object is in; empty without a controller (or before its first frame).
+    const std::string& currentState() const { return state_; }
+    // Uses `c` instead of the file named by `controller` (controllers made in code); null returns to
+    // the file. The machine enters the entry state again at the next frame.
+    void SetController(std::shared_ptr<const AnimatorController> c);
+
+    void LateUpdate() override;
+
+    static void Describe(TypeBuilder<Animator>& t) {
+        t.Field("speed", &Animator::speed).Field("controller", &Animator::controller);
+    }
 
 private:
+    bool Bind();
+    void Enter(int state, float fade);
+    bool Holds(size_t transition) const;
+
     std::map<std::string, bool> triggers_;
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;
     std::vector<std::string> history_;
+
+    // Controller state; not copied.
+    std::shared_ptr<const AnimatorController> override_;
+    std::shared_ptr<const AnimatorController> machine_;
+    std::string boundName_;
+    bool boundOverride_ = false;
+    bool bound_ = false;
+    int stateIndex_ = -1;
+    std::string state_;
+    float stateTime_ = 0.0f;  // game seconds in the current state
 };
 
 }  // namespace engine

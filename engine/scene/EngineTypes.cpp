@@ -1,6 +1,8 @@
 #include "engine/scene/EngineTypes.hpp"
 
-#include "engine/anim/Animator.hpp"
+#include "engine/anim/AnimTypes.hpp"
+#include "engine/audio/AudioTypes.hpp"
+#include "engine/physics/PhysicsTypes.hpp"
 #include "engine/render/RenderTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/UiTypes.hpp"
@@ -10,9 +12,11 @@ namespace engine {
 void RegisterEngineComponents() {
     auto& r = TypeRegistry::Get();
     if (r.Find("Animator") != nullptr) return;
-    r.Add<Animator>("Animator");
+    RegisterAnimComponents();
     RegisterUiComponents();
     RegisterRenderComponents();
+    RegisterPhysicsComponents();
+    RegisterAudioComponents();
 }
 
 }  // namespace engine

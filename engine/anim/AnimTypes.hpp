@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+// Registers the animation components (Animator, Animation) for scene files.
+void RegisterAnimComponents();
+}  // namespace engine
