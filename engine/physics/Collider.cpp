@@ -10,7 +10,7 @@ namespace engine {
 
 Collider::~Collider() {
     // A collider freed without being disabled (a fixture, a template store) must not stay listed.
-    PhysicsSystem::Detach(*this);
+    PhysicsSystem::Detach(*this, false);
 }
 
 void Collider::OnEnable() { PhysicsSystem::Attach(*this); }

@@ -25,6 +25,8 @@ class Collision {
 public:
     Collider* collider = nullptr;    // the other collider
     Rigidbody* rigidbody = nullptr;  // the other collider's rigidbody; null for static scenery
+    // The object of the other Rigidbody (a prop whose box sits on a child is still the prop), or of the
+    // collider for scenery.
     GameObject* gameObject = nullptr;
     // Empty on exit: nothing touches any more.
     std::vector<ContactPoint> contacts;

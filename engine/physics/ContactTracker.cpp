@@ -62,12 +62,15 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher, PhysicsStats& sta
             pt.normalToLo = aLo ? n : -n;
             pt.separation = p.getDistance();
             pt.impulse = p.getAppliedImpulse();
+            pt.seq = static_cast<uint32_t>(points_.size());
             points_.push_back(pt);
         }
     }
-    // Stable, so the points of a pair keep Bullet's order; the pair order is the placement order, which
-    // makes delivery the same in every run.
-    std::stable_sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) { return x.key < y.key; });
+    // The points of a pair keep Bullet's order (by their sequence number: std::stable_sort would take
+    // a heap buffer every step); the pair order is the placement order, which makes delivery the same in
+    // every run.
+    std::sort(points_.begin(), points_.end(),
+              [](const Point& x, const Point& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
 
     current_.clear();
     for (size_t i = 0; i < points_.size();) {
@@ -84,8 +87,8 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher, PhysicsStats& sta
         const bool reported = trigger ? (rl != nullptr || rh != nullptr)
                                       : ((rl != nullptr && !rl->kinematic) || (rh != nullptr && !rh->kinematic));
         if (reported)
-            current_.push_back(
-                {points_[i].key, trigger, lo, hi, static_cast<uint32_t>(i), static_cast<uint32_t>(end - i)});
+            current_.push_back({points_[i].key, trigger, lo, hi, static_cast<uint32_t>(i),
+                                static_cast<uint32_t>(end - i), false, false});
         i = end;
     }
     std::sort(current_.begin(), current_.end(),
@@ -101,7 +104,9 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher, PhysicsStats& sta
         const bool same = c < current_.size() && p < previous_.size() && current_[c].key == previous_[p].key &&
                           current_[c].trigger == previous_[p].trigger;
         if (same) {
-            const Pair& pair = current_[c];
+            Pair& pair = current_[c];
+            pair.loEntered = previous_[p].loEntered;
+            pair.hiEntered = previous_[p].hiEntered;
             const PhysicsBody* rl = RigidOf(*pair.lo);
             const PhysicsBody* rh = RigidOf(*pair.hi);
             // As in the usual engines, resting pairs whose bodies all sleep get no stay calls.
@@ -158,8 +163,16 @@ void ContactTracker::Dispatch() {
         Collider* lo = e.lo.Get();
         Collider* hi = e.hi.Get();
         if (lo == nullptr || hi == nullptr || !Live(*lo) || !Live(*hi)) continue;
+        const bool enter = e.type == EventType::CollisionEnter || e.type == EventType::TriggerEnter;
+        const bool trigger =
+            e.type == EventType::TriggerEnter || e.type == EventType::TriggerStay || e.type == EventType::TriggerExit;
+        const uint64_t key = (static_cast<uint64_t>(lo->link_.order) << 32) | hi->link_.order;
+        if (enter)
+            if (Pair* pair = FindPrevious(key, trigger)) pair->loEntered = true;
         Deliver(e, *lo, *hi, true);
         if (!Live(*lo) || !Live(*hi)) continue;
+        if (enter)
+            if (Pair* pair = FindPrevious(key, trigger)) pair->hiEntered = true;
         Deliver(e, *hi, *lo, false);
     }
     delivering_.clear();
@@ -209,7 +222,7 @@ void ContactTracker::Deliver(const Event& e, Collider& self, Collider& other, bo
 void ContactTracker::FillCollision(const Event& e, Collider& self, Collider& other, bool selfIsLo) {
     scratch_.collider = &other;
     scratch_.rigidbody = other.attachedRigidbody();
-    scratch_.gameObject = other.gameObject();
+    scratch_.gameObject = scratch_.rigidbody != nullptr ? scratch_.rigidbody->gameObject() : other.gameObject();
     scratch_.contacts.clear();
     const float side = selfIsLo ? 1.0f : -1.0f;
     for (uint32_t i = 0; i < e.count; ++i) {
@@ -222,10 +235,50 @@ void ContactTracker::FillCollision(const Event& e, Collider& self, Collider& oth
     scratch_.impulse = side * e.impulseOnLo;
 }
 
-void ContactTracker::Forget(const Collider* c) {
-    previous_.erase(
-        std::remove_if(previous_.begin(), previous_.end(), [c](const Pair& p) { return p.lo == c || p.hi == c; }),
-        previous_.end());
+ContactTracker::Pair* ContactTracker::FindPrevious(uint64_t key, bool trigger) {
+    auto it = std::lower_bound(
+        previous_.begin(), previous_.end(), std::make_pair(key, trigger),
+        [](const Pair& p, const std::pair<uint64_t, bool>& k) { return Before(p.key, p.trigger, k.first, k.second); });
+    return it != previous_.end() && it->key == key && it->trigger == trigger ? &*it : nullptr;
+}
+
+void ContactTracker::Leave(Collider& c, bool notify) {
+    // Taken out of the list before any call: an exit callback may end further pairs.
+    std::vector<Pair> ended;
+    auto kept = std::stable_partition(previous_.begin(), previous_.end(),
+                                      [&c](const Pair& p) { return p.lo != &c && p.hi != &c; });
+    if (kept == previous_.end()) return;
+    ended.assign(kept, previous_.end());
+    previous_.erase(kept, previous_.end());
+    if (!notify) return;
+    for (const Pair& p : ended) {
+        const bool otherIsLo = p.hi == &c;
+        Handle<Collider> other(otherIsLo ? p.lo : p.hi);
+        if (!(otherIsLo ? p.loEntered : p.hiEntered)) continue;
+        if (Collider* o = other.Get(); o != nullptr && Live(*o)) DeliverLeave(p.trigger, *o, c);
+    }
+}
+
+void ContactTracker::DeliverLeave(bool trigger, Collider& self, Collider& gone) {
+    GameObject* receivers[2] = {self.gameObject(), nullptr};
+    if (Rigidbody* rb = self.attachedRigidbody(); rb != nullptr && rb->gameObject() != self.gameObject())
+        receivers[1] = rb->gameObject();
+    // Its own record: this call may come from inside another callback, which still reads scratch_.
+    Collision collision;
+    collision.collider = &gone;
+    collision.rigidbody = gone.attachedRigidbody();
+    collision.gameObject = collision.rigidbody != nullptr ? collision.rigidbody->gameObject() : gone.gameObject();
+    for (GameObject* go : receivers) {
+        for (size_t i = 0; go != nullptr && i < go->components().size(); ++i) {
+            if (!Live(self)) return;
+            Component* comp = go->components()[i].get();
+            if (trigger) {
+                if (auto* h = dynamic_cast<ITriggerHandler*>(comp)) h->OnTriggerExit(gone);
+            } else if (auto* h = dynamic_cast<ICollisionHandler*>(comp)) {
+                h->OnCollisionExit(collision);
+            }
+        }
+    }
 }
 
 void ContactTracker::Clear() {

@@ -26,8 +26,12 @@ public:
     // Delivers the events of the last Gather. Callbacks may deactivate, destroy, add forces or query:
     // the list is a copy, and an event is only delivered while both colliders are still live.
     void Dispatch();
-    // Drops every pair with `c` without an exit: it stopped being live.
-    void Forget(const Collider* c);
+    // Ends every pair with `c`, which has just stopped being live (disabled, deactivated, destroyed).
+    // The other side, while it stays live, gets its exit at once, so a counter kept from enter and exit
+    // calls stays true; `c`'s own side gets nothing. An exit only goes to a side that was told of the
+    // enter. With `notify` false the pairs are dropped silently (a collider freed without being
+    // disabled, as in a template store, must not call out from its destructor).
+    void Leave(Collider& c, bool notify);
     void Clear();
 
 private:
@@ -49,6 +53,7 @@ private:
         glm::vec3 normalToLo;
         float separation;
         float impulse;
+        uint32_t seq;  // position in Bullet's report, to keep that order within a pair
     };
     struct Pair {
         uint64_t key;
@@ -57,6 +62,9 @@ private:
         Collider* hi;
         uint32_t first;  // into points_
         uint32_t count;
+        // Whether each side has been handed the enter call (set as it is delivered, kept over stays).
+        bool loEntered = false;
+        bool hiEntered = false;
     };
     struct Event {
         EventType type;
@@ -67,6 +75,8 @@ private:
     };
 
     void AddEvent(EventType type, const Pair& p);
+    Pair* FindPrevious(uint64_t key, bool trigger);
+    void DeliverLeave(bool trigger, Collider& self, Collider& gone);
     void Deliver(const Event& e, Collider& self, Collider& other, bool selfIsLo);
     void FillCollision(const Event& e, Collider& self, Collider& other, bool selfIsLo);
 

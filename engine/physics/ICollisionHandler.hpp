@@ -20,7 +20,8 @@ public:
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
     // Every physics step while touching, except while every body in the pair sleeps.
     virtual void OnCollisionStay(const Collision& /*collision*/) {}
-    // Not sent when the other side is deactivated or destroyed: it simply stops being reported.
+    // Also sent, at once, when the other collider is disabled, deactivated or destroyed while touching
+    // (its side gets nothing); then `contacts` is empty like every exit's.
     virtual void OnCollisionExit(const Collision& /*collision*/) {}
 };
 

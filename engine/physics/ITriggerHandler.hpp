@@ -13,7 +13,8 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     // Every physics step while overlapping, except while every body in the pair sleeps.
     virtual void OnTriggerStay(Collider& /*other*/) {}
-    // Not sent when the other side is deactivated or destroyed.
+    // Also sent, at once, when the other collider is disabled, deactivated or destroyed while
+    // overlapping (its side gets nothing); `other` is still whole during the call.
     virtual void OnTriggerExit(Collider& /*other*/) {}
 };
 

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -39,6 +40,23 @@ struct AppliedSettings {
     bool freezeRotation = false;
 };
 
+// The public fields of a Rigidbody as last seen, compared bit for bit each step so that an unedited
+// body (nearly all of them) costs one comparison. All members 4 bytes wide: no padding to compare.
+struct RigidbodyFields {
+    float mass = 0.0f;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    uint32_t constraints = 0;
+    uint32_t flags = 0;  // kinematic, gravity, freezeRotation
+
+    static RigidbodyFields Of(const Rigidbody& r) {
+        return {r.mass, r.drag, r.angularDrag, static_cast<uint32_t>(r.constraints),
+                (r.isKinematic ? 1u : 0u) | (r.useGravity ? 2u : 0u) | (r.freezeRotation ? 4u : 0u)};
+    }
+    bool Same(const RigidbodyFields& o) const { return std::memcmp(this, &o, sizeof(RigidbodyFields)) == 0; }
+};
+static_assert(sizeof(RigidbodyFields) == 5 * 4);
+
 struct PhysicsBody {
     // Static: one collider of scenery (solid or trigger). Rigid: a Rigidbody with its solid colliders.
     // Attached: one trigger collider that rides on a Rigidbody; Bullet sees it as a separate
@@ -59,6 +77,11 @@ struct PhysicsBody {
 
     // Rigid only.
     AppliedSettings applied;
+    RigidbodyFields fields;                             // what `applied` was made from
+    glm::vec3 placedPosition{0.0f};                     // kinematic: the world pose last given to Bullet,
+    glm::quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};   // so an unmoved body is left to sleep
+    int stillSteps = 0;                                 // kinematic: steps since it last moved
+    bool moveRequested = false;                         // kinematic: MovePosition/MoveRotation this step
     const GameObject* objectParent = nullptr;           // the Rigidbody object's parent when last synced
     glm::vec3 writtenPosition{0.0f};                    // the Transform's local values as last synced, so a
     glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};  // change by the game reads as a teleport

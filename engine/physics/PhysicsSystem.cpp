@@ -27,6 +27,8 @@ std::vector<Rigidbody*> liveRigidbodies;
 // (and sleep) without freezing things that still roll slowly.
 constexpr float SLEEP_LINEAR = 0.2f;   // m/s
 constexpr float SLEEP_ANGULAR = 0.2f;  // rad/s
+// Steps a kinematic body must stand still before it sleeps: 2 s, Bullet's own deactivation time.
+constexpr int KINEMATIC_SLEEP_STEPS = 100;
 
 // Groups and masks are unused: PairFilter decides every pair.
 constexpr int ALL_FILTER = -1;
@@ -66,6 +68,13 @@ void Gather(const GameObject& g, std::vector<Collider*>& out) {
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c != nullptr && LiveCollider(*c)) out.push_back(c);
     for (const auto& child : g.children())
         if (child->activeInHierarchy() && LiveRigidbodyOn(*child) == nullptr) Gather(*child, out);
+}
+
+// WorldPose without the walk for the common case of a root object.
+Pose PoseOf(const GameObject& g) {
+    if (g.parent() != nullptr) return WorldPose(g);
+    const Transform& t = g.transform();
+    return Pose{t.localPosition, t.localRotation, t.localScale};
 }
 
 int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer : 0; }
@@ -114,7 +123,8 @@ bool PhysicsBody::Awake() const {
         return owner != nullptr && owner->Awake();
     }
     if (kind != Kind::Rigid) return false;
-    return kinematic || object->isActive();
+    // Kinematic bodies sleep too: the system wakes one whenever the game moves it.
+    return object->isActive();
 }
 
 bool ShouldMeet(const PhysicsBody& a, const PhysicsBody& b) {
@@ -202,13 +212,13 @@ void PhysicsSystem::Attach(Collider& c) {
     if (current != nullptr) current->Queue(c);
 }
 
-void PhysicsSystem::Detach(Collider& c) {
+void PhysicsSystem::Detach(Collider& c, bool notify) {
     if (c.link_.liveIndex < 0) return;
     RemoveLive(liveColliders, c);
     c.link_.queued = false;
     if (current != nullptr) {
         current->Unplace(c);
-        current->contacts_->Forget(&c);
+        current->contacts_->Leave(c, notify);
     }
     c.link_.order = 0;
 }
@@ -441,8 +451,12 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     body->object = std::make_unique<btRigidBody>(info);
     btRigidBody& rb = *static_cast<btRigidBody*>(body->object.get());
     if (r.isKinematic) {
+        // Not kept awake: a kinematic body that has not moved for KINEMATIC_SLEEP_STEPS is put to sleep,
+        // and from then on a parked car or an untouched prop costs the broadphase nothing (its box is
+        // not refreshed and it migrates to the tree of things that stand still). SyncBeforeStep wakes
+        // it the moment its Transform or MovePosition moves it. (Bullet would not do this itself: with
+        // mass 0 it files the body with the static ones, which it never puts to sleep.)
         rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb.setActivationState(DISABLE_DEACTIVATION);
     } else {
         rb.setSleepingThresholds(SLEEP_LINEAR, SLEEP_ANGULAR);
         // Small fast things (bullets, debris) sweep a sphere instead of tunnelling through walls.
@@ -458,6 +472,8 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     body->objectParent = g.parent();
     body->writtenPosition = g.transform().localPosition;
     body->writtenRotation = g.transform().localRotation;
+    body->placedPosition = pose.position;
+    body->placedRotation = pose.rotation;
     PhysicsBody* raw = AddBody(std::move(body));
     for (size_t i = 0; i < raw->parts.size(); ++i) {
         raw->parts[i].collider->link_.body = raw;
@@ -466,6 +482,9 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     r.link_.body = raw;
     ApplySettings(*raw, r, true);
     bullet_->world->addRigidBody(&rb, ALL_FILTER, ALL_FILTER);
+    // Bullet adds a body of mass 0 asleep; a kinematic body starts awake, so that what it overlaps
+    // from the start is found.
+    if (r.isKinematic) rb.forceActivationState(ACTIVE_TAG);
     if (!r.isKinematic) {
         rb.setLinearVelocity(ToBullet(r.link_.velocity));
         rb.setAngularVelocity(ToBullet(r.link_.angularVelocity));
@@ -498,6 +517,10 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
 bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
     btRigidBody& rb = *body.rigid();
     if (r.isKinematic != body.kinematic) return false;  // needs a rebuild
+    // The common case, every step for every body: nothing was edited.
+    const RigidbodyFields fields = RigidbodyFields::Of(r);
+    if (!fresh && fields.Same(body.fields)) return true;
+    body.fields = fields;
     AppliedSettings want;
     std::string problem;
     want.mass = r.isKinematic ? 0.0f : CleanMass(r, problem);
@@ -596,14 +619,19 @@ void PhysicsSystem::SyncBeforeStep() {
             BodyPart& part = b.parts[0];
             Collider& c = *part.collider;
             const GameObject& g = *c.gameObject();
-            const Pose pose = WorldPose(g);
+            const Pose pose = PoseOf(g);
             // A Rigidbody appearing above takes the collider itself (BuildRigid); only a new parent of the
             // collider's own object is looked for here, as walking every ancestor each step costs too much.
+            const bool samePose = SameBits(pose, part.relative);
+            // Scenery that stands still and keeps its shape: the usual case, and done here.
+            if (samePose && g.parent() == part.parent && b.layer == ValidLayer(g) &&
+                part.key.Same(ShapeBuilder::KeyOf(c, pose.scale)))
+                continue;
             if (g.parent() != part.parent || !part.key.Same(ShapeBuilder::KeyOf(c, pose.scale))) {
                 scratchColliders_.push_back(&c);
                 continue;
             }
-            if (!SameBits(pose, part.relative)) {
+            if (!samePose) {
                 part.relative = pose;
                 b.object->setWorldTransform(Placement(pose, c.center));
                 w.updateSingleAabb(b.object.get());
@@ -618,19 +646,24 @@ void PhysicsSystem::SyncBeforeStep() {
         Rigidbody& r = *b.rigidbody;
         GameObject& g = *r.gameObject();
         btRigidBody& rb = *b.rigid();
-        if (!ApplySettings(b, r, false)) {
+        if (!RigidbodyFields::Of(r).Same(b.fields) && !ApplySettings(b, r, false)) {
             scratchRebuild_.push_back(&r);
             continue;
         }
-        const Pose pose = WorldPose(g);
+        const Pose pose = PoseOf(g);
         // Colliders edited, rescaled, moved within the body or re-parented.
         bool rebuild = false;
         bool moved = false;
         auto checkPart = [&](BodyPart& p) {
             const GameObject& cg = *p.collider->gameObject();
-            Pose rel = &cg == &g ? Pose{} : PoseIn(cg, &g);
-            rel.position *= pose.scale;
-            rel.scale *= pose.scale;
+            Pose rel;
+            if (&cg == &g) {
+                rel.scale = pose.scale;
+            } else {
+                rel = PoseIn(cg, &g);
+                rel.position *= pose.scale;
+                rel.scale *= pose.scale;
+            }
             if (cg.parent() != p.parent || !p.key.Same(ShapeBuilder::KeyOf(*p.collider, rel.scale))) {
                 rebuild = true;
             } else if (!SameBits(rel, p.relative)) {
@@ -661,13 +694,23 @@ void PhysicsSystem::SyncBeforeStep() {
 
         Transform& t = g.transform();
         if (b.kinematic) {
-            glm::vec3 target = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
-            glm::quat turn = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
-            const btTransform next = ToBullet(target, turn);
-            const float jump = (next.getOrigin() - rb.getWorldTransform().getOrigin()).length();
-            rb.setWorldTransform(next);
-            // Bullet derives the kinematic velocity from the previous pose; a long jump is a teleport.
-            if (!(jump <= Rigidbody::KINEMATIC_TELEPORT)) rb.setInterpolationWorldTransform(next);
+            b.moveRequested = r.link_.hasMovePosition || r.link_.hasMoveRotation;
+            const glm::vec3 target = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
+            const glm::quat turn = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
+            if (!SameBits(target, b.placedPosition) || !SameBits(turn, b.placedRotation)) {
+                const btTransform next = ToBullet(target, turn);
+                const float jump = (next.getOrigin() - rb.getWorldTransform().getOrigin()).length();
+                rb.setWorldTransform(next);
+                // Bullet derives the kinematic velocity from the previous pose; a long jump is a teleport.
+                if (!(jump <= Rigidbody::KINEMATIC_TELEPORT)) rb.setInterpolationWorldTransform(next);
+                rb.activate(true);
+                b.placedPosition = target;
+                b.placedRotation = turn;
+                b.stillSteps = 0;
+            } else if (rb.isActive() && ++b.stillSteps >= KINEMATIC_SLEEP_STEPS) {
+                // Its velocity has read zero since the first unmoved step.
+                rb.setActivationState(ISLAND_SLEEPING);
+            }
         } else if (r.link_.hasMovePosition || r.link_.hasMoveRotation || g.parent() != b.objectParent ||
                    !SameBits(t.localPosition, b.writtenPosition) || !SameBits(t.localRotation, b.writtenRotation)) {
             // The game placed a dynamic body: teleport, keeping its velocity.
@@ -701,14 +744,29 @@ void PhysicsSystem::SyncBeforeStep() {
 }
 
 void PhysicsSystem::WriteBack() {
+    // Counted on the way, so the bodies are walked once.
+    stats_.staticColliders = stats_.dynamicBodies = stats_.sleepingBodies = stats_.kinematicBodies = 0;
+    stats_.attachedTriggers = 0;
     for (const auto& owned : bodies_) {
         PhysicsBody& b = *owned;
-        if (b.kind != PhysicsBody::Kind::Rigid) continue;
+        if (b.kind != PhysicsBody::Kind::Rigid) {
+            ++(b.kind == PhysicsBody::Kind::Static ? stats_.staticColliders : stats_.attachedTriggers);
+            continue;
+        }
+        const btRigidBody& rb = *b.rigid();
+        if (b.kinematic) {
+            ++stats_.kinematicBodies;
+        } else {
+            ++stats_.dynamicBodies;
+            if (!rb.isActive()) ++stats_.sleepingBodies;
+        }
+        // A kinematic body the game placed through its Transform has nothing to write back.
+        if (b.kinematic && !b.moveRequested) continue;
         Rigidbody& r = *b.rigidbody;
         GameObject& g = *r.gameObject();
         Transform& t = g.transform();
-        const btRigidBody& rb = *b.rigid();
         if (b.kinematic) {
+            b.moveRequested = false;
             // MovePosition and MoveRotation take effect on the Transform with the step.
             if (r.link_.hasMovePosition) t.SetPosition(r.link_.movePosition);
             if (r.link_.hasMoveRotation) t.SetRotation(r.link_.moveRotation);
@@ -740,26 +798,6 @@ void PhysicsSystem::FixedStep(float dt) {
     WriteBack();
 
     stats_.steps += 1;
-    stats_.staticColliders = stats_.dynamicBodies = stats_.sleepingBodies = stats_.kinematicBodies = 0;
-    stats_.attachedTriggers = 0;
-    for (const auto& b : bodies_) {
-        switch (b->kind) {
-            case PhysicsBody::Kind::Static:
-                ++stats_.staticColliders;
-                break;
-            case PhysicsBody::Kind::Attached:
-                ++stats_.attachedTriggers;
-                break;
-            case PhysicsBody::Kind::Rigid:
-                if (b->kinematic) {
-                    ++stats_.kinematicBodies;
-                } else {
-                    ++stats_.dynamicBodies;
-                    if (!b->object->isActive()) ++stats_.sleepingBodies;
-                }
-                break;
-        }
-    }
     stats_.broadphasePairs = bullet_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
     contacts_->Gather(*bullet_->dispatcher, stats_);
     contacts_->Dispatch();

@@ -76,7 +76,8 @@ private:
 
     // Called by the components as they become live or stop being live (any system or none).
     static void Attach(Collider& c);
-    static void Detach(Collider& c);
+    // `notify`: the collider's touching pairs get their exits (not from a destructor).
+    static void Detach(Collider& c, bool notify = true);
     static void Attach(Rigidbody& r);
     static void Detach(Rigidbody& r);
     static void Requeue(Collider& c);

@@ -85,8 +85,12 @@ void Rigidbody::OnOwnerDeactivated() { PhysicsSystem::Detach(*this); }
 void Rigidbody::OnOwnerDestroyed() { PhysicsSystem::Detach(*this); }
 
 PhysicsBody* Rigidbody::Body() const {
-    if (link_.queued)
-        if (PhysicsSystem* s = PhysicsSystem::Current()) s->Flush();
+    PhysicsSystem* s = PhysicsSystem::Current();
+    // A switch between kinematic and dynamic since the last step takes effect at once, so an impulse
+    // given right after it (a frozen prop knocked loose) is not lost.
+    if (s != nullptr && !link_.queued && link_.body != nullptr && link_.body->kinematic != isKinematic)
+        s->Queue(const_cast<Rigidbody&>(*this));
+    if (link_.queued && s != nullptr) s->Flush();
     return link_.body;
 }
 

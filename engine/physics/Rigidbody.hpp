@@ -114,7 +114,9 @@ private:
     friend class Physics;
     friend struct PhysicsLinks;
 
-    // Builds the body now if the system has not yet, so that a call right after activation acts on it.
+    // Builds the body now if the system has not yet, or rebuilds it when isKinematic was switched since,
+    // so that a call right after activation or after the switch (a prop knocked loose from a contact
+    // callback) acts on the body as it now is.
     PhysicsBody* Body() const;
 
     struct Link {
