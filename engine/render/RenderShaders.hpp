@@ -154,6 +154,153 @@ uniform sampler2D uImage;
 void main() { fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0); }
 )glsl";
 
+// Mesh particles (debris): lit by the sun and sky without shadows, faded by their colour's alpha and
+// written premultiplied, so the same output serves alpha blending (ONE, ONE_MINUS_SRC_ALPHA) and
+// additive blending (ONE, ONE).
+inline constexpr const char* PARTICLE_MESH_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec4 vColor;
+out float vEmissive;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vColor = aColor * iColor;
+    vEmissive = iParams.x;
+    gl_Position = uViewProj * world;
+}
+)glsl";
+
+inline constexpr const char* PARTICLE_MESH_FS = R"glsl(#version 330 core
+in vec3 vWorldPos;
+in vec4 vColor;
+in float vEmissive;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform bool uAdditive;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+    vec3 toCamera = uCameraPos - vWorldPos;
+    float distance = length(toCamera);
+    vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+    if (dot(n, toCamera) < 0.0) n = -n;
+    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 color = albedo * (ambient + uSunColor * max(dot(n, uSunDir), 0.0));
+    color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    color = uAdditive ? color * (1.0 - fog) : mix(color, uFogColor, fog);
+    float a = clamp(vColor.a, 0.0, 1.0);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)) * a, uAdditive ? 0.0 : a);
+}
+)glsl";
+
+// Camera-facing particle quads, four strip corners from gl_VertexID and one instance per particle
+// (ParticleQuad: position and size, colour, rotation). The sprite is drawn here rather than sampled:
+// a slightly lumpy disc with two-tone shading for smoke and dust (a cartoon puff), a soft hot glow for
+// additive fire. Output is premultiplied, as for mesh particles.
+inline constexpr const char* PARTICLE_QUAD_VS = R"glsl(#version 330 core
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+layout(location = 2) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vLocal;  // corner in the particle's own turning frame, -1..1
+out vec2 vView;   // the same corner in the view's frame (light comes from the view's top left)
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+    float s = sin(iParams.x);
+    float k = cos(iParams.x);
+    vec2 r = vec2(c.x * k - c.y * s, c.x * s + c.y * k);
+    vec3 world = iPositionSize.xyz + (uCameraRight * r.x + uCameraUp * r.y) * (0.5 * iPositionSize.w);
+    vLocal = c;
+    vView = r;
+    vColor = iColor;
+    vWorldPos = world;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)glsl";
+
+inline constexpr const char* PARTICLE_QUAD_FS = R"glsl(#version 330 core
+in vec2 vLocal;
+in vec2 vView;
+in vec4 vColor;
+in vec3 vWorldPos;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform bool uAdditive;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+    float d = length(vLocal);
+    float e = d * (1.0 + 0.07 * sin(5.0 * atan(vLocal.y, vLocal.x)));
+    if (e >= 1.0) discard;
+    vec3 color = ToLinear(vColor.rgb);
+    float a = clamp(vColor.a, 0.0, 1.0);
+    if (uAdditive) {
+        a *= 1.0 - smoothstep(0.25, 1.0, e);
+        color *= 1.0 + 0.5 * (1.0 - smoothstep(0.0, 0.45, e));
+    } else {
+        a *= 1.0 - smoothstep(0.78, 1.0, e);
+        // A ball lit from the view's top left, in two soft bands: reads as a cartoon puff.
+        vec3 n = vec3(vView, sqrt(max(1.0 - d * d, 0.0)));
+        float lit = dot(normalize(n), normalize(vec3(-0.45, 0.65, 0.6)));
+        color *= mix(0.72, 1.06, smoothstep(0.0, 0.4, lit));
+    }
+    float distance = length(uCameraPos - vWorldPos);
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    color = uAdditive ? color * (1.0 - fog) : mix(color, uFogColor, fog);
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)) * a, uAdditive ? 0.0 : a);
+}
+)glsl";
+
+// Line ribbons (RibbonVertex): camera-facing strips built on the CPU, soft along their edges.
+inline constexpr const char* RIBBON_VS = R"glsl(#version 330 core
+layout(location = 0) in vec4 aPositionAcross;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out float vAcross;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vAcross = aPositionAcross.w;
+    vColor = aColor;
+    vWorldPos = aPositionAcross.xyz;
+    gl_Position = uViewProj * vec4(aPositionAcross.xyz, 1.0);
+}
+)glsl";
+
+inline constexpr const char* RIBBON_FS = R"glsl(#version 330 core
+in float vAcross;
+in vec4 vColor;
+in vec3 vWorldPos;
+out vec4 fragColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+    float a = clamp(vColor.a, 0.0, 1.0) * (1.0 - smoothstep(0.55, 1.0, abs(vAcross)));
+    vec3 color = ToLinear(vColor.rgb);
+    float distance = length(uCameraPos - vWorldPos);
+    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)) * a, a);
+}
+)glsl";
+
 #undef STOMPOLIS_MESH_INPUTS
 
 }  // namespace engine::shaders

@@ -2,7 +2,9 @@
 
 #include "engine/render/Camera.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
@@ -14,6 +16,8 @@ void RegisterRenderComponents() {
     registry.Add<Camera>("Camera");
     registry.Add<Light>("Light");
     registry.Add<RenderSettings>("RenderSettings");
+    registry.Add<ParticleSystem>("ParticleSystem");
+    registry.Add<LineRenderer>("LineRenderer");
 }
 
 }  // namespace engine

@@ -17,7 +17,9 @@
 #include "engine/render/GpuMesh.hpp"
 #include "engine/render/GpuTexture.hpp"
 #include "engine/render/Light.hpp"
+#include "engine/render/LineRenderer.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/RenderLists.hpp"
 #include "engine/render/RenderSettings.hpp"
@@ -64,10 +66,19 @@ bool Renderer::Init(std::string& error) {
     depth_ = std::make_unique<GlProgram>();
     sky_ = std::make_unique<GlProgram>();
     composite_ = std::make_unique<GlProgram>();
+    particleQuad_ = std::make_unique<GlProgram>();
+    particleMesh_ = std::make_unique<GlProgram>();
+    ribbon_ = std::make_unique<GlProgram>();
     if (!forward_->Build("forward", shaders::FORWARD_VS, shaders::FORWARD_FS, error) ||
         !depth_->Build("shadow depth", shaders::DEPTH_VS, shaders::DEPTH_FS, error) ||
         !sky_->Build("sky", shaders::FULLSCREEN_VS, shaders::SKY_FS, error) ||
-        !composite_->Build("composite", shaders::FULLSCREEN_VS, shaders::COMPOSITE_FS, error)) {
+        !composite_->Build("composite", shaders::FULLSCREEN_VS, shaders::COMPOSITE_FS, error) ||
+        !particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) ||
+        !particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) ||
+        !ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error)) {
+        particleQuad_.reset();
+        particleMesh_.reset();
+        ribbon_.reset();
         forward_.reset();
         depth_.reset();
         sky_.reset();
@@ -83,6 +94,29 @@ bool Renderer::Init(std::string& error) {
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(2, instanceBuffers_);
+    glGenBuffers(1, &quadBuffer_);
+    glGenBuffers(1, &ribbonBuffer_);
+    glGenBuffers(1, &particleMeshBuffer_);
+    // Quads: one ParticleQuad per instance, the corners come from gl_VertexID.
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(i * 16)));
+        glVertexAttribDivisor(i, 1);
+    }
+    glGenVertexArrays(1, &ribbonVao_);
+    glBindVertexArray(ribbonVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer_);
+    for (GLuint i = 0; i < 2; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(i * 16)));
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
     maxSamples_ = std::max(1, maxSamples_);
     initialized_ = true;
@@ -94,6 +128,15 @@ void Renderer::Shutdown() {
     ReleaseTargets();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(2, instanceBuffers_);
+    const GLuint vaos[] = {quadVao_, ribbonVao_};
+    const GLuint buffers[] = {quadBuffer_, ribbonBuffer_, particleMeshBuffer_};
+    glDeleteVertexArrays(2, vaos);
+    glDeleteBuffers(3, buffers);
+    quadVao_ = ribbonVao_ = quadBuffer_ = ribbonBuffer_ = particleMeshBuffer_ = 0;
+    quadCapacity_ = ribbonCapacity_ = particleMeshCapacity_ = 0;
+    particleQuad_.reset();
+    particleMesh_.reset();
+    ribbon_.reset();
     emptyVao_ = 0;
     instanceBuffers_[0] = instanceBuffers_[1] = 0;
     instanceCapacity_[0] = instanceCapacity_[1] = 0;
@@ -302,6 +345,126 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
     glBindVertexArray(0);
 }
 
+void Renderer::Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Grown with room to spare, and orphaned every frame so the driver need not wait for last
+    // frame's draws.
+    if (bytes > capacity) capacity = std::max<size_t>(bytes + bytes / 2, 4096);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void Renderer::DrawParticles(const RenderEnvironment& env, const FrameLight& light, const glm::mat4& view,
+                             const glm::mat4& viewProjection, const glm::vec3& cameraPos,
+                             const glm::vec3& cameraForward) {
+    particles_.Build(ParticleSystem::Live(), cameraPos, cameraForward, QualitySettings::current().particleBudget);
+    particles_.BuildRibbons(LineRenderer::Live(), cameraPos);
+    stats_.particlesDrawn = particles_.drawn;
+    stats_.particlesThinned = particles_.thinned;
+    const bool anyQuads = !particles_.alphaQuads.empty() || !particles_.additiveQuads.empty();
+    if (!anyQuads && particles_.meshBatches.empty() && particles_.ribbons.empty()) return;
+
+    // Seen through, never hiding what lies behind them: tested against the opaque depth, not written.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    const glm::vec3 fogColor = Linear(env.fogColor);
+    const glm::vec2 fogRange(env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
+    auto common = [&](const GlProgram& p) {
+        p.Use();
+        SetMat4(p.Uniform("uViewProj"), viewProjection);
+        SetVec3(p.Uniform("uCameraPos"), cameraPos);
+        SetVec3(p.Uniform("uFogColor"), fogColor);
+        glUniform2f(p.Uniform("uFogRange"), fogRange.x, fogRange.y);
+    };
+    auto blend = [](bool additive) {
+        if (additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    };
+
+    if (!particles_.meshBatches.empty()) {
+        common(*particleMesh_);
+        SetVec3(particleMesh_->Uniform("uSunDir"), light.sunDir);
+        SetVec3(particleMesh_->Uniform("uSunColor"), light.sunColor);
+        SetVec3(particleMesh_->Uniform("uSkyAmbient"), light.skyAmbient);
+        SetVec3(particleMesh_->Uniform("uGroundAmbient"), light.groundAmbient);
+        Upload(particleMeshBuffer_, particleMeshCapacity_, particles_.meshInstances.data(),
+               particles_.meshInstances.size() * sizeof(InstanceData));
+        const int uAdditive = particleMesh_->Uniform("uAdditive");
+        for (const ParticleMeshBatch& b : particles_.meshBatches) {
+            if (b.instanceCount == 0 || GpuMesh::Prepare(*b.mesh) == 0) continue;
+            GpuMesh::BindInstances(particleMeshBuffer_, b.firstInstance);
+            glUniform1i(uAdditive, b.additive);
+            blend(b.additive);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT,
+                                    nullptr, static_cast<GLsizei>(b.instanceCount));
+            ++stats_.drawCalls;
+            ++stats_.particleDrawCalls;
+            stats_.instances += b.instanceCount;
+            stats_.triangles += static_cast<uint64_t>(b.mesh->triangleCount()) * b.instanceCount;
+        }
+        glBindVertexArray(0);
+    }
+
+    const size_t alphaCount = particles_.alphaQuads.size();
+    const size_t additiveCount = particles_.additiveQuads.size();
+    auto drawQuads = [&](size_t first, size_t count, bool additive) {
+        if (count == 0) return;
+        common(*particleQuad_);
+        SetVec3(particleQuad_->Uniform("uCameraRight"), glm::vec3(view[0][0], view[1][0], view[2][0]));
+        SetVec3(particleQuad_->Uniform("uCameraUp"), glm::vec3(view[0][1], view[1][1], view[2][1]));
+        glUniform1i(particleQuad_->Uniform("uAdditive"), additive);
+        blend(additive);
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+        // GL 3.3 has no base instance: the attributes are pointed at the first quad instead.
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                                  reinterpret_cast<const void*>(first * sizeof(ParticleQuad) + i * 16));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+        ++stats_.particleDrawCalls;
+        stats_.instances += static_cast<uint32_t>(count);
+    };
+    if (anyQuads) {
+        // Both kinds in one buffer, alpha quads first.
+        glBindBuffer(GL_ARRAY_BUFFER, quadBuffer_);
+        const size_t bytes = (alphaCount + additiveCount) * sizeof(ParticleQuad);
+        if (bytes > quadCapacity_) quadCapacity_ = std::max<size_t>(bytes + bytes / 2, 4096);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(alphaCount * sizeof(ParticleQuad)),
+                        particles_.alphaQuads.data());
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(alphaCount * sizeof(ParticleQuad)),
+                        static_cast<GLsizeiptr>(additiveCount * sizeof(ParticleQuad)), particles_.additiveQuads.data());
+    }
+    drawQuads(0, alphaCount, false);
+
+    if (!particles_.ribbons.empty()) {
+        common(*ribbon_);
+        blend(false);
+        Upload(ribbonBuffer_, ribbonCapacity_, particles_.ribbons.data(),
+               particles_.ribbons.size() * sizeof(RibbonVertex));
+        glBindVertexArray(ribbonVao_);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particles_.ribbons.size()));
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+        ++stats_.lineDrawCalls;
+    }
+
+    drawQuads(alphaCount, additiveCount, true);
+
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
     glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFbo);
     glViewport(0, 0, mapSize, mapSize);
@@ -372,6 +535,7 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     colorList_.Clear();
     shadowList_.Clear();
+    particles_.Clear();
     if (!initialized_ || drawableSize.x <= 0 || drawableSize.y <= 0) return;
     GlGarbage::Collect();
 
@@ -446,6 +610,9 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
     UploadInstances(colorList_, 0);
     DrawGroups(colorList_, true);
+
+    DrawParticles(env, FrameLight{sunDir, sunColor, skyAmbient, groundAmbient}, view, viewProjection, cameraPos,
+                  camera->transform().forward());
 
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

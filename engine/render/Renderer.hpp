@@ -7,6 +7,7 @@
 
 #include "engine/render/DrawList.hpp"
 #include "engine/render/DrawListBuilder.hpp"
+#include "engine/render/ParticleBatch.hpp"
 
 namespace engine {
 
@@ -22,6 +23,10 @@ struct RenderStats {
     uint32_t culled = 0;           // renderers outside the camera's view
     uint32_t shadowDrawCalls = 0;  // the sun's depth pass
     uint32_t shadowInstances = 0;
+    uint32_t particleDrawCalls = 0;  // of drawCalls: particle quads and meshes
+    uint32_t particlesDrawn = 0;     // live particles drawn, within the quality's budget
+    uint32_t particlesThinned = 0;   // live particles the budget left out
+    uint32_t lineDrawCalls = 0;      // of drawCalls: line ribbons
 };
 
 // The sun's shadow projection of a frame: one cascade around the camera's view out to the shadow
@@ -39,7 +44,10 @@ struct ShadowFit {
 //      shadowDistance (texel-snapped, so it does not shimmer as the camera moves);
 //   3. sky gradient, then the groups, one glDrawElementsInstanced each, into an offscreen
 //      multisampled image at the quality's render scale;
-//   4. that image resolved and drawn over the whole default framebuffer, which is left bound, holding
+//   4. particles and line ribbons after the opaque groups (ParticleBatch): depth-tested, not
+//      depth-written, fogged; mesh particles, then alpha quads far to near, then ribbons, then
+//      additive quads; one draw call per kind at most, mesh particles one per mesh;
+//   5. that image resolved and drawn over the whole default framebuffer, which is left bound, holding
 //      the 3D picture (no depth), for the UI to draw on and screenshots to read.
 // Without a camera the frame is cleared to the sky's horizon colour.
 class Renderer {
@@ -64,6 +72,7 @@ public:
     const RenderStats& stats() const { return stats_; }
     const DrawList& colorList() const { return colorList_; }
     const DrawList& shadowList() const { return shadowList_; }
+    const ParticleBatch& particleBatch() const { return particles_; }
 
     static ShadowFit FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
                                int mapSize);
@@ -82,18 +91,33 @@ private:
     void DrawGroups(const DrawList& list, bool forward);
     void Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize);
     void UploadInstances(const DrawList& list, uint32_t buffer);
+    // The sun and sky of a frame, linear, as the forward pass lights with them.
+    struct FrameLight {
+        glm::vec3 sunDir{0.0f, 1.0f, 0.0f};  // towards the sun
+        glm::vec3 sunColor{0.0f};
+        glm::vec3 skyAmbient{0.0f};
+        glm::vec3 groundAmbient{0.0f};
+    };
+    void DrawParticles(const RenderEnvironment& env, const FrameLight& light, const glm::mat4& view,
+                       const glm::mat4& viewProjection, const glm::vec3& cameraPos, const glm::vec3& cameraForward);
+    static void Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes);
 
     bool initialized_ = false;
     std::unique_ptr<GlProgram> forward_, depth_, sky_, composite_;
+    std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;
     std::unique_ptr<Targets> targets_;
     uint32_t emptyVao_ = 0;
     uint32_t instanceBuffers_[2] = {0, 0};  // colour pass, shadow pass
     size_t instanceCapacity_[2] = {0, 0};   // bytes
+    uint32_t quadVao_ = 0, ribbonVao_ = 0;
+    uint32_t quadBuffer_ = 0, ribbonBuffer_ = 0, particleMeshBuffer_ = 0;
+    size_t quadCapacity_ = 0, ribbonCapacity_ = 0, particleMeshCapacity_ = 0;  // bytes
     int maxSamples_ = 1;
     bool targetsFailed_ = false;
 
     DrawListBuilder builder_;
     DrawList colorList_, shadowList_;
+    ParticleBatch particles_;
     RenderStats stats_;
 };
 
