@@ -13,10 +13,13 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "engine/audio/AudioClips.hpp"
+#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
@@ -25,6 +28,7 @@
 #include "engine/ui/EventSystem.hpp"
 #include "game/GameTypes.hpp"
 #include "game/core/Boot.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -53,27 +57,30 @@ std::unique_ptr<engine::PrefStore> OpenStore(const std::filesystem::path& dataDi
 // Plays the --tap list: each tap presses on the first frame at or after its time and lifts on the next.
 class ScriptedTaps {
 public:
-    explicit ScriptedTaps(std::vector<Tap> taps) : taps_(std::move(taps)) {}
+    explicit ScriptedTaps(std::vector<Tap> taps) : taps_(std::move(taps)), down_(taps_.size(), false) {}
     void BeforeFrame() {
         auto& input = engine::Input::Get();
-        if (lifting_) {
-            input.PushPointer(engine::PointerEvent::Type::Up, POINTER, lifting_->position);
-            lifting_.reset();
-        }
+        const double now = engine::Time::unscaledTime() + 1e-9;
         for (size_t i = 0; i < taps_.size(); ++i) {
-            if (engine::Time::unscaledTime() + 1e-9 < taps_[i].at) continue;
-            const glm::vec2 at{taps_[i].x, taps_[i].y};
-            input.PushPointer(engine::PointerEvent::Type::Down, POINTER, at);
-            lifting_ = engine::PointerEvent{engine::PointerEvent::Type::Up, POINTER, at};
-            taps_.erase(taps_.begin() + static_cast<long>(i));
-            break;
+            const Tap& t = taps_[i];
+            const glm::vec2 at{t.x, t.y};
+            // Each has its own pointer, so a held stick and taps on buttons go together.
+            const int id = POINTER + static_cast<int>(i);
+            if (!down_[i] && now >= t.at && t.at >= 0) {
+                input.PushPointer(engine::PointerEvent::Type::Down, id, at);
+                down_[i] = true;
+            } else if (down_[i] && now >= t.until.value_or(t.at)) {
+                input.PushPointer(engine::PointerEvent::Type::Up, id, at);
+                down_[i] = false;
+                taps_[i].at = -1;  // done
+            }
         }
     }
 
 private:
     static constexpr int POINTER = 90;  // above any real finger's id
     std::vector<Tap> taps_;
-    std::optional<engine::PointerEvent> lifting_;
+    std::vector<bool> down_;
 };
 
 nlohmann::ordered_json Report(int frames, double wallSeconds) {
@@ -103,6 +110,13 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
         }
     }
     r["missions"] = std::move(missions);
+    if (const game::PlayerController* p = game::PlayerController::Get()) {
+        const glm::vec3 at = p->transform().position();
+        r["player"] = {{"name", p->gameObject()->name},
+                       {"position", {at.x, at.y, at.z}},
+                       {"health", p->health},
+                       {"dead", p->isDead}};
+    }
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
@@ -134,11 +148,19 @@ int Run(const Options& opt) {
 
     auto& world = engine::World::Get();
     loader.Install(world);
+    // Physics and sound exist before the first scene wakes: its music starts in its first frame.
+    engine::AudioClips::SetContentRoot(contentRoot);
+    engine::PhysicsSystem physics;
+    world.AddSystem(&physics);
+    auto audio = engine::AudioSystem::Create(opt.headless);
+    world.AddSystem(audio.get());
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
     game::SelectScene(opt.scene);
     auto first = loader.LoadScene(opt.scene, error);
     if (!first) {
         engine::Log::Error("{}", error);
+        world.RemoveSystem(audio.get());
+        world.RemoveSystem(&physics);
         engine::Prefs::Use(nullptr);
         return 1;
     }
@@ -152,6 +174,8 @@ int Run(const Options& opt) {
         if (!view) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             world.RemoveSystem(&events);
+            world.RemoveSystem(audio.get());
+            world.RemoveSystem(&physics);
             engine::World::Reset();
             engine::Prefs::Use(nullptr);
             return 1;
@@ -218,6 +242,8 @@ int Run(const Options& opt) {
         if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
     }
     world.RemoveSystem(&events);
+    world.RemoveSystem(audio.get());
+    world.RemoveSystem(&physics);
     engine::World::Reset();
     view.reset();
     engine::Prefs::Use(nullptr);

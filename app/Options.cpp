@@ -33,7 +33,7 @@ const char* UsageText() {
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
            "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
-           "  --tap X,Y@S       tap window pixel X,Y after S seconds (repeatable; for tests and demos)\n"
+           "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }
@@ -137,11 +137,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 t.y = std::strtof(ys.c_str(), &end);
                 ok = ok && !ys.empty() && *end == 0;
                 t.at = std::strtod(ts.c_str(), &end);
-                ok = ok && !ts.empty() && *end == 0 && std::isfinite(t.at) && t.at >= 0 && std::isfinite(t.x) &&
-                     std::isfinite(t.y);
+                ok = ok && !ts.empty() && std::isfinite(t.at) && t.at >= 0 && std::isfinite(t.x) && std::isfinite(t.y);
+                // SECONDS-UNTIL holds the pointer down between the two times.
+                if (ok && *end == '-') {
+                    const char* from = end + 1;
+                    const double until = std::strtod(from, &end);
+                    ok = *from != 0 && std::isfinite(until) && until > t.at;
+                    t.until = until;
+                }
+                ok = ok && *end == 0;
             }
             if (!ok) {
-                error = "--tap needs X,Y@SECONDS like 640,500@1.5, got '" + v + "'";
+                error = "--tap needs X,Y@SECONDS like 640,500@1.5 (or X,Y@FROM-UNTIL to hold), got '" + v + "'";
                 return false;
             }
             o.taps.push_back(t);

@@ -6,10 +6,12 @@
 #include <vector>
 
 // A scripted tap: a pointer pressed at window pixel (x, y) once `at` seconds of real game frames
-// have run, released on the next frame. For tests and demos that drive the game as a player would.
+// have run, released on the next frame, or held until `until` (a finger on the stick). For tests and
+// demos that drive the game as a player would.
 struct Tap {
     float x = 0, y = 0;
     double at = 0;
+    std::optional<double> until;
 };
 
 // Command-line options of the stompolis executable.

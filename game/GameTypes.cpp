@@ -4,9 +4,12 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/city/ParticlesFactory.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
@@ -42,6 +45,12 @@ void RegisterGameComponents() {
     r.Add<WeaponHolding>("WeaponHolding");
     r.Add<JoystickController>("JoystickController");
     r.Add<WeaponItem>("WeaponItem");
+    r.Add<PlayerManager>("PlayerManager");
+    r.Add<SpellDonate>("SpellDonate");
+    r.Add<CameraFollow>("CameraFollow");
+    r.Add<SoundManager>("SoundManager");
+    r.Add<ParticlesFactory>("ParticlesFactory");
+    r.Add<ParticleController>("ParticleController");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });

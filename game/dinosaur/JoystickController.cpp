@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -11,6 +12,25 @@ namespace game {
 void JoystickController::Start() {
     bgImg = gameObject()->GetComponent<engine::Image>();
     if (gameObject()->childCount() > 0) joystickImg = gameObject()->GetChild(0)->GetComponent<engine::Image>();
+}
+
+void JoystickController::Update() {
+    if (held_) return;
+    const auto& in = engine::Input::Get();
+    using engine::Key;
+    glm::vec2 axes(0.0f);
+    if (in.GetKey(Key::Right) || in.GetKey(Key::D)) axes.x += 1.0f;
+    if (in.GetKey(Key::Left) || in.GetKey(Key::A)) axes.x -= 1.0f;
+    if (in.GetKey(Key::Up) || in.GetKey(Key::W)) axes.y += 1.0f;
+    if (in.GetKey(Key::Down) || in.GetKey(Key::S)) axes.y -= 1.0f;
+    if (in.GetKey(Key::LeftShift)) axes *= WALK_WITH_SHIFT;
+    // Pad y is positive downwards; pushing the stick up walks forwards.
+    const glm::vec2 pad(in.GetPadAxis(engine::PadAxis::LeftX), -in.GetPadAxis(engine::PadAxis::LeftY));
+    if (glm::length(pad) > PAD_DEAD_ZONE && glm::length(pad) > glm::length(axes)) axes = pad;
+    const glm::vec3 next(axes.x, 0.0f, axes.y);
+    if (next == inputVector) return;
+    inputVector = glm::length(next) > 1.0f ? glm::normalize(next) : next;
+    PlaceKnob();
 }
 
 void JoystickController::OnDrag(const engine::PointerEventData& e) {
@@ -28,6 +48,7 @@ void JoystickController::OnDrag(const engine::PointerEventData& e) {
 }
 
 void JoystickController::OnPointerUp(const engine::PointerEventData&) {
+    held_ = false;
     inputVector = glm::vec3(0.0f);
     PlaceKnob();
 }

@@ -23,8 +23,17 @@ public:
     engine::Handle<engine::Image> joystickImg;
     glm::vec3 inputVector{0.0f};  // x horizontal, z vertical, y always 0
 
+    // Keyboard and pad feed the same axes while no finger holds the stick: arrows or WASD (held Shift
+    // walks instead of running), or the left stick past its dead zone.
+    static constexpr float WALK_WITH_SHIFT = 0.45f;
+    static constexpr float PAD_DEAD_ZONE = 0.2f;
+
     void Start() override;
-    void OnPointerDown(const engine::PointerEventData& e) override { OnDrag(e); }
+    void Update() override;
+    void OnPointerDown(const engine::PointerEventData& e) override {
+        held_ = true;
+        OnDrag(e);
+    }
     void OnDrag(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e) override;
 
@@ -35,6 +44,7 @@ public:
 
 private:
     void PlaceKnob();
+    bool held_ = false;
 };
 
 }  // namespace game

@@ -1,11 +1,129 @@
 #include "game/dinosaur/PlayerController.hpp"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animation.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/dinosaur/JoystickController.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
+#include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 
 namespace game {
 
-void PlayerController::Start() { Instance = this; }
+namespace {
+const JoystickController* Stick() {
+    const UIMapManager* hud = UIMapManager::Get();
+    if (hud == nullptr || !hud->joystick) return nullptr;
+    return hud->joystick->GetComponent<JoystickController>();
+}
+float Horizontal() {
+    const JoystickController* s = Stick();
+    return s != nullptr ? s->Horizontal() : 0.0f;
+}
+float Vertical() {
+    const JoystickController* s = Stick();
+    return s != nullptr ? s->Vertical() : 0.0f;
+}
+}  // namespace
+
+void PlayerController::Start() {
+    Instance = this;
+    walk = speedRun;
+    run = 2.0f * speedRun;
+    anim = gameObject()->GetComponent<engine::Animation>();
+    playerManager = gameObject()->GetComponent<PlayerManager>();
+    apatosaurus = gameObject()->name == APATOSAURUS_NAME;
+    StartRoutine(WaitSetUp());
+}
+
+engine::Routine PlayerController::WaitSetUp() {
+    co_await engine::Wait{0.1f};
+    if (UIMapManager* hud = UIMapManager::Get(); hud != nullptr && hud->attackBtn) {
+        engine::Handle<PlayerController> self(this);
+        hud->attackBtn->onClick.AddListener([self] {
+            if (PlayerController* p = self.Get()) p->Bite();
+        });
+    }
+}
+
+void PlayerController::Play(const std::string& clip) {
+    if (anim) anim->Play(clip);
+}
+
+void PlayerController::PlayerMove() {
+    const MapController* map = MapController::Get();
+    if (isDead || (map != nullptr && (map->isGameOver || map->isPause))) return;
+
+    engine::Transform& t = transform();
+    if (Horizontal() != 0.0f && !Gun()) {
+        const float degrees = Horizontal() * speedRot;
+        t.localRotation = t.localRotation * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+    }
+
+    engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr;
+    if (Vertical() == 0.0f) {
+        if (isBite) return;
+        Play("idle");
+        isRun = false;
+        if (voice != nullptr) voice->Pause();
+        return;
+    }
+    if (Vertical() >= 0.5f) {
+        speedRun = run;
+        if (!isBite && !apatosaurus) Play("run");
+    } else {
+        speedRun = walk;
+        if (!isBite) Play("walk");
+    }
+    const float step = Vertical() * speedRun * (isReverse ? -1.0f : 1.0f);
+    t.localPosition += t.localRotation * glm::vec3(0.0f, 0.0f, step);
+
+    if (!isRun) {
+        if (voice != nullptr && playerManager) {
+            voice->clip = playerManager->run;
+            voice->loop = true;
+            voice->volume = 0.2f;
+            voice->pitch = speedAudioRun;
+            voice->Play();
+        }
+        isRun = true;
+    }
+}
+
+void PlayerController::Bite() {
+    if (isBite) return;
+    isBite = true;
+    Play(skill);
+    if (engine::AudioSource* voice = Voice()) {
+        voice->volume = 0.7f;
+        voice->pitch = 1.0f;
+        voice->loop = false;
+        voice->PlayOneShot(playerManager->attack);
+    }
+    StartRoutine(WaitBite());
+}
+
+// The voice for a one-shot. A paused source would hold the one-shot too, so a dinosaur standing still
+// (footsteps paused) drops its footstep loop first; it starts again with the next step.
+engine::AudioSource* PlayerController::Voice() {
+    engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr;
+    if (voice != nullptr && voice->isPaused()) {
+        voice->Stop();
+        isRun = false;
+    }
+    return voice;
+}
+
+engine::Routine PlayerController::WaitBite() {
+    co_await engine::Wait{timeSkill};
+    isBite = false;
+}
 
 void PlayerController::GetHit(float damage) {
     const MapController* map = MapController::Get();
@@ -16,9 +134,18 @@ void PlayerController::GetHit(float damage) {
         hud->SetHpUI(health);
         if (hud->splashBlood) hud->splashBlood->SetTrigger("Splash");
     }
+    if (blood) {
+        if (auto* ps = blood->GetComponentInChildren<engine::ParticleSystem>(true)) ps->Restart();
+    }
     // Exactly 0 counts as dead.
     if (health <= 0.0f) {
         isDead = true;
+        Play("die");
+        if (engine::AudioSource* voice = Voice()) {
+            voice->loop = false;
+            voice->volume = 0.7f;
+            voice->PlayOneShot(playerManager->dead);
+        }
         StartRoutine(ShowPanelGameOver());
     }
 }
@@ -26,6 +153,20 @@ void PlayerController::GetHit(float damage) {
 engine::Routine PlayerController::ShowPanelGameOver() {
     co_await engine::Wait{2.0f};
     if (UIMapManager* hud = UIMapManager::Get()) hud->GameOver();
+}
+
+void PlayerController::MuteSound() {
+    if (engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr) voice->Stop();
+}
+
+void PlayerController::SetCountArmyWave3(int value) {
+    countArmyWave3_ = value;
+    MapController* map = MapController::Get();
+    if (value < SANDBOX_REARM_COUNT || map == nullptr || !map->isCustomMap) return;
+    const int total = ScoreManager::Get() != nullptr ? ScoreManager::Get()->totalScore : 0;
+    for (int& threshold : map->scoreToSpawnArmy) threshold += total;
+    map->first = map->second = map->third = false;
+    countArmyWave3_ = 0;
 }
 
 }  // namespace game

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -93,6 +95,12 @@ void UIMapManager::HandleKeys() {
         if (confirmKey && !focused) BackToGame(1);
         return;
     }
+    // Space, or the pad's A or X while no button has the focus, presses the attack button.
+    const bool attackKey =
+        in.GetKeyDown(engine::Key::Space) ||
+        (!focused && (in.GetPadButtonDown(engine::PadButton::A) || in.GetPadButtonDown(engine::PadButton::X)));
+    if (attackKey && !pauseKey && attackBtn && mainGame && mainGame->activeInHierarchy() && attackBtn->Press())
+        attackBtn->Pulse();
     if (!pauseKey) return;
     if (panelSetting && panelSetting->activeSelf()) {
         if (settingTable && settingTable->activeSelf())
@@ -121,6 +129,10 @@ void UIMapManager::Update() {
 engine::Routine UIMapManager::BankCombo() {
     co_await engine::Wait{0.5f};
     if (const ScoreManager* s = ScoreManager::Get()) SetText(totalScore, std::to_string(s->totalScore));
+    if (SoundManager* sound = SoundManager::Get()) {
+        if (engine::AudioSource* ch = sound->Channel(1); ch != nullptr && !sound->coin.empty())
+            ch->PlayOneShot(sound->coin);
+    }
     if (score) score->gameObject()->SetActive(false);
 }
 
@@ -258,6 +270,11 @@ void UIMapManager::GameOver() {
     ScoreManager* s = ScoreManager::Get();
 
     ShowEndPanel("Time is over");
+    if (SoundManager* sound = SoundManager::Get()) {
+        sound->MuteAll();
+        if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
+            ch->PlayOneShot(sound->loseGame);
+    }
     if (titleAnim) titleAnim->SetTrigger("lose");
     LayOut(Screen::GameOver);
 
@@ -286,6 +303,10 @@ void UIMapManager::NextLv() {
     LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
     if (titleAnim) titleAnim->SetTrigger("win");
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
+    if (SoundManager* sound = SoundManager::Get()) {
+        sound->MuteAll();
+        sound->PlayOnce(0, sound->winGame, 0.7f);
+    }
 
     if (map != nullptr) map->isGameOver = true;
     // The combo's own fields keep their values here; only the total banks it.
@@ -308,6 +329,7 @@ void UIMapManager::BackToGame(int i) {
         map->isGameOver = false;
     }
     Show(mainGame, true);
+    if (SoundManager* sound = SoundManager::Get()) sound->PlayAll();
     if (i != 0)
         Show(panelMission, false);
     else
@@ -336,6 +358,7 @@ void UIMapManager::OpenPausePanel() {
     Show(mainGame, false);
     Show(panelSetting, true);
     SetText(titleTable, "Paused");
+    if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
     engine::Time::SetTimeScale(0.0f);
     const ScoreManager* s = ScoreManager::Get();
     SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));

@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
                     BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
                     BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
-                    BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"}));
+                    BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
+                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"}));
 
 TEST(Options, WindowFlagsAndDefaults) {
     Options o;
@@ -53,8 +54,10 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_EQ(w.scene, 0);
 
     Options t;
-    ASSERT_TRUE(ParseOptions({"--tap", "640,508@1.5", "--tap", "10.5,20@0"}, t, error)) << error;
-    ASSERT_EQ(t.taps.size(), 2u);
+    ASSERT_TRUE(ParseOptions({"--tap", "640,508@1.5", "--tap", "10.5,20@0", "--tap", "1,2@3-7.5"}, t, error)) << error;
+    ASSERT_EQ(t.taps.size(), 3u);
+    EXPECT_FALSE(t.taps[0].until);
+    EXPECT_DOUBLE_EQ(t.taps[2].until.value_or(0), 7.5);
     EXPECT_FLOAT_EQ(t.taps[0].x, 640.0f);
     EXPECT_FLOAT_EQ(t.taps[0].y, 508.0f);
     EXPECT_DOUBLE_EQ(t.taps[0].at, 1.5);

@@ -51,3 +51,12 @@ sed -i 's/"secondPerMap": 150/"secondPerMap": "soon"/' "$work/content/scenes/Lev
   || fail "field error should not stop the level"
 grep -q "secondPerMap" "$work/err" && grep -q "MapController" "$work/err" || fail "field error message: $(cat "$work/err")"
 echo "headless level: ok"
+
+# A player's run: PLAY on the briefing, then a finger holds the stick forward for three seconds and
+# the dinosaur walks off from where the level put it.
+"$GAME" --headless --scene 1 --seconds 5 --data-dir "$work/d3" --seed 1 --report "$work/r3.json" \
+  --tap 640,493@1 --tap 175,470@1.5-4.5 2>"$work/log3" || { cat "$work/log3"; fail "stick run exited with $?"; }
+pos=$(tr -d ' \n' <"$work/r3.json" | grep -o '"position":\[[^]]*\]' | tr -d '"position:[]')
+awk -v p="$pos" 'BEGIN { split(p, v, ","); exit !(sqrt(v[1] * v[1] + v[3] * v[3]) > 20) }' \
+  || fail "the dinosaur did not walk: $(cat "$work/r3.json")"
+grep -q '"dead": false' "$work/r3.json" || fail "the dinosaur died on a walk"

@@ -5,6 +5,7 @@ The city levels get their level rules and HUD here; their streets and buildings 
 generator. Run from anywhere: python3 tools/content/make_scenes.py
 """
 import json
+import math
 import os
 import random
 
@@ -310,8 +311,10 @@ def stage(index, blocks):
         {"name": "Sun", "transform": {"position": [0, 50, 0], "rotation": [50, -35, 0]},
          "components": [{"type": "Light", "color": "#fff1d6", "intensity": 1.1, "shadows": True}]},
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 17, -26], "rotation": [22, 0, 0]},
-         "components": [{"type": "Camera", "fieldOfView": 55, "nearClip": 0.5, "farClip": 600}]},
-        mesh("Ground", (0, -0.05, 0), (half * 2 + 200, 0.1, half * 2 + 200), "#8fbf6a", shadows=False),
+         "components": [{"type": "Camera", "fieldOfView": 55, "nearClip": 0.5, "farClip": 600},
+                        {"type": "CameraFollow"}, {"type": "AudioListener"}]},
+        with_components(mesh("Ground", (0, -0.05, 0), (half * 2 + 200, 0.1, half * 2 + 200), "#8fbf6a",
+                             shadows=False), [{"type": "BoxCollider", "size": [1, 1, 1]}]),
     ]
     # Streets run between the blocks in both directions; sidewalks ring each block.
     for i in range(blocks + 1):
@@ -346,19 +349,180 @@ def stage(index, blocks):
                     facade = rng.choice(FACADES)
                     objects.append({"name": f"Building{n}", "tag": "House",
                                     "transform": {"position": [round(px, 2), 0.2, round(pz, 2)]},
+                                    "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
+                                                    "size": [round(w, 2), round(h, 2), round(d, 2)]}],
                                     "children": [
                                         mesh("Body", (0, h / 2, 0), (w, h, d), facade),
                                         mesh("Roof", (0, h + 0.4, 0), (w + 0.6, 0.8, d + 0.6), rng.choice(ROOFS)),
                                         mesh("Door", (0, 1.6, -d / 2 - 0.05), (2.4, 3.2, 0.12), "#3d4756"),
                                     ]})
                     n += 1
+    objects += props(rng, half, pitch, street)
     return objects
 
 
+def with_components(obj, comps):
+    obj["components"] = obj.get("components", []) + comps
+    return obj
+
+
+def loose(name, tag, pos, size, parts, yaw=0.0, mass=2.0):
+    """A street prop: frozen (kinematic) until the dinosaur knocks it, with its box collider. Light, so the
+    knock (an impulse of 40) throws it some way."""
+    return {"name": name, "tag": tag,
+            "transform": {"position": [round(v, 2) for v in pos], "rotation": [0, round(yaw, 1), 0]},
+            "components": [{"type": "Rigidbody", "isKinematic": True, "mass": mass},
+                           {"type": "BoxCollider", "center": [0, size[1] / 2, 0], "size": list(size)}],
+            "children": parts}
+
+
+def bench(name, pos, yaw):
+    return loose(name, "CanDestroy", pos, (2.2, 1.0, 0.8), [
+        mesh("Seat", (0, 0.5, 0), (2.2, 0.12, 0.7), "#a0673a"),
+        mesh("Back", (0, 0.85, -0.3), (2.2, 0.5, 0.1), "#a0673a"),
+        mesh("LegL", (-0.9, 0.25, 0), (0.12, 0.5, 0.6), "#444b55"),
+        mesh("LegR", (0.9, 0.25, 0), (0.12, 0.5, 0.6), "#444b55")], yaw)
+
+
+def bin_(name, pos):
+    return loose(name, "CanDestroy", pos, (0.8, 1.1, 0.8), [
+        mesh("Can", (0, 0, 0), (0.8, 1.0, 0.8), "#3f8f5a", "cylinder"),
+        mesh("Lid", (0, 1.05, 0), (0.9, 0.1, 0.9), "#2d6b42", "cylinder")])
+
+
+def hydrant(name, pos):
+    return loose(name, "CanDestroy", pos, (0.5, 0.9, 0.5), [
+        mesh("Body", (0, 0, 0), (0.45, 0.75, 0.45), "#d8432f", "cylinder"),
+        mesh("Cap", (0, 0.85, 0), (0.35, 0.35, 0.35), "#d8432f", "sphere")], mass=2.0)
+
+
+def lamp(name, pos):
+    return loose(name, "Candestroy5Point", pos, (0.4, 5.5, 0.4), [
+        mesh("Pole", (0, 0, 0), (0.2, 5.2, 0.2), "#3b4350", "cylinder"),
+        mesh("Arm", (0, 5.2, 0.45), (0.15, 0.15, 1.0), "#3b4350"),
+        mesh("Light", (0, 5.05, 0.9), (0.5, 0.25, 0.5), "#fff4c2", emissive=0.6)], mass=3.0)
+
+
+def gas_tank(name, pos):
+    tank = loose(name, "Gas", pos, (1.2, 1.8, 1.2), [
+        {"name": "Fire", "active": False, "transform": {"position": [0, 1.8, 0]},
+         "children": [{"template": "gas_fire"}] if os.path.exists(os.path.join(ROOT, "templates", "gas_fire.json"))
+         else []},
+        mesh("Tank", (0, 0, 0), (1.1, 1.6, 1.1), "#c0392b", "cylinder"),
+        mesh("Band", (0, 0.9, 0), (1.15, 0.12, 1.15), "#f4f4f4", "cylinder"),
+        mesh("Valve", (0, 1.65, 0), (0.3, 0.3, 0.3), "#9aa4ad", "cylinder")], mass=3.0)
+    return tank
+
+
+def props(rng, half, pitch, street):
+    """Loose props along the sidewalks of the streets around the start: benches, bins, hydrants, lamps
+    and gas tanks, each placed on the kerb so that none stands in another's way."""
+    out = []
+    n = 0
+    kerb = street / 2 + 1.2
+    for i in range(int(2 * half / pitch) + 1):
+        c = -half + i * pitch
+        for along in range(-int(half) + 10, int(half) - 5, 12):
+            for side in (-1, 1):
+                r = rng.random()
+                if r > 0.45:
+                    continue
+                x, z = along + rng.uniform(-2, 2), c + side * kerb
+                yaw = 0 if side > 0 else 180
+                maker = rng.choice(["bench", "bin", "hydrant", "lamp", "lamp", "gas"])
+                # The same on the cross streets, turned a quarter.
+                for cross in (False, True):
+                    px, pz = (z, x) if cross else (x, z)
+                    name = f"Prop{n}"
+                    n += 1
+                    if maker == "bench":
+                        out.append(bench(name, (px, 0.2, pz), yaw + (90 if cross else 0)))
+                    elif maker == "bin":
+                        out.append(bin_(name, (px, 0.2, pz)))
+                    elif maker == "hydrant":
+                        out.append(hydrant(name, (px, 0.2, pz)))
+                    elif maker == "lamp":
+                        out.append(lamp(name, (px, 0.2, pz)))
+                    else:
+                        out.append(gas_tank(name, (px, 0.2, pz)))
+    # A ring of gas tanks and benches at the edge of the start square, to try first.
+    for k in range(6):
+        a = k * math.pi / 3 + 0.3
+        pos = (math.cos(a) * 16, 0.12, math.sin(a) * 16 + 4)
+        out.append(gas_tank(f"StartGas{k}", pos) if k % 2 == 0 else bench(f"StartBench{k}", pos, math.degrees(a)))
+    return out
+
+
+def spell(i, pos):
+    """A health spell: an inactive holder whose child carries the collider and the healing."""
+    return {"name": f"Spell{i}", "active": False, "transform": {"position": [round(v, 2) for v in pos]},
+            "children": [{"name": "Orb", "tag": "Spell", "transform": {"position": [0, 1.6, 0]},
+                          "components": [{"type": "SphereCollider", "radius": 1.6},
+                                         {"type": "SpellDonate", "hpDonate": 250}],
+                          "children": [
+                              mesh("Glow", (0, 0, 0), (1.8, 1.8, 1.8), "#5ee07a", "sphere", emissive=0.6),
+                              mesh("CrossV", (0, 0, 0), (0.5, 1.3, 2.0), "#ffffff", emissive=0.6),
+                              mesh("CrossH", (0, 0, 0), (1.3, 0.5, 2.0), "#ffffff", emissive=0.6)]}]}
+
+
+WEAPONS = [  # id, indexPos, magazine, delay, laser
+    (0, 0, 30, 0.12, False), (1, 1, 8, 0.8, False), (2, 2, 1, 4.0, True), (3, 0, 12, 0.4, False)]
+
+
+def weapon_pickup(i, pos):
+    wid, mount, mag, delay, laser = WEAPONS[i % len(WEAPONS)]
+    colors = ["#39424e", "#556b2f", "#2b6cb0", "#8b4513"]
+    return {"name": f"Weapon{i}", "id": f"weapon{i}", "tag": "Gun",
+            "transform": {"position": [round(v, 2) for v in pos]},
+            "components": [{"type": "WeaponItem", "id": wid, "icon": "icon_star", "isLaser": laser,
+                            "bulletMagazine": mag, "timeDelayShooting": delay, "indexPos": mount,
+                            "col": ref(f"weapon{i}"), "effect": ref(f"weaponGlow{i}"), "cam": ref(f"weaponCam{i}")},
+                           {"type": "BoxCollider", "center": [0, 1, 0], "size": [3, 2, 3]}],
+            "children": [
+                mesh("Body", (0, 1.0, 0), (0.6, 0.6, 3.0), colors[wid]),
+                mesh("Barrel", (0, 1.1, 1.8), (0.25, 0.25, 1.4), "#20252b"),
+                mesh("Grip", (0, 0.6, -0.5), (0.4, 0.8, 0.4), colors[wid]),
+                dict(mesh("Glow", (0, 0.05, 0), (3.2, 0.1, 3.2), "#ffe066", "cylinder", shadows=False,
+                          emissive=0.6), id=f"weaponGlow{i}"),
+                {"name": "Cam", "id": f"weaponCam{i}", "transform": {"position": [0, 16, -22]}}]}
+
+
+# The roster, in the order the menu shows it (the long-necked one has no running clip).
+DINOSAURS = ["trex", "triceratops", "stegosaurus", "apatosaurus", "spinosaurus", "ankylosaurus", "parasaurolophus",
+             "allosaurus"]
+
+SOUNDS = {
+    "explose": ["explosion_0"] + [f"crash_{i}" for i in range(1, 6)],
+    "peoples": [f"scream_{i}" for i in range(1, 5)],
+    "police": ["siren_1", "siren_2"],
+    "gunMachine": [f"gun_machine_{i}" for i in range(1, 4)],
+    "bgClips": [f"music/loop_{i}" for i in range(1, 4)],
+}
+
+
+def sound_manager():
+    """The level's ten shared channels, its music source and clip sets."""
+    return {"name": "SoundManager",
+            "components": [{"type": "AudioSource", "playOnAwake": False} for _ in range(10)] + [
+                dict({"type": "SoundManager", "audioBG": ref("music"), "tank": "tank_shot",
+                      "gunVehicle": "gun_vehicle", "gunHelicopter": "gun_helicopter", "helicopter": "helicopter",
+                      "winGame": "win_game", "coin": "coin", "loseGame": "lose_game"}, **SOUNDS)],
+            "children": [{"name": "Music", "id": "music",
+                          "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35}]}]}
+
+
+def effect_pools():
+    return {"name": "ParticlesFactory",
+            "components": [{"type": "ParticlesFactory", "small": ref("poolSmall"), "medium": ref("poolMedium"),
+                            "big": ref("poolBig")}],
+            "children": [{"name": "Small", "id": "poolSmall"}, {"name": "Medium", "id": "poolMedium"},
+                         {"name": "Big", "id": "poolBig"}]}
+
+
 def level_scene(index, name, seconds, missions, spells, army):
-    spell_children = [{"name": f"Spell{i}", "tag": "Spell", "active": False,
-                       "transform": {"position": [-40 + 20 * (i % 5), 0.5, -40 + 20 * (i // 5)]}}
-                      for i in range(10)]
+    # Spells wait in the streets round the start square; weapons lie at its corners.
+    spell_children = [spell(i, (-27 + 13.5 * (i % 5), 0.1, -27 if i < 5 else 27)) for i in range(10)]
+    weapons = [weapon_pickup(i, (x, 0.12, z)) for i, (x, z) in enumerate([(-12, 12), (12, 12), (-12, -8), (12, -8)])]
     objects = [
         {"name": "MapController", "id": "map", "transform": {"position": [0, 0, 0], "rotation": [0, 0, 0]},
          "components": [
@@ -371,7 +535,9 @@ def level_scene(index, name, seconds, missions, spells, army):
         {"name": "ArmyArrival0", "id": "arrival0", "transform": {"position": [-60, 0, 60]}},
         {"name": "ArmyArrival1", "id": "arrival1", "transform": {"position": [60, 0, -60]}},
         {"name": "HpSpell", "id": "spells", "children": spell_children},
-    ] + stage(index, 3 if index <= 2 else 4)
+        sound_manager(),
+        effect_pools(),
+    ] + weapons + stage(index, 3 if index <= 2 else 4)
     return {"scene": name, "objects": objects}
 
 
@@ -400,32 +566,18 @@ def write(path, data):
 
 def main():
     write("build.json", {"scenes": BUILD})
-    write("templates/DataManager.json", {
-        "name": "DataManager",
-        "components": [{"type": "DataManager", "timeToGetReward": 86400,
-                        "playerPrefabs": ["dino_placeholder"] * 8,
-                        "playerPrefabsMiniGame": ["dino_placeholder"] * 8}]})
+    def have(name):
+        return os.path.exists(os.path.join(ROOT, "templates", name + ".json"))
+
+    manager = {"type": "DataManager", "timeToGetReward": 86400,
+               "playerPrefabs": DINOSAURS,
+               "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS]}
+    for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
+                          ("bigExplosive", "explosion_big")):
+        if have(effect):
+            manager[field] = effect
+    write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
     write("templates/AdsManager.json", {"name": "AdsManager", "components": [{"type": "AdsManager"}]})
-    skin, belly, dark = "#5fae4e", "#c9dc8a", "#2f5d2a"
-    write("templates/dino_placeholder.json", {
-        "name": "dino_placeholder", "tag": "Player",
-        "components": [{"type": "PlayerController", "health": 1000}],
-        "children": [
-            mesh("Body", (0, 6.5, 0), (4.6, 4.6, 7.5), skin, "sphere"),
-            mesh("Belly", (0, 5.8, 0.6), (3.6, 3.6, 5.5), belly, "sphere"),
-            mesh("Neck", (0, 9.0, 3.0), (2.2, 2.0, 2.2), skin, "capsule", rot=[35, 0, 0]),
-            mesh("Head", (0, 11.2, 4.6), (2.6, 2.4, 4.2), skin, "box"),
-            mesh("Jaw", (0, 10.1, 5.0), (2.3, 0.8, 3.4), dark, "box"),
-            mesh("EyeL", (1.15, 11.8, 5.6), (0.5, 0.5, 0.5), "#ffffff", "sphere"),
-            mesh("EyeR", (-1.15, 11.8, 5.6), (0.5, 0.5, 0.5), "#ffffff", "sphere"),
-            mesh("Tail", (0, 6.4, -2.5), (2.4, 8.0, 2.4), skin, "cone", rot=[-95, 0, 0]),
-            mesh("LegL", (1.7, 2.4, -0.5), (1.6, 4.8, 1.9), skin, "box"),
-            mesh("LegR", (-1.7, 2.4, -0.5), (1.6, 4.8, 1.9), skin, "box"),
-            mesh("FootL", (1.7, 0.35, 0.3), (1.8, 0.7, 3.0), dark, "box"),
-            mesh("FootR", (-1.7, 0.35, 0.3), (1.8, 0.7, 3.0), dark, "box"),
-            mesh("ArmL", (1.9, 7.6, 3.2), (0.6, 2.0, 0.6), skin, "box", rot=[40, 0, 0]),
-            mesh("ArmR", (-1.9, 7.6, 3.2), (0.6, 2.0, 0.6), skin, "box", rot=[40, 0, 0]),
-        ]})
     write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
     for i in range(1, 6):
         p = LEVELS[i]

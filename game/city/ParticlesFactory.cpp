@@ -1,0 +1,97 @@
+#include "game/city/ParticlesFactory.hpp"
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/ParticleSystem.hpp"
+#include "game/city/SoundManager.hpp"
+#include "game/core/DataManager.hpp"
+
+namespace game {
+
+void ParticlesFactory::Start() {
+    Instance = this;
+    dictParent.clear();
+    GO = engine::World::Get().activeScene().CreateObject("GO");
+}
+
+engine::GameObject* ParticlesFactory::GetObjectPool(const engine::Template& tpl, engine::GameObject* container) {
+    if (container == nullptr || !tpl) return nullptr;
+    for (int i = 0; i < container->childCount(); ++i)
+        if (engine::GameObject* child = container->GetChild(i); !child->activeSelf()) return child;
+    return engine::World::Get().Instantiate(*tpl.get(), container);
+}
+
+engine::GameObject* ParticlesFactory::GetObjectPool(const engine::Template& tpl) {
+    if (!tpl) return nullptr;
+    auto it = dictParent.find(tpl.name());
+    if (it != dictParent.end() && it->second) return GetObjectPool(tpl, it->second.Get());
+    if (!GO) return nullptr;
+    engine::GameObject* holder = engine::World::Get().Instantiate(*GO.Get(), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    holder->name = tpl.name();
+    dictParent[tpl.name()] = holder;
+    return engine::World::Get().Instantiate(*tpl.get(), holder);
+}
+
+engine::GameObject* ParticlesFactory::GetParticle(Explosive ex) {
+    const DataManager* data = DataManager::Get();
+    if (data == nullptr) return nullptr;
+    switch (ex) {
+        case Explosive::small:
+            return GetObjectPool(data->smallExplosive, small.Get());
+        case Explosive::medium:
+            return GetObjectPool(data->mediumExplosive, medium.Get());
+        default:
+            return GetObjectPool(data->bigExplosive, big.Get());
+    }
+}
+
+void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
+    engine::GameObject* e = GetParticle(ex);
+    if (e == nullptr) {
+        engine::Log::Warning("no explosion of size {} to show: check DataManager's templates and the pools",
+                             static_cast<int>(ex));
+        return;
+    }
+    e->transform().SetPosition(position);
+    e->SetActive(true);
+
+    if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
+        engine::AudioSource* channel = sound->Channel(engine::Random::Range(0, sound->totalVolume));
+        audioSource = channel;
+        if (channel != nullptr) {
+            channel->Stop();
+            if (!sound->explose.empty()) channel->PlayOneShot(sound->explose[0]);
+            channel->volume = engine::Random::Range(0.6f, 0.8f);
+        }
+    }
+    StartRoutine(DisableEffect(e));
+}
+
+engine::GameObject* ParticlesFactory::SpawnObjectPool(const engine::Template& tpl, engine::GameObject* container,
+                                                      const glm::vec3& position) {
+    engine::GameObject* o = container != nullptr ? GetObjectPool(tpl, container) : GetObjectPool(tpl);
+    if (o == nullptr) return nullptr;
+    o->transform().SetPosition(position);
+    o->SetActive(true);
+    return o;
+}
+
+engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObject> go) {
+    co_await engine::Wait{EFFECT_SECONDS};
+    if (go) go->SetActive(false);
+}
+
+void ParticleController::OnEnable() {
+    if (auto* ps = gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
+    StartRoutine(WaitToDisable());
+}
+
+engine::Routine ParticleController::WaitToDisable() {
+    co_await engine::Wait{1.0f};
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// The level's shared sound channels and clip sets, and its music. Channel use by index: 0 jingles,
+// 0/1 sirens, 1 coin and tank shot, 2-4 soldiers' gunfire, 5 army vehicle gun, 6 screams, 7 and up the
+// dinosaur's effect channel and crashes; explosions take any. Clips are named as AudioClips finds them.
+class SoundManager : public engine::Behaviour {
+public:
+    static inline engine::Handle<SoundManager> Instance;
+    static SoundManager* Get() { return Instance.Get(); }
+
+    // Every AudioSource on this object, in their order there.
+    std::vector<engine::Handle<engine::AudioSource>> audios;
+    int totalVolume = 0;  // the number of shared channels
+    engine::Handle<engine::AudioSource> audioBG;
+    std::vector<std::string> bgClips, peoples, explose, police, gunMachine;
+    std::string tank, gunVehicle, gunHelicopter, helicopter, winGame, coin, loseGame;
+
+    void Awake() override;
+    void Start() override;
+
+    void MuteAll();
+    void PauseAll();
+    void PlayAll();
+
+    // Channel i, or null when the scene has fewer.
+    engine::AudioSource* Channel(int i) const;
+    // Plays `clip` once on channel i after setting its volume; nothing for a missing channel or clip.
+    void PlayOnce(int channel, const std::string& clip, float volume);
+    // A random clip of `list` from index `first` on; empty when there is none.
+    static const std::string& Pick(const std::vector<std::string>& list, int first = 0);
+
+    static void Describe(engine::TypeBuilder<SoundManager>& t) {
+        t.Field("audioBG", &SoundManager::audioBG)
+            .Field("bgClips", &SoundManager::bgClips)
+            .Field("peoples", &SoundManager::peoples)
+            .Field("explose", &SoundManager::explose)
+            .Field("police", &SoundManager::police)
+            .Field("gunMachine", &SoundManager::gunMachine)
+            .Field("tank", &SoundManager::tank)
+            .Field("gunVehicle", &SoundManager::gunVehicle)
+            .Field("gunHelicopter", &SoundManager::gunHelicopter)
+            .Field("helicopter", &SoundManager::helicopter)
+            .Field("winGame", &SoundManager::winGame)
+            .Field("coin", &SoundManager::coin)
+            .Field("loseGame", &SoundManager::loseGame);
+    }
+};
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/physics/ICollisionHandler.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// What the dinosaur's body does to what it touches, by the other object's tag: loose props fly off (a
+// gas tank also burns), health spells are drunk, weapons picked up. It also carries the dinosaur's voice
+// and clips, and the contact damage buildings and vehicles read.
+class PlayerManager : public engine::Behaviour, public engine::ICollisionHandler {
+public:
+    static constexpr float PROP_IMPULSE = 40.0f;
+    static constexpr float PROP_FREEZE_SECONDS = 2.0f;
+    // Shared channels 0 to 6 are reserved for the level's own sounds.
+    static constexpr int FIRST_EFFECT_CHANNEL = 7;
+
+    int damage = 0;
+    std::string dead, attack, run;  // clip names: death cry, attack roar, footstep loop
+    engine::Handle<engine::AudioSource> audioSource;
+    engine::Handle<engine::AudioSource> audio1;  // the dinosaur's effect channel, one of SoundManager's
+
+    void Start() override;
+    void OnCollisionEnter(const engine::Collision& c) override;
+    void OnCollisionExit(const engine::Collision& c) override;
+
+    static bool IsLooseProp(const std::string& tag) {
+        return tag == "CanDestroy" || tag == "Gas" || tag == "Candestroy5Point";
+    }
+
+    static void Describe(engine::TypeBuilder<PlayerManager>& t) {
+        t.Field("damage", &PlayerManager::damage)
+            .Field("dead", &PlayerManager::dead)
+            .Field("attack", &PlayerManager::attack)
+            .Field("run", &PlayerManager::run)
+            .Field("audioSource", &PlayerManager::audioSource);
+    }
+
+private:
+    // Contacts count only while a level runs and the dinosaur lives.
+    static bool InPlay();
+    void KnockProp(engine::GameObject& prop);
+    void DrinkSpell(engine::GameObject& spell);
+    void PickUpWeapon(engine::GameObject& weapon);
+    engine::Routine StopPhysic(engine::Handle<engine::Rigidbody> body);
+};
+
+// On a health spell's collider object: the health it gives.
+class SpellDonate : public engine::Behaviour {
+public:
+    float hpDonate = 0.0f;
+    static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
+};
+
+// On the level camera: sits at the dinosaur's camera anchor, or at the anchor of the weapon in hand.
+class CameraFollow : public engine::Behaviour {
+public:
+    static inline engine::Handle<CameraFollow> Instance;
+    static CameraFollow* Get() { return Instance.Get(); }
+
+    void Awake() override { Instance = this; }
+    void LateUpdate() override;
+    static void Describe(engine::TypeBuilder<CameraFollow>&) {}
+};
+
+}  // namespace game
