@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/Bot.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
@@ -19,6 +20,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
@@ -110,6 +112,11 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
         }
     }
     r["missions"] = std::move(missions);
+    if (const game::MapController* map = game::MapController::Get()) {
+        // Everything destroyed, mission or not.
+        r["destroyed"] = {{"buildings", map->countHouse}, {"cars", map->countCar}, {"people", map->countPeople},
+                          {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
+    }
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();
         r["player"] = {{"name", p->gameObject()->name},
@@ -152,6 +159,8 @@ int Run(const Options& opt) {
     engine::AudioClips::SetContentRoot(contentRoot);
     engine::PhysicsSystem physics;
     world.AddSystem(&physics);
+    engine::NavSystem nav;
+    world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
@@ -160,7 +169,8 @@ int Run(const Options& opt) {
     if (!first) {
         engine::Log::Error("{}", error);
         world.RemoveSystem(audio.get());
-        world.RemoveSystem(&physics);
+        world.RemoveSystem(&nav);
+    world.RemoveSystem(&physics);
         engine::Prefs::Use(nullptr);
         return 1;
     }
@@ -175,7 +185,8 @@ int Run(const Options& opt) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             world.RemoveSystem(&events);
             world.RemoveSystem(audio.get());
-            world.RemoveSystem(&physics);
+            world.RemoveSystem(&nav);
+    world.RemoveSystem(&physics);
             engine::World::Reset();
             engine::Prefs::Use(nullptr);
             return 1;
@@ -191,6 +202,8 @@ int Run(const Options& opt) {
     std::signal(SIGTERM, OnSignal);
 
     ScriptedTaps taps(opt.taps);
+    std::optional<Bot> bot;
+    if (opt.bot) bot.emplace(opt.seed.value_or(1));
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
     const bool fixedRun = opt.headless || opt.frames || opt.seconds;
@@ -218,6 +231,7 @@ int Run(const Options& opt) {
             // The pump's events belong to the first logic frame of this display frame only.
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
+            if (bot) bot->BeforeFrame();
             world.Step(engine::Time::LOGIC_FRAME);
             ++frames;
         }
@@ -243,6 +257,7 @@ int Run(const Options& opt) {
     }
     world.RemoveSystem(&events);
     world.RemoveSystem(audio.get());
+    world.RemoveSystem(&nav);
     world.RemoveSystem(&physics);
     engine::World::Reset();
     view.reset();

@@ -22,6 +22,7 @@ const char* UsageText() {
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
            "game; default 1)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
+           "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of game time\n"
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
@@ -66,6 +67,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--scene") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.scene) || o.scene < 0) {

@@ -4,7 +4,11 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/city/BuildingContruction.hpp"
 #include "game/city/ParticlesFactory.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/city/ThingCollision.hpp"
+#include "game/city/Vehicle.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
@@ -51,6 +55,13 @@ void RegisterGameComponents() {
     r.Add<SoundManager>("SoundManager");
     r.Add<ParticlesFactory>("ParticlesFactory");
     r.Add<ParticleController>("ParticleController");
+    r.Add<BuildingContruction>("BuildingContruction");
+    r.Add<ThingCollision>("ThingCollision");
+    r.Add<Car>("Car");
+    r.Add<PoliceCar>("PoliceCar");
+    r.Add<VehicleManager>("VehicleManager");
+    r.Add<PeopleManager>("PeopleManager");
+    r.Add<SpawnGun>("SpawnGun");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });

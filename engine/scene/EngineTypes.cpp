@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimTypes.hpp"
 #include "engine/audio/AudioTypes.hpp"
+#include "engine/nav/NavTypes.hpp"
 #include "engine/physics/PhysicsTypes.hpp"
 #include "engine/render/RenderTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
@@ -17,6 +18,7 @@ void RegisterEngineComponents() {
     RegisterRenderComponents();
     RegisterPhysicsComponents();
     RegisterAudioComponents();
+    RegisterNavComponents();
 }
 
 }  // namespace engine

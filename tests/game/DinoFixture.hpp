@@ -105,12 +105,13 @@ protected:
 
     // A level with the HUD's stick and attack button, eight shared channels and the pools, and the
     // dinosaur `dino` made from `tpl` by the level controller. The briefing is closed.
-    void StartLevel(engine::GameObject* tpl = nullptr, bool sandbox = false) {
+    void StartLevel(engine::GameObject* tpl = nullptr, bool sandbox = false,
+                    std::vector<game::Mission> missions = {{game::TypeMission::Car, 5}}) {
         game::DataManager* data = MakeDataManager();
         data->playerPrefabs = {engine::Template(tpl != nullptr ? tpl : MakeDinoTemplate())};
         data->isCustomMap = sandbox;
         if (sandbox) data->listVariableCustomMap = std::map<std::string, int>{{"Time", 120}};
-        MakeLevel({.buildIndex = sandbox ? 6 : 1, .seconds = 120, .missions = {{game::TypeMission::Car, 5}}});
+        MakeLevel({.buildIndex = sandbox ? 6 : 1, .seconds = 120, .missions = missions});
         hud->Hp->maxValue = HEALTH;
         hud->Hp->SetValue(HEALTH);
 

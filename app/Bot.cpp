@@ -1,0 +1,171 @@
+#include "app/Bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <vector>
+
+#include "engine/core/World.hpp"
+#include "engine/platform/Input.hpp"
+#include "game/city/BuildingContruction.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/city/Vehicle.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace {
+
+constexpr int RETHINK_FRAMES = 30;      // a new look at the targets twice a second
+constexpr int STUCK_CHECK_FRAMES = 90;  // a stuck check every 1.5 s
+constexpr float STUCK_METRES = 1.5f;
+constexpr int ESCAPE_FRAMES = 50;
+constexpr float HURT_SHARE = 0.4f;      // goes for a spell below this share of its health
+constexpr float LEAN_DISTANCE = 18.0f;  // close enough to a building to bite while leaning on it
+
+template <class F>
+void Walk(engine::GameObject& go, const F& visit) {
+    if (!go.activeInHierarchy()) return;
+    visit(go);
+    for (const auto& c : go.children()) Walk(*c, visit);
+}
+
+bool Alive(const engine::GameObject& go, const std::string& tag) {
+    if (tag == "Car") {
+        const auto* v = go.GetComponent<game::Car>();
+        return v != nullptr && !v->dead();
+    }
+    if (tag == "People") {
+        const auto* p = go.GetComponent<game::PeopleManager>();
+        return p != nullptr && !p->dead();
+    }
+    if (tag == "House") {
+        const auto* b = go.GetComponent<game::BuildingContruction>();
+        return b != nullptr && !b->isDead;
+    }
+    return tag == "Spell";
+}
+
+}  // namespace
+
+void Bot::SetStick(float h, float v) {
+    auto& in = engine::Input::Get();
+    in.SetPadAxis(engine::PadAxis::LeftX, std::clamp(h, -1.0f, 1.0f));
+    in.SetPadAxis(engine::PadAxis::LeftY, -std::clamp(v, -1.0f, 1.0f));  // the pad's y grows downwards
+}
+
+void Bot::PickTarget(const glm::vec3& from) {
+    const game::MapController* map = game::MapController::Get();
+    const game::PlayerController* player = game::PlayerController::Get();
+    std::vector<std::string> wanted;
+    if (map != nullptr) {
+        for (const auto& m : map->missions) {
+            const int* counter = const_cast<game::MapController*>(map)->Counter(static_cast<int>(m.type));
+            if (counter != nullptr && *counter >= m.target) continue;
+            if (m.type == game::TypeMission::Car) wanted.emplace_back("Car");
+            if (m.type == game::TypeMission::People) wanted.emplace_back("People");
+            if (m.type == game::TypeMission::Building) wanted.emplace_back("House");
+        }
+    }
+    if (wanted.empty()) wanted = {"Car", "People", "House"};  // no open mission: wreck for points
+    const float maxHealth = game::UIMapManager::Get() != nullptr && game::UIMapManager::Get()->Hp
+                                ? game::UIMapManager::Get()->Hp->maxValue
+                                : 0.0f;
+    const bool hurt = player != nullptr && maxHealth > 0.0f && player->health < HURT_SHARE * maxHealth;
+    if (hurt) wanted = {"Spell"};
+
+    engine::GameObject* best = nullptr;
+    float bestScore = 1e30f;
+    std::uniform_real_distribution<float> jitter(0.0f, 4.0f);
+    for (const auto& root : engine::World::Get().activeScene().roots()) {
+        Walk(*root, [&](engine::GameObject& go) {
+            if (std::find(wanted.begin(), wanted.end(), go.tag) == wanted.end()) return;
+            if (&go == avoid_.Get() || !Alive(go, go.tag)) return;
+            const glm::vec3 d = go.transform().position() - from;
+            // Buildings are slow to bring down: a person or car a little farther is worth more.
+            const float weight = go.tag == "House" ? 1.6f : 1.0f;
+            const float score = std::hypot(d.x, d.z) * weight + jitter(rng_);
+            if (score < bestScore) {
+                bestScore = score;
+                best = &go;
+            }
+        });
+    }
+    if (best != target_.Get()) ++targetsChosen_;
+    target_ = best;
+    kind_ = best == nullptr       ? Kind::None
+            : best->tag == "Car"  ? Kind::Car
+            : best->tag == "House" ? Kind::Building
+            : best->tag == "Spell" ? Kind::Spell
+                                   : Kind::People;
+}
+
+void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
+    if (!target_ || !target_->activeInHierarchy()) {
+        SetStick(0.5f, 0.3f);  // wander in a slow circle until something turns up
+        return;
+    }
+    glm::vec3 to = target_->transform().position() - from;
+    to.y = 0.0f;
+    const float distance = glm::length(to);
+    glm::vec3 f(forward.x, 0.0f, forward.z);
+    if (distance < 1e-3f || glm::length(f) < 1e-3f) return SetStick(0.0f, 1.0f);
+    to /= distance;
+    f = glm::normalize(f);
+    // Turning by +H takes +z towards +x: the sign of cross(forward, target).y.
+    const float angle = glm::degrees(std::atan2(f.z * to.x - f.x * to.z, glm::dot(f, to)));
+    const float h = std::clamp(angle / 20.0f, -1.0f, 1.0f);
+    float v = std::abs(angle) < 35.0f ? 1.0f : std::abs(angle) < 80.0f ? 0.45f : 0.0f;
+    // Lean into a building rather than bounce off it.
+    if (kind_ == Kind::Building && distance < LEAN_DISTANCE) v = std::min(v, 0.45f);
+    SetStick(h, v);
+}
+
+void Bot::BeforeFrame() {
+    auto& in = engine::Input::Get();
+    // A press lasts one frame, as a finger's tap would.
+    if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);
+    if (enterDown_) in.SetKey(engine::Key::Enter, enterDown_ = false);
+    ++frame_;
+
+    game::UIMapManager* hud = game::UIMapManager::Get();
+    const game::PlayerController* player = game::PlayerController::Get();
+    if (hud == nullptr || player == nullptr || player->isDead) return SetStick(0.0f, 0.0f);
+    if (hud->panelMission && hud->panelMission->activeSelf()) {
+        // The briefing: read it for a second, then start.
+        if (frame_ > 60) in.SetKey(engine::Key::Enter, enterDown_ = true);
+        return SetStick(0.0f, 0.0f);
+    }
+    if (hud->levelEnded) return SetStick(0.0f, 0.0f);
+
+    const glm::vec3 at = player->transform().position();
+    const glm::vec3 forward = player->transform().forward() * (player->isReverse ? -1.0f : 1.0f);
+
+    if (avoidFrames_ > 0 && --avoidFrames_ == 0) avoid_ = nullptr;
+    if (escapeFrames_ > 0) {
+        --escapeFrames_;
+        SetStick(escapeTurn_, escapeFrames_ > ESCAPE_FRAMES / 2 ? -0.4f : 0.45f);
+        if (escapeFrames_ == 0) lastCheck_ = at;
+        return;
+    }
+    if (frame_ % STUCK_CHECK_FRAMES == 0) {
+        const bool leaning = kind_ == Kind::Building && target_ &&
+                             glm::distance(target_->transform().position(), at) < LEAN_DISTANCE;
+        if (!leaning && glm::distance(at, lastCheck_) < STUCK_METRES) {
+            // Stuck against something: back off, turn away and leave this target for a while.
+            escapeFrames_ = ESCAPE_FRAMES;
+            escapeTurn_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 0 ? -1.0f : 1.0f;
+            avoid_ = target_;
+            avoidFrames_ = 300;
+            target_ = nullptr;
+            return;
+        }
+        lastCheck_ = at;
+    }
+    if (frame_ % RETHINK_FRAMES == 0 || !target_ || !Alive(*target_, target_->tag) || !target_->activeInHierarchy())
+        PickTarget(at);
+    Steer(at, forward);
+    // Bite when something is close: the attack is for show, but a player would press it.
+    if (target_ && glm::distance(target_->transform().position(), at) < LEAN_DISTANCE && frame_ % 45 == 0)
+        in.SetKey(engine::Key::Space, spaceDown_ = true);
+}

@@ -1,0 +1,107 @@
+#include "game/city/BuildingContruction.hpp"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Collision.hpp"
+#include "engine/tween/Tween.hpp"
+#include "game/city/ParticlesFactory.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/city/SoundManager.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace game {
+
+void BuildingContruction::Start() {
+    oriPos = transform().localPosition;
+    isDead = false;
+}
+
+void BuildingContruction::OnContact(const engine::Collision& c) {
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    const float now = engine::Time::time();
+    if (timeDelay <= now)
+        isDelay = false;
+    else if (isDelay)
+        return;
+    const auto* body = c.gameObject->GetComponent<PlayerManager>();
+    GetHit(body != nullptr ? body->damage : 0);
+    isDelay = true;
+    timeDelay = now + CONTACT_REFUSAL_SECONDS;
+}
+
+void BuildingContruction::ReScale() { transform().localPosition = oriPos; }
+
+void BuildingContruction::GetHit(int damage) {
+    if (isDead) return;
+    health -= damage;
+    engine::Handle<BuildingContruction> self(this);
+    engine::Tweens::ShakePosition(transform(), 0.4f, glm::vec3(0.5f), 10, 90.0f, false, true).OnComplete([self] {
+        if (BuildingContruction* b = self.Get()) b->ReScale();
+    });
+    if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
+        engine::AudioSource* ch = sound->Channel(engine::Random::Range(0, sound->totalVolume));
+        audioSource = ch;
+        if (ch != nullptr) {
+            ch->Stop();
+            const std::string& crash = SoundManager::Pick(sound->explose, 1);
+            if (!crash.empty()) ch->PlayOneShot(crash);
+            ch->volume = engine::Random::Range(0.12f, 0.23f);
+        }
+    }
+    // Exactly 0 still stands; the next hit brings it down.
+    if (health >= 0) return;
+
+    const glm::vec3 at = transform().position();
+    ParticlesFactory* factory = ParticlesFactory::Get();
+    if (engine::Random::Range(0, 100) < WEAPON_DROP_PERCENT) {
+        const SpawnGun* spawner = SpawnGun::Get();
+        // An empty list drops nothing.
+        if (spawner != nullptr && !spawner->guns.empty() && factory != nullptr) {
+            const auto& gun = spawner->guns[static_cast<size_t>(
+                engine::Random::Range(0, static_cast<int>(spawner->guns.size())))];
+            factory->SpawnObjectPool(gun, nullptr, at + glm::vec3(0.0f, 2.0f, 0.0f));
+        }
+    }
+    isDead = true;
+    engine::Tweens::LocalMoveY(transform(), -10.0f, 3.0f);
+    if (factory != nullptr) factory->SpawnParticle(Explosive::big, at);
+    StartRoutine(WaitToDisable(time));
+
+    if (ScoreManager* s = ScoreManager::Get()) {
+        s->curScore += score;
+        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
+    }
+    if (MapController* map = MapController::Get()) {
+        map->countHouse += 1;
+        if (map->indexHouse != -1 && static_cast<size_t>(map->indexHouse) < map->missions.size())
+            if (UIMapManager* hud = UIMapManager::Get())
+                hud->UpdateTextMission(static_cast<int>(TypeMission::Building), map->indexHouse,
+                                       map->missions[static_cast<size_t>(map->indexHouse)].target);
+    }
+}
+
+engine::Routine BuildingContruction::WaitToDisable(float seconds) {
+    engine::GameObject* unit = gameObject()->parent();
+    if (const DataManager* data = DataManager::Get(); data != nullptr && data->houseBroken) {
+        const glm::vec3 at = unit != nullptr ? unit->transform().position() : transform().position();
+        const float yaw = static_cast<float>(engine::Random::Range(0, 360));
+        engine::GameObject* rubble = engine::World::Get().Instantiate(
+            *data->houseBroken.get(), at, glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+        rubble->transform().localScale = glm::vec3(engine::Random::Range(0.006f, 0.008f));
+    }
+    co_await engine::Wait{seconds * 0.5f};
+    if (unit != nullptr)
+        unit->SetActive(false);
+    else
+        gameObject()->SetActive(false);
+}
+
+}  // namespace game

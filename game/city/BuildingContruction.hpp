@@ -1,0 +1,50 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/physics/ICollisionHandler.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// A destructible building: on the object tagged "House" that carries the building's collider, under the
+// building unit (its parent) that is switched off at the end. Hits shake it and crash; the hit that takes
+// its health below 0 brings it down: weapon drop (one in five), sinking, a big explosion, rubble, score
+// and the building mission.
+class BuildingContruction : public engine::Behaviour, public engine::ICollisionHandler {
+public:
+    static constexpr float CONTACT_REFUSAL_SECONDS = 1.0f;
+    static constexpr int WEAPON_DROP_PERCENT = 20;
+
+    int health = 100;
+    float time = 4.0f;  // the unit is switched off time x 0.5 s after the collapse
+    int score = 100;
+    bool isDead = false;
+    float timeDelay = 0.0f;
+    bool isDelay = false;
+    engine::Handle<engine::AudioSource> audioSource;
+    glm::vec3 oriPos{0.0f};
+
+    void Start() override;
+    void OnCollisionEnter(const engine::Collision& c) override { OnContact(c); }
+    void OnCollisionStay(const engine::Collision& c) override { OnContact(c); }
+
+    void GetHit(int damage);
+    // The shake's completion: back to where the building stood.
+    void ReScale();
+
+    static void Describe(engine::TypeBuilder<BuildingContruction>& t) {
+        t.Field("health", &BuildingContruction::health)
+            .Field("time", &BuildingContruction::time)
+            .Field("score", &BuildingContruction::score);
+    }
+
+private:
+    void OnContact(const engine::Collision& c);
+    engine::Routine WaitToDisable(float seconds);
+};
+
+}  // namespace game

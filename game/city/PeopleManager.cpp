@@ -1,0 +1,83 @@
+#include "game/city/PeopleManager.hpp"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Collision.hpp"
+#include "game/city/SoundManager.hpp"
+#include "game/level/MapController.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace game {
+
+void PeopleManager::Start() {
+    isDead = false;
+    anim = gameObject()->GetComponent<engine::Animator>();
+    rigid = gameObject()->GetComponent<engine::Rigidbody>();
+}
+
+void PeopleManager::OnTriggerEnter(engine::Collider& other) {
+    if (other.gameObject()->tag != "Range") return;
+    isRunning = true;
+    RunRunRun(*other.gameObject());
+}
+
+void PeopleManager::OnTriggerExit(engine::Collider& other) {
+    if (other.gameObject()->tag != "Range") return;
+    isRunning = false;
+    if (anim) anim->SetBool("run", false);
+    if (rigid) rigid->isKinematic = true;
+}
+
+void PeopleManager::RunRunRun(engine::GameObject& other) {
+    if (rigid) rigid->isKinematic = false;
+    if (SoundManager* sound = SoundManager::Get()) {
+        engine::AudioSource* ch = sound->Channel(SCREAM_CHANNEL);
+        audioSource = ch;
+        if (ch != nullptr) {
+            const std::string& scream = SoundManager::Pick(sound->peoples);
+            if (!scream.empty()) ch->PlayOneShot(scream);
+            ch->volume = engine::Random::Range(0.12f, 0.20f);
+        }
+    }
+    StartRoutine(Movement(&other));
+}
+
+engine::Routine PeopleManager::Movement(engine::Handle<engine::GameObject> player) {
+    if (isDead || !isRunning || !player) co_return;
+    // Straight away from the fear range's centre, heights included.
+    const glm::vec3 away = transform().position() - player->transform().position();
+    if (glm::length(away) > 1e-4f) transform().SetRotation(glm::quatLookAt(-glm::normalize(away), {0, 1, 0}));
+    if (anim) anim->SetBool("run", true);
+    co_await engine::Wait{REAIM_SECONDS};
+    StartRoutine(Movement(player));
+}
+
+void PeopleManager::OnCollisionEnter(const engine::Collision& c) {
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    isDead = true;
+    MapController* map = MapController::Get();
+    if (map != nullptr) map->countPeople += 1;
+    Dead();
+    if (map != nullptr && map->indexPeople != -1 && static_cast<size_t>(map->indexPeople) < map->missions.size())
+        if (UIMapManager* hud = UIMapManager::Get())
+            hud->UpdateTextMission(static_cast<int>(TypeMission::People), map->indexPeople,
+                                   map->missions[static_cast<size_t>(map->indexPeople)].target);
+    if (rigid) {
+        const glm::vec3 away =
+            transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) - c.gameObject->transform().position();
+        if (glm::length(away) > 1e-4f)
+            rigid->AddForce(glm::normalize(away) * FLING_IMPULSE, engine::ForceMode::Impulse);
+    }
+}
+
+void PeopleManager::Dead() {
+    if (anim) anim->SetTrigger("die");
+    engine::World::Get().Destroy(gameObject(), 2.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/anim/Animator.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/nav/NavMeshAgent.hpp"
+#include "engine/physics/ICollisionHandler.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// A ground vehicle that counts for missions and waves: contact hits (one a second), the hit shake and
+// crash, score and the vehicle missions on the destroying hit, then the death: shake, explosion, a jump,
+// the burning wreck (its first child) and switch-off. A vehicle taken again from a pool after its death
+// comes back whole (see OnEnable).
+class Vehicle : public engine::Behaviour, public engine::ICollisionHandler {
+public:
+    static constexpr float CONTACT_REFUSAL_SECONDS = 1.0f;
+    static constexpr float DEATH_JUMP_IMPULSE = 40.0f;
+    static constexpr int FIRST_CRASH_CHANNEL = 7;
+
+    float speed = 5.0f;
+    engine::Handle<engine::GameObject> Gun;
+    float health = 100.0f;
+    int starScore = 20;
+    float maxHp = 100.0f;
+    int wave = 0;  // the army wave that brought it; 3 counts for the sandbox re-arm
+
+    void OnEnable() override;
+    void OnCollisionEnter(const engine::Collision& c) override;
+    void GetHit(float damage);
+    bool dead() const { return isDead; }
+
+    static void Describe(engine::TypeBuilder<Vehicle>& t) {
+        t.Field("speed", &Vehicle::speed)
+            .Field("Gun", &Vehicle::Gun)
+            .Field("health", &Vehicle::health)
+            .Field("starScore", &Vehicle::starScore)
+            .Field("maxHp", &Vehicle::maxHp);
+    }
+
+protected:
+    // The activation step: each activation runs the most derived one only.
+    virtual void Activate();
+    // Back from a pool after its death: alive again with its routines (the vehicle's own choice of how).
+    virtual void Revive();
+    // Each activation after the first, once revived if it had died.
+    virtual void Resume() {}
+    void HideWreck();
+    engine::Routine Dead();
+
+    bool isDead = false;
+    engine::Handle<engine::Animator> anim;
+    engine::Handle<engine::GameObject> player;
+    engine::Handle<engine::Rigidbody> rigid;
+    float timeUpdate = 5.0f;
+    engine::Handle<engine::NavMeshAgent> navMesh;
+    engine::Handle<engine::AudioSource> audioSource;
+
+private:
+    float timeDelay_ = 0.0f;
+    bool isDelay_ = false;
+    glm::vec3 oriPos_{0.0f};
+    bool started_ = false;
+};
+
+// A civil car: its full health is the scene's value.
+class Car : public Vehicle {
+public:
+    static void Describe(engine::TypeBuilder<Car>& t) { t.Base<Vehicle>(); }
+
+protected:
+    void Activate() override { maxHp = health; }
+};
+
+// A police car of the army waves: a siren on arrival, and it chases the dinosaur until within 30 m.
+class PoliceCar : public Vehicle {
+public:
+    static constexpr float STOP_DISTANCE = 30.0f;
+
+    void Start() override;
+    static void Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
+
+protected:
+    void Activate() override;
+    void Resume() override;
+    engine::Routine Movement();
+
+private:
+    bool isPlaySound = false;
+};
+
+// A simple destructible vehicle: health only, 2 points and a medium explosion, gone 2 s later.
+class VehicleManager : public engine::Behaviour, public engine::ICollisionHandler {
+public:
+    static constexpr int POINTS = 2;
+
+    float health = 50.0f;
+
+    void OnCollisionEnter(const engine::Collision& c) override;
+    void GetHit(float damage);
+    static void Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
+
+private:
+    engine::Routine Dead();
+    bool isDead = false;
+};
+
+}  // namespace game
