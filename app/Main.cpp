@@ -211,8 +211,14 @@ int Run(const Options& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
+    std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
+        // Headless, a level that has ended (won or lost) stops the run two seconds later.
+        if (const game::UIMapManager* hud = game::UIMapManager::Get(); opt.headless && hud != nullptr && hud->levelEnded) {
+            if (!endedAt) endedAt = engine::Time::unscaledTime();
+            if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
+        }
         if (opt.frames && frames >= *opt.frames) return true;
         if (engine::Time::timeAsDouble() >= endTime) return true;
         // A paused game (time scale 0) makes no progress in game time; stop after a minute of real frames.
