@@ -93,8 +93,8 @@ void Bot::PickTarget(const glm::vec3& from) {
     }
     if (best != target_.Get()) ++targetsChosen_;
     target_ = best;
-    kind_ = best == nullptr       ? Kind::None
-            : best->tag == "Car"  ? Kind::Car
+    kind_ = best == nullptr        ? Kind::None
+            : best->tag == "Car"   ? Kind::Car
             : best->tag == "House" ? Kind::Building
             : best->tag == "Spell" ? Kind::Spell
                                    : Kind::People;
@@ -149,8 +149,8 @@ void Bot::BeforeFrame() {
         return;
     }
     if (frame_ % STUCK_CHECK_FRAMES == 0) {
-        const bool leaning = kind_ == Kind::Building && target_ &&
-                             glm::distance(target_->transform().position(), at) < LEAN_DISTANCE;
+        const bool leaning =
+            kind_ == Kind::Building && target_ && glm::distance(target_->transform().position(), at) < LEAN_DISTANCE;
         if (!leaning && glm::distance(at, lastCheck_) < STUCK_METRES) {
             // Stuck against something: back off, turn away and leave this target for a while.
             escapeFrames_ = ESCAPE_FRAMES;

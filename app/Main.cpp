@@ -29,6 +29,7 @@
 #include "engine/scene/SceneLoader.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "game/GameTypes.hpp"
+#include "game/city/DrawCallOptimizer.hpp"
 #include "game/core/Boot.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
@@ -114,7 +115,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
     r["missions"] = std::move(missions);
     if (const game::MapController* map = game::MapController::Get()) {
         // Everything destroyed, mission or not.
-        r["destroyed"] = {{"buildings", map->countHouse}, {"cars", map->countCar}, {"people", map->countPeople},
+        r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
                           {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
     }
     if (const game::PlayerController* p = game::PlayerController::Get()) {
@@ -152,6 +153,7 @@ int Run(const Options& opt) {
     engine::Random::InitState(
         opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     game::RegisterGameComponents();
+    game::DrawCallOptimizer::mergeEnabled = opt.optimizer;
 
     auto& world = engine::World::Get();
     loader.Install(world);
@@ -170,7 +172,7 @@ int Run(const Options& opt) {
         engine::Log::Error("{}", error);
         world.RemoveSystem(audio.get());
         world.RemoveSystem(&nav);
-    world.RemoveSystem(&physics);
+        world.RemoveSystem(&physics);
         engine::Prefs::Use(nullptr);
         return 1;
     }
@@ -186,7 +188,7 @@ int Run(const Options& opt) {
             world.RemoveSystem(&events);
             world.RemoveSystem(audio.get());
             world.RemoveSystem(&nav);
-    world.RemoveSystem(&physics);
+            world.RemoveSystem(&physics);
             engine::World::Reset();
             engine::Prefs::Use(nullptr);
             return 1;
@@ -215,7 +217,8 @@ int Run(const Options& opt) {
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
         // Headless, a level that has ended (won or lost) stops the run two seconds later.
-        if (const game::UIMapManager* hud = game::UIMapManager::Get(); opt.headless && hud != nullptr && hud->levelEnded) {
+        if (const game::UIMapManager* hud = game::UIMapManager::Get();
+            opt.headless && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }

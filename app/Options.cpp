@@ -23,6 +23,7 @@ const char* UsageText() {
            "game; default 1)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
+           "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of game time\n"
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
@@ -69,6 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--no-optimizer") {
+            o.optimizer = false;
         } else if (a == "--scene") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.scene) || o.scene < 0) {

@@ -19,8 +19,9 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
-    bool bot = false;  // a player made of code drives the controls
-    int scene = 1;  // until the menu scene is playable, the game opens on the first city level
+    bool bot = false;       // a player made of code drives the controls
+    bool optimizer = true;  // merge static scenery into one mesh per level
+    int scene = 1;          // until the menu scene is playable, the game opens on the first city level
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;     // empty: the user's data directory
     std::filesystem::path contentDir;  // empty: searched for

@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/city/BuildingContruction.hpp"
+#include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
     r.Add<ParticlesFactory>("ParticlesFactory");
     r.Add<ParticleController>("ParticleController");
     r.Add<BuildingContruction>("BuildingContruction");
+    r.Add<DrawCallOptimizer>("DrawCallOptimizer");
     r.Add<ThingCollision>("ThingCollision");
     r.Add<Car>("Car");
     r.Add<PoliceCar>("PoliceCar");

@@ -16,6 +16,7 @@ Texture::Texture(const Texture& o)
     : filter(o.filter),
       wrap(o.wrap),
       mipmaps(o.mipmaps),
+      maxMipLevel(o.maxMipLevel),
       name_(o.name_),
       width_(o.width_),
       height_(o.height_),

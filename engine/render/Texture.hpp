@@ -47,6 +47,9 @@ public:
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
+    // Coarsest mip level sampled (GL_TEXTURE_MAX_LEVEL). An atlas caps it so that its cells never
+    // shrink into one another; the default leaves the whole chain.
+    int maxMipLevel = 1000;
 
     uint32_t version() const { return version_; }
     void MarkChanged() { ++version_; }

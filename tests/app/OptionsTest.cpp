@@ -40,10 +40,11 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_FALSE(o.fullscreen);
     EXPECT_TRUE(o.vsync);
     EXPECT_FALSE(o.bot);
+    EXPECT_TRUE(o.optimizer);
 
     Options w;
     ASSERT_TRUE(ParseOptions({"--fullscreen", "--windowed", "2400x1080", "--quality", "2", "--screenshot", "a.png",
-                              "--no-vsync", "--scene", "0", "--bot"},
+                              "--no-vsync", "--scene", "0", "--bot", "--no-optimizer"},
                              w, error))
         << error;
     EXPECT_EQ(w.windowWidth, 2400);
@@ -54,6 +55,7 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_FALSE(w.vsync);
     EXPECT_EQ(w.scene, 0);
     EXPECT_TRUE(w.bot);
+    EXPECT_FALSE(w.optimizer);
 
     Options t;
     ASSERT_TRUE(ParseOptions({"--tap", "640,508@1.5", "--tap", "10.5,20@0", "--tap", "1,2@3-7.5"}, t, error)) << error;
