@@ -23,21 +23,8 @@ namespace {
 
 using namespace engine;
 
-const glm::ivec2 SIZE{320, 180};
-
-class DrawCallOptimizerGlTest : public rendertest::RenderTest {
+class DrawCallOptimizerGlTest : public rendertest::GlSuite<DrawCallOptimizerGlTest> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new rendertest::GlContext();
-        if (!context_->Create(SIZE, why_)) {
-            delete context_;
-            context_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-    }
     void SetUp() override {
         RenderTest::SetUp();
         if (context_ == nullptr) GTEST_SKIP() << why_;
@@ -57,13 +44,8 @@ protected:
         return Renderer::ReadPixels(SIZE);
     }
 
-    static rendertest::GlContext* context_;
-    static std::string why_;
     std::unique_ptr<Renderer> renderer;
 };
-
-rendertest::GlContext* DrawCallOptimizerGlTest::context_ = nullptr;
-std::string DrawCallOptimizerGlTest::why_;
 
 std::shared_ptr<Texture> Swatch(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {
     std::string error;

@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
-
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
+
+#include "engine/render/QualitySettings.hpp"
+#include "tests/engine/render/RenderTestSupport.hpp"
 
 namespace rendertest {
 
@@ -70,6 +73,27 @@ private:
     SDL_GLContext context_ = nullptr;
     bool sdlStarted_ = false;
     glm::ivec2 size_{0};
+};
+
+// A suite whose cases share one hidden GL window of W x H; without a display every case skips. The
+// suite's own type makes each suite's window its own.
+template <class Suite, int W = 320, int H = 180>
+class GlSuite : public RenderTest {
+protected:
+    static constexpr glm::ivec2 SIZE{W, H};
+    static void SetUpTestSuite() {
+        context_ = std::make_unique<GlContext>();
+        if (!context_->Create(SIZE, why_)) context_.reset();
+    }
+    static void TearDownTestSuite() { context_.reset(); }
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (!context_) GTEST_SKIP() << why_;
+        engine::QualitySettings::SetLevel(engine::QualitySettings::NORMAL);
+    }
+
+    static inline std::unique_ptr<GlContext> context_;
+    static inline std::string why_;
 };
 
 }  // namespace rendertest

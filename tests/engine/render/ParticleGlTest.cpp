@@ -21,25 +21,11 @@ namespace {
 
 using namespace engine;
 
-const glm::ivec2 SIZE{320, 180};
-
-class ParticleGlTest : public rendertest::RenderTest {
+class ParticleGlTest : public rendertest::GlSuite<ParticleGlTest> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new rendertest::GlContext();
-        if (!context_->Create(SIZE, why_)) {
-            delete context_;
-            context_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-    }
     void SetUp() override {
-        RenderTest::SetUp();
-        if (context_ == nullptr) GTEST_SKIP() << why_;
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
+        GlSuite::SetUp();
+        if (IsSkipped()) return;
         renderer = std::make_unique<Renderer>();
         std::string error;
         ASSERT_TRUE(renderer->Init(error)) << error;
@@ -88,14 +74,9 @@ protected:
         return ps;
     }
 
-    static rendertest::GlContext* context_;
-    static std::string why_;
     std::unique_ptr<Renderer> renderer;
     Camera* camera = nullptr;
 };
-
-rendertest::GlContext* ParticleGlTest::context_ = nullptr;
-std::string ParticleGlTest::why_;
 
 TEST_F(ParticleGlTest, ABurstChangesThePictureWhereItIsAndAWallHidesIt) {
     const std::vector<uint8_t> empty = Frame();

@@ -24,30 +24,15 @@ namespace {
 
 using namespace engine;
 
-const glm::ivec2 SIZE{320, 180};
-
 struct Pixel {
     int r, g, b;
 };
 
-class RendererGlTest : public rendertest::RenderTest {
+class RendererGlTest : public rendertest::GlSuite<RendererGlTest> {
 protected:
-    static void SetUpTestSuite() {
-        context_ = new rendertest::GlContext();
-        if (!context_->Create(SIZE, why_)) {
-            delete context_;
-            context_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-    }
-
     void SetUp() override {
-        RenderTest::SetUp();
-        if (context_ == nullptr) GTEST_SKIP() << why_;
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
+        GlSuite::SetUp();
+        if (IsSkipped()) return;
         renderer = std::make_unique<Renderer>();
         std::string error;
         ASSERT_TRUE(renderer->Init(error)) << error;
@@ -81,14 +66,9 @@ protected:
         return go->AddComponent<Light>();
     }
 
-    static rendertest::GlContext* context_;
-    static std::string why_;
     std::unique_ptr<Renderer> renderer;
     std::vector<uint8_t> pixels;
 };
-
-rendertest::GlContext* RendererGlTest::context_ = nullptr;
-std::string RendererGlTest::why_;
 
 TEST_F(RendererGlTest, RedBoxInFrontOfTheCameraOverTheSky) {
     AddCamera({0, 0, 0}, {0, 0, 1});
