@@ -65,8 +65,8 @@ void BuildingContruction::GetHit(int damage) {
         const SpawnGun* spawner = SpawnGun::Get();
         // An empty list drops nothing.
         if (spawner != nullptr && !spawner->guns.empty() && factory != nullptr) {
-            const auto& gun = spawner->guns[static_cast<size_t>(
-                engine::Random::Range(0, static_cast<int>(spawner->guns.size())))];
+            const auto& gun =
+                spawner->guns[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(spawner->guns.size())))];
             factory->SpawnObjectPool(gun, nullptr, at + glm::vec3(0.0f, 2.0f, 0.0f));
         }
     }

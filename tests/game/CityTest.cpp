@@ -22,9 +22,8 @@ using game::TypeMission;
 class CityTest : public gametest::DinoFixture {
 protected:
     // The level has a car, a people and a building mission (in that order) unless told otherwise.
-    void Start(std::vector<game::Mission> missions = {{TypeMission::Car, 2},
-                                                      {TypeMission::People, 2},
-                                                      {TypeMission::Building, 2}}) {
+    void Start(std::vector<game::Mission> missions = {
+                   {TypeMission::Car, 2}, {TypeMission::People, 2}, {TypeMission::Building, 2}}) {
         StartLevel(nullptr, false, missions);
         auto* data = game::DataManager::Get();
         data->mediumExplosive = engine::Template(world().templateScene().CreateObject("Boom"));
@@ -189,7 +188,7 @@ TEST_P(PropScoreTest, APropScoresOnceUntilItReturns) {
     Frames(1);
     prop->OnCollisionEnter(Touch());
     go->transform().SetPosition({20.0f, 0.0f, 9.0f});  // knocked away
-    prop->GetAttack();                                  // and shot before it is back
+    prop->GetAttack();                                 // and shot before it is back
     EXPECT_EQ(score->curScore, GetParam().points);
     const int explosions = GetParam().points == game::ThingCollision::POINTS_GAS ? 1 : 0;
     EXPECT_EQ(factory->medium->childCount(), explosions);
