@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
@@ -25,6 +26,7 @@
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -158,7 +160,10 @@ int Run(const Options& opt) {
     auto& world = engine::World::Get();
     loader.Install(world);
     // Physics and sound exist before the first scene wakes: its music starts in its first frame.
+    // Every library reads from the content the run was given (--content), not the one it would find.
     engine::AudioClips::SetContentRoot(contentRoot);
+    engine::ClipLibrary::SetContentRoot(contentRoot);
+    engine::TextureLibrary::Get().SetContentRoot(contentRoot);
     engine::PhysicsSystem physics;
     world.AddSystem(&physics);
     engine::NavSystem nav;

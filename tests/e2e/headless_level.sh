@@ -60,3 +60,10 @@ pos=$(tr -d ' \n' <"$work/r3.json" | grep -o '"position":\[[^]]*\]' | tr -d '"po
 awk -v p="$pos" 'BEGIN { split(p, v, ","); exit !(sqrt(v[1] * v[1] + v[3] * v[3]) > 20) }' \
   || fail "the dinosaur did not walk: $(cat "$work/r3.json")"
 grep -q '"dead": false' "$work/r3.json" || fail "the dinosaur died on a walk"
+
+# Everything comes from the content given with --content: a copy without the trex's clips says so.
+cp -r "$CONTENT" "$work/c"
+rm "$work/c/anim/trex.json"
+"$GAME" --headless --scene 1 --seconds 1 --content "$work/c" --data-dir "$work/d4" 2>"$work/log4" \
+  || { cat "$work/log4"; fail "run on a content copy exited with $?"; }
+grep -q "anim/trex.json" "$work/log4" || fail "clips were not read from --content: $(cat "$work/log4")"
