@@ -46,16 +46,7 @@ void BuildingContruction::GetHit(int damage) {
     engine::Tweens::ShakePosition(transform(), 0.4f, glm::vec3(0.5f), 10, 90.0f, false, true).OnComplete([self] {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
-    if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
-        engine::AudioSource* ch = sound->Channel(engine::Random::Range(0, sound->totalVolume));
-        audioSource = ch;
-        if (ch != nullptr) {
-            ch->Stop();
-            const std::string& crash = SoundManager::Pick(sound->explose, 1);
-            if (!crash.empty()) ch->PlayOneShot(crash);
-            ch->volume = engine::Random::Range(0.12f, 0.23f);
-        }
-    }
+    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(0);
     // Exactly 0 still stands; the next hit brings it down.
     if (health >= 0) return;
 
@@ -79,13 +70,7 @@ void BuildingContruction::GetHit(int damage) {
         s->curScore += score;
         if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
     }
-    if (MapController* map = MapController::Get()) {
-        map->countHouse += 1;
-        if (map->indexHouse != -1 && static_cast<size_t>(map->indexHouse) < map->missions.size())
-            if (UIMapManager* hud = UIMapManager::Get())
-                hud->UpdateTextMission(static_cast<int>(TypeMission::Building), map->indexHouse,
-                                       map->missions[static_cast<size_t>(map->indexHouse)].target);
-    }
+    if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Building);
 }
 
 engine::Routine BuildingContruction::WaitToDisable(float seconds) {

@@ -60,13 +60,8 @@ engine::Routine PeopleManager::Movement(engine::Handle<engine::GameObject> playe
 void PeopleManager::OnCollisionEnter(const engine::Collision& c) {
     if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
     isDead = true;
-    MapController* map = MapController::Get();
-    if (map != nullptr) map->countPeople += 1;
     Dead();
-    if (map != nullptr && map->indexPeople != -1 && static_cast<size_t>(map->indexPeople) < map->missions.size())
-        if (UIMapManager* hud = UIMapManager::Get())
-            hud->UpdateTextMission(static_cast<int>(TypeMission::People), map->indexPeople,
-                                   map->missions[static_cast<size_t>(map->indexPeople)].target);
+    if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::People);
     if (rigid) {
         const glm::vec3 away =
             transform().position() + glm::vec3(0.0f, 1.0f, 0.0f) - c.gameObject->transform().position();

@@ -40,6 +40,17 @@ void SoundManager::PlayOnce(int channel, const std::string& clip, float volume) 
     s->PlayOneShot(clip);
 }
 
+engine::AudioSource* SoundManager::PlayCrash(int firstChannel) {
+    if (totalVolume <= firstChannel) return nullptr;
+    engine::AudioSource* ch = Channel(engine::Random::Range(firstChannel, totalVolume));
+    if (ch == nullptr) return nullptr;
+    ch->Stop();
+    const std::string& crash = Pick(explose, 1);
+    if (!crash.empty()) ch->PlayOneShot(crash);
+    ch->volume = engine::Random::Range(0.12f, 0.23f);
+    return ch;
+}
+
 const std::string& SoundManager::Pick(const std::vector<std::string>& list, int first) {
     static const std::string none;
     if (static_cast<int>(list.size()) <= first) return none;

@@ -76,16 +76,7 @@ void Vehicle::GetHit(float damage) {
     if (isDead) return;
     engine::Tweens::ShakePosition(transform(), 0.5f, glm::vec3(1.0f), 10, 90.0f, false, true);
     health -= damage;
-    if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > FIRST_CRASH_CHANNEL) {
-        engine::AudioSource* ch = sound->Channel(engine::Random::Range(FIRST_CRASH_CHANNEL, sound->totalVolume));
-        audioSource = ch;
-        if (ch != nullptr) {
-            ch->Stop();
-            const std::string& crash = SoundManager::Pick(sound->explose, 1);
-            if (!crash.empty()) ch->PlayOneShot(crash);
-            ch->volume = engine::Random::Range(0.12f, 0.23f);
-        }
-    }
+    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(FIRST_CRASH_CHANNEL);
     // Unlike a building, exactly 0 is destroyed.
     if (health > 0.0f) return;
 
@@ -96,29 +87,9 @@ void Vehicle::GetHit(float damage) {
     isDead = true;
     if (MapController* map = MapController::Get()) {
         const std::string& tag = gameObject()->tag;
-        int* counter = nullptr;
-        int index = -1;
-        TypeMission type = TypeMission::Car;
-        if (tag == "Car") {
-            counter = &map->countCar;
-            index = map->indexCar;
-            type = TypeMission::Car;
-        } else if (tag == "ArmyCar") {
-            counter = &map->countArmyCar;
-            index = map->indexArmyCar;
-            type = TypeMission::ArmyCar;
-        } else if (tag == "Tank") {
-            counter = &map->countTank;
-            index = map->indexTank;
-            type = TypeMission::Tank;
-        }
-        if (counter != nullptr) {
-            *counter += 1;
-            if (index != -1 && static_cast<size_t>(index) < map->missions.size())
-                if (UIMapManager* hud = UIMapManager::Get())
-                    hud->UpdateTextMission(static_cast<int>(type), index,
-                                           map->missions[static_cast<size_t>(index)].target);
-        }
+        if (tag == "Car") map->CountDestroyed(TypeMission::Car);
+        if (tag == "ArmyCar") map->CountDestroyed(TypeMission::ArmyCar);
+        if (tag == "Tank") map->CountDestroyed(TypeMission::Tank);
     }
     if (wave == 3)
         if (PlayerController* p = PlayerController::Get()) p->SetCountArmyWave3(p->CountArmyWave3() + 1);

@@ -98,6 +98,18 @@ int* MapController::Counter(int type) {
     }
 }
 
+void MapController::CountDestroyed(TypeMission type) {
+    const int t = static_cast<int>(type);
+    int* counter = Counter(t);
+    const int* slot = SlotIndex(t);
+    if (counter == nullptr || slot == nullptr) return;
+    *counter += 1;
+    const int index = *slot;
+    if (index == -1 || static_cast<size_t>(index) >= missions.size()) return;
+    if (UIMapManager* hud = UIMapManager::Get())
+        hud->UpdateTextMission(t, index, missions[static_cast<size_t>(index)].target);
+}
+
 int* MapController::SlotIndex(int type) {
     switch (type) {
         case 0:

@@ -47,6 +47,9 @@ public:
     // The counter and mission slot of a kind; null for a value outside the enumeration.
     int* Counter(int type);
     int* SlotIndex(int type);
+    // One more of `type` destroyed: its counter goes up, and the HUD's mission line follows when the
+    // level has a mission of that kind.
+    void CountDestroyed(TypeMission type);
 
     static void Describe(engine::TypeBuilder<MapController>& t);
 

@@ -151,12 +151,7 @@ protected:
     }
 
     // A destroyer's report: the kind's counter goes up, then the HUD hears of it if the level has that kind.
-    void Destroyed(game::TypeMission kind) {
-        const int type = static_cast<int>(kind);
-        *map->Counter(type) += 1;
-        const int slot = *map->SlotIndex(type);
-        if (slot != -1) hud->UpdateTextMission(type, slot, map->missions[static_cast<size_t>(slot)].target);
-    }
+    void Destroyed(game::TypeMission kind) { map->CountDestroyed(kind); }
     void Scored(int points) {
         score->curScore += points;
         hud->CalculatorScore(score->curScore);
