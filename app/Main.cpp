@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/FrameFigures.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -246,7 +247,10 @@ int Run(const Options& opt) {
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
+            const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
+            report::FrameFigures::Get().AddLogicStep(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             ++frames;
         }
         if (view) {
@@ -256,6 +260,7 @@ int Run(const Options& opt) {
             }
             view->Present();
         }
+        report::FrameFigures::Get().MarkFirstFrame();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (opt.headless && !opt.screenshot.empty())
@@ -266,6 +271,7 @@ int Run(const Options& opt) {
         std::ofstream f(opt.report);
         auto report = Report(static_cast<int>(frames), wall);
         if (view) view->AddToReport(report);
+        report::FrameFigures::Get().AddToReport(report);
         f << report.dump(2) << "\n";
         if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
     }

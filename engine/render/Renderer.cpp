@@ -340,6 +340,7 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
         } else {
             ++stats_.shadowDrawCalls;
             stats_.shadowInstances += g.instanceCount;
+            stats_.shadowTriangles += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
         }
     }
     glBindVertexArray(0);
@@ -406,6 +407,7 @@ void Renderer::DrawParticles(const RenderEnvironment& env, const FrameLight& lig
             ++stats_.particleDrawCalls;
             stats_.instances += b.instanceCount;
             stats_.triangles += static_cast<uint64_t>(b.mesh->triangleCount()) * b.instanceCount;
+            stats_.particleTriangles += static_cast<uint64_t>(b.mesh->triangleCount()) * b.instanceCount;
         }
         glBindVertexArray(0);
     }
@@ -500,6 +502,7 @@ void Renderer::DrawSky(const RenderEnvironment& env, const glm::mat4& view, cons
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     ++stats_.drawCalls;
+    ++stats_.skyDrawCalls;
 }
 
 void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
@@ -529,6 +532,7 @@ void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    ++stats_.compositeDrawCalls;
 }
 
 void Renderer::Render(glm::ivec2 drawableSize) {

@@ -23,10 +23,14 @@ struct RenderStats {
     uint32_t culled = 0;           // renderers outside the camera's view
     uint32_t shadowDrawCalls = 0;  // the sun's depth pass
     uint32_t shadowInstances = 0;
-    uint32_t particleDrawCalls = 0;  // of drawCalls: particle quads and meshes
-    uint32_t particlesDrawn = 0;     // live particles drawn, within the quality's budget
-    uint32_t particlesThinned = 0;   // live particles the budget left out
-    uint32_t lineDrawCalls = 0;      // of drawCalls: line ribbons
+    uint32_t particleDrawCalls = 0;   // of drawCalls: particle quads and meshes
+    uint32_t particlesDrawn = 0;      // live particles drawn, within the quality's budget
+    uint32_t particlesThinned = 0;    // live particles the budget left out
+    uint32_t lineDrawCalls = 0;       // of drawCalls: line ribbons
+    uint32_t skyDrawCalls = 0;        // of drawCalls: the sky's full-screen triangle
+    uint64_t shadowTriangles = 0;     // the sun's depth pass
+    uint64_t particleTriangles = 0;   // of triangles: mesh particles
+    uint32_t compositeDrawCalls = 0;  // the offscreen image drawn onto the screen (not in drawCalls)
 };
 
 // The sun's shadow projection of a frame: one cascade around the camera's view out to the shadow
