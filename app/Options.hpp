@@ -32,7 +32,8 @@ struct Options {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    int quality = 1;  // 0 Low, 1 Normal, 2 High
+    int quality = 1;            // 0 Low, 1 Normal, 2 High
+    bool qualityGiven = false;  // --quality was on the command line (else a software renderer picks Low)
     bool vsync = true;
     std::vector<Tap> taps;
     std::vector<std::string> prefsArgs;  // set when the first word is "prefs"

@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
+#include "engine/render/QualitySettings.hpp"
 
 std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& error) {
     engine::WindowOptions wo;
@@ -22,10 +23,17 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
     if (!view->window_) return nullptr;
     if (!view->renderer_.Init(error)) return nullptr;
     if (!view->ui_.Init(error)) return nullptr;
-    view->renderer_.SetQuality(o.quality);
+    int quality = o.quality;
+    if (view->renderer_.softwareRenderer() && !o.qualityGiven) {
+        // Every pixel costs CPU time there; Low is the preset that holds 30 frames a second on it.
+        quality = engine::QualitySettings::LOW;
+        engine::Log::Info("graphics: {} draws in software; graphics quality {} (Low) by default, --quality chooses",
+                          view->renderer_.rendererName(), quality);
+    }
+    view->renderer_.SetQuality(quality);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
-    engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, o.quality);
+    engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, quality);
     return view;
 }
 
@@ -69,6 +77,7 @@ void WindowView::Present() {
         // What the process's other threads burnt meanwhile: under a software renderer that is its raster
         // threads (the sound mixer's share is a sliver).
         pending_.otherCpuSeconds = std::max(0.0, (process - lastProcessCpu_) - (thread - lastThreadCpu_));
+        pending_.mainCpuSeconds = thread - lastThreadCpu_;
         samples_.push_back(pending_);
     }
     ++presented_;
@@ -130,5 +139,6 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
     r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},   {"p95", round3(frame.p95)},
                     {"p99", round3(frame.p99)},   {"worst", round3(frame.max)}, {"frames", frame.count}};
     r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
+    r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
     r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};
 }

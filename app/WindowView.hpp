@@ -49,6 +49,7 @@ private:
         double cpuSeconds = 0.0;       // logic and the draw calls' submission, no swap
         double frameSeconds = 0.0;     // present to present
         double otherCpuSeconds = 0.0;  // CPU of the process's other threads over the frame
+        double mainCpuSeconds = 0.0;   // CPU of the main thread over the frame
         uint32_t Total() const { return shadow + sky + opaque + particles + composite + ui; }
     };
     static double CpuSeconds(int clockId);

@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out="${OUT:-$work}"
 mkdir -p "$out"
-printf '| level | q | frame ms p50 / p95 / p99 / worst | raster CPU ms | draw calls (shadow+sky+opaque+particles+composite+ui) | triangles (shadow / opaque) | logic ms p50 / p99 / max | load ms |\n'
+printf '| level | q | frame ms p50 / p95 / p99 / worst | raster CPU ms (main thread) | draw calls (shadow+sky+opaque+particles+composite+ui) | triangles (shadow / opaque) | logic ms p50 / p99 / max | load ms |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
 for n in $LEVELS; do
   for q in $QUALITIES; do
@@ -31,7 +31,7 @@ r = json.load(open(sys.argv[1]))
 f, d, t, l = r["frameMs"], r["drawCalls"], r["triangles"], r["logicMs"]
 b = d["byPass"]
 print(f"| {sys.argv[2]} | {sys.argv[3]} | {f['p50']:.1f} / {f['p95']:.1f} / {f['p99']:.1f} / {f['worst']:.1f} "
-      f"| {r['rasterCpuMs']['mean']:.1f} "
+      f"| {r['rasterCpuMs']['mean']:.1f} ({r.get('mainCpuMs', {}).get('mean', float('nan')):.1f}) "
       f"| {d['mean']:.1f} ({b['shadow']:.0f}+{b['sky']:.0f}+{b['opaque']:.1f}+{b['particles']:.1f}+{b['composite']:.0f}+{b['ui']:.0f}) "
       f"| {t['byPass']['shadow']/1000:.1f}k / {t['byPass']['opaque']/1000:.1f}k "
       f"| {l['p50']:.2f} / {l['p99']:.2f} / {l['max']:.2f} | {r['loadMs']:.0f} |")

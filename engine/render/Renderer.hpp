@@ -46,8 +46,9 @@ struct ShadowFit {
 //   1. the draw lists, built on the CPU by DrawListBuilder (culled, grouped, instanced);
 //   2. the sun's shadow map from a single cascade fitted to the view out to RenderEnvironment's
 //      shadowDistance (texel-snapped, so it does not shimmer as the camera moves);
-//   3. sky gradient, then the groups, one glDrawElementsInstanced each, into an offscreen
-//      multisampled image at the quality's render scale;
+//   3. the groups, one glDrawElementsInstanced each, then the sky gradient where nothing was drawn,
+//      into an offscreen sRGB image (multisampled at quality 2) at the quality's render scale; each
+//      group takes the forward variant it needs (flat or smooth, textured or not, shadowed or not);
 //   4. particles and line ribbons after the opaque groups (ParticleBatch): depth-tested, not
 //      depth-written, fogged; mesh particles, then alpha quads far to near, then ribbons, then
 //      additive quads; one draw call per kind at most, mesh particles one per mesh;
@@ -65,6 +66,9 @@ public:
     bool Init(std::string& error);
     void Shutdown();
     bool initialized() const { return initialized_; }
+    // GL_RENDERER, and whether it draws on the CPU (llvmpipe and the like).
+    const std::string& rendererName() const { return rendererName_; }
+    bool softwareRenderer() const { return software_; }
 
     void Render(glm::ivec2 drawableSize);
 
@@ -93,6 +97,9 @@ private:
     void DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
                  const glm::vec3& sunDir, const glm::vec3& sunColor);
     void DrawGroups(const DrawList& list, bool forward);
+    bool BuildForward(unsigned variant, std::string& error);
+    // Binds the forward variant, with this frame's uniforms; null when it cannot be built.
+    const GlProgram* UseForward(unsigned variant);
     void Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize);
     void UploadInstances(const DrawList& list, uint32_t buffer);
     // The sun and sky of a frame, linear, as the forward pass lights with them.
@@ -107,7 +114,24 @@ private:
     static void Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes);
 
     bool initialized_ = false;
-    std::unique_ptr<GlProgram> forward_, depth_, sky_, composite_;
+    static constexpr int FORWARD_VARIANTS = 16;  // shaders::FORWARD_VARIANT_COUNT
+    std::unique_ptr<GlProgram> forward_[FORWARD_VARIANTS];
+    std::unique_ptr<GlProgram> depth_, sky_, skyEncode_, composite_;
+    // What every forward variant reads, set on a variant at its first use in a frame.
+    struct ForwardUniforms {
+        glm::mat4 viewProjection{1.0f}, lightViewProjection{1.0f};
+        glm::vec3 cameraPos{0.0f}, sunDir{0.0f, 1.0f, 0.0f}, sunColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f};
+        glm::vec3 fogColor{0.0f};
+        glm::vec2 fogRange{0.0f, 1.0f};
+        glm::vec4 shadowParams{0.0f};
+    };
+    ForwardUniforms frameUniforms_;
+    uint64_t frameNumber_ = 0;
+    uint64_t forwardFrame_[FORWARD_VARIANTS] = {};
+    std::string rendererName_;
+    bool software_ = false;
+    bool skipDecode_ = false;    // the driver can sample an sRGB image's bytes undecoded
+    bool encodeOutput_ = false;  // this frame draws straight to the screen, which may not encode sRGB
     std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;
     std::unique_ptr<Targets> targets_;
     uint32_t emptyVao_ = 0;

@@ -35,4 +35,7 @@ for key in '"byPass"' '"shadow"' '"composite"' '"p99"' '"loadMs"' '"logicMs"' '"
 done
 
 shot phone 2400x1080 --scene 1 --seconds 2
+# Under Xvfb the driver is Mesa's software one: without --quality the game says so and draws at Low.
+grep -q "draws in software" "$work/phone.log" || fail "no software-renderer notice: $(cat "$work/phone.log")"
+grep -q "graphics quality 0" "$work/phone.log" || fail "a software renderer should default to Low"
 echo "window screenshots ok"
