@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -332,7 +333,7 @@ bool Renderer::EnsureShadowMap(int size) {
 }
 
 ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
-                              int mapSize) {
+                              int mapSize, const Bounds& scene) {
     ShadowFit fit;
     const float n = std::max(camera.nearClip, 1e-3f);
     const float f = std::max(std::min(shadowDistance, camera.farClip), n + 1.0f);
@@ -345,21 +346,71 @@ ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec
     radius = std::max(radius, std::sqrt((zc - n) * (zc - n) + n * n * k2));
     // Rounded up so that the texel size, and with it the snapping grid, stays the same frame to frame.
     radius = std::ceil(radius);
-    const glm::vec3 center = camera.transform().position() + camera.transform().forward() * zc;
+    const Transform& ct = camera.transform();
+    const glm::vec3 eye = ct.position(), forward = ct.forward(), right = ct.right(), up = ct.up();
+    const glm::vec3 center = eye + forward * zc;
 
     const glm::vec3 dir = glm::length(sunDirection) > 0.0f ? glm::normalize(sunDirection) : glm::vec3(0, -1, 0);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, up);
-    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
-    glm::vec3 c = glm::vec3(rotation * glm::vec4(center, 1.0f));
+    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
+
+    // What needs shadows is the part of that slice where the scene is: between its lowest and highest
+    // point. Cut the slice's corners and edges with that height band and box what is left in the
+    // light's view; a camera looking down at a city covers far less than the sphere.
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const float d = i < 4 ? n : f;
+        const float sx = (i & 1) != 0 ? 1.0f : -1.0f, sy = (i & 2) != 0 ? 1.0f : -1.0f;
+        corners[i] = eye + forward * d + right * (sx * d * t * aspect) + up * (sy * d * t);
+    }
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    int points = 0;
+    auto add = [&](const glm::vec3& p) {
+        const glm::vec3 l = glm::vec3(rotation * glm::vec4(p, 1.0f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+        ++points;
+    };
+    if (!scene.empty()) {
+        const float y0 = scene.min.y, y1 = std::max(scene.max.y, scene.min.y + 0.1f);
+        for (const glm::vec3& c : corners)
+            if (c.y >= y0 && c.y <= y1) add(c);
+        static constexpr int EDGES[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                             {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& e : EDGES) {
+            const glm::vec3 a = corners[e[0]], b = corners[e[1]];
+            if (std::abs(b.y - a.y) < 1e-6f) continue;
+            for (const float y : {y0, y1}) {
+                const float s = (y - a.y) / (b.y - a.y);
+                if (s > 0.0f && s < 1.0f) add(a + (b - a) * s);
+            }
+        }
+    }
+    glm::vec2 boxCenter = glm::vec2(glm::vec3(rotation * glm::vec4(center, 1.0f)));
+    float half = radius;
+    float zNear = 0.0f, zFar = 0.0f;  // distances along the light, sunwards negative
+    const float sphereZ = glm::vec3(rotation * glm::vec4(center, 1.0f)).z;
+    if (points > 0) {
+        // Sized in steps of 8 m so the texel size (and with it the snapping grid) changes seldom as the
+        // view turns, and never larger than the sphere.
+        const float side = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+        half = std::min(radius, std::ceil((side + 1.0f) / 8.0f) * 8.0f);
+        boxCenter = glm::vec2(lo + hi) * 0.5f;
+        zNear = -hi.z;
+        zFar = -lo.z;
+    } else {
+        zNear = -sphereZ - radius;
+        zFar = -sphereZ + radius;
+    }
+    const float texel = 2.0f * half / static_cast<float>(std::max(mapSize, 1));
     // Moving the covered square only in whole texels keeps shadow edges from crawling as the camera moves.
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                            -c.z - radius - SHADOW_CASTER_REACH, -c.z + radius);
+    boxCenter.x = std::floor(boxCenter.x / texel) * texel;
+    boxCenter.y = std::floor(boxCenter.y / texel) * texel;
+    const glm::mat4 projection = glm::ortho(boxCenter.x - half, boxCenter.x + half, boxCenter.y - half,
+                                            boxCenter.y + half, zNear - SHADOW_CASTER_REACH, zFar + 1.0f);
     fit.viewProjection = projection * rotation;
     fit.texelWorldSize = texel;
-    fit.radius = radius;
+    fit.radius = half;
     return fit;
 }
 
@@ -663,7 +714,8 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const bool wantShadows = sun != nullptr && sun->shadows && shadowSize > 0 && env.shadowDistance > 0.0f;
     ShadowFit fit;
     if (wantShadows && EnsureShadowMap(shadowSize)) {
-        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize);
+        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize, builder_.gatheredBounds());
+        builder_.SetCasterRules({true, quality.smallCasterSize, quality.smallCasterDistance, cameraPos});
         builder_.Build(Frustum(fit.viewProjection), DrawListBuilder::Pass::Shadow, shadowList_);
         DrawShadows(fit, shadowSize);
     }

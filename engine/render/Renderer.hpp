@@ -38,7 +38,7 @@ struct RenderStats {
 struct ShadowFit {
     glm::mat4 viewProjection{1.0f};
     float texelWorldSize = 0.0f;  // metres covered by one shadow-map texel
-    float radius = 0.0f;          // of the sphere around the covered slice of the view
+    float radius = 0.0f;          // half the side of the covered square, metres
 };
 
 // The forward renderer, OpenGL 3.3 core. Needs a current context for Init, Render and destruction (or
@@ -82,8 +82,10 @@ public:
     const DrawList& shadowList() const { return shadowList_; }
     const ParticleBatch& particleBatch() const { return particles_; }
 
+    // `scene`: the world box of what is drawn; the fit covers the view's slice only between its lowest
+    // and highest point (an empty box: the whole slice).
     static ShadowFit FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
-                               int mapSize);
+                               int mapSize, const Bounds& scene = Bounds{});
 
     // The default framebuffer's pixels, RGBA, top row first (for screenshots and tests).
     static std::vector<uint8_t> ReadPixels(glm::ivec2 size);
