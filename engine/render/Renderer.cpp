@@ -457,8 +457,11 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
                 lastMirrored = mirrored;
             }
         }
+        // The depth pass draws only the part of a mesh that casts (merged scenery keeps it first).
+        const size_t indexCount = forward ? g.mesh->indices.size() : g.mesh->CasterIndexCount();
+        if (indexCount == 0) continue;
         GpuMesh::BindInstances(buffer, g.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.instanceCount));
         if (forward) {
             ++stats_.drawCalls;
@@ -467,7 +470,7 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
         } else {
             ++stats_.shadowDrawCalls;
             stats_.shadowInstances += g.instanceCount;
-            stats_.shadowTriangles += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
+            stats_.shadowTriangles += static_cast<uint64_t>(indexCount / 3) * g.instanceCount;
         }
     }
     glBindVertexArray(0);
@@ -700,6 +703,10 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const glm::vec3 cameraPos = camera->transform().position();
 
     builder_.Gather(RenderLists::Get().renderers());
+    // Wholly past the fog's end a thing shows the fog's colour, as the ground behind it does.
+    const float fogEnd = std::max(env.fogEnd, env.fogStart + 0.01f);
+    builder_.SetViewRules({cameraPos, fogEnd + 1.0f, DrawListBuilder::SMALL_THING,
+                           env.fogStart + std::clamp(quality.smallDrawFogShare, 0.0f, 1.0f) * (fogEnd - env.fogStart)});
     builder_.Build(Frustum(viewProjection), DrawListBuilder::Pass::Color, colorList_);
     stats_.culled = colorList_.culled;
 

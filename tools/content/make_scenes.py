@@ -945,6 +945,9 @@ def turned(size, yaw):
 
 # --- The generator ----------------------------------------------------------------------------------
 
+# Metres on a side of the cells the draw-call optimiser merges the static scenery by.
+SCENERY_CELL = 64
+
 class City:
     """One city from its parameters (see LEVELS) and a seed. Fills scenery (static meshes, merged by the
     DrawCallOptimizer), colliders (mesh-less static boxes for the ground and pavements), buildings,
@@ -1311,8 +1314,13 @@ def stage(city, index):
                         {"type": "CameraFollow"}, {"type": "AudioListener"}]},
     ]
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
-    scenery += city.scenery + city.trees
-    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
+    scenery += city.scenery
+    # Merged by cells about a block across, so the view and the fog leave out what they do not reach.
+    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer", "CellSize": SCENERY_CELL}],
+                    "children": scenery})
+    # Trees stay whole: three meshes shared by every tree draw instanced in a call each, and cast
+    # shadows, where merged into the cells they would make a call of every cell.
+    objects.append({"name": "Trees", "children": city.trees})
     # Solid ground for physics and the navigation bake; the lawn outside needs none far out.
     reach = size + 60
     objects.append({"name": "Colliders", "children": [
