@@ -42,6 +42,8 @@
 namespace {
 
 std::atomic<bool> quitRequested{false};
+// Most logic frames one drawn frame may run to keep up with real time (a quarter of a second).
+constexpr int CATCH_UP_FRAMES = 15;
 void OnSignal(int) { quitRequested = true; }
 
 std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
@@ -214,17 +216,20 @@ int Run(const Options& opt) {
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
-    const bool fixedRun = opt.headless || opt.frames || opt.seconds;
-    engine::FrameClock clock;
+    // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are
+    // dropped, not game time (up to a quarter of a second of logic per drawn frame; a longer stall, a
+    // load or a debugger, is not made up).
+    const bool fixedRun = opt.headless || opt.frames;
+    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES);
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level that has ended (won or lost) stops the run two seconds later.
+        // A level that has ended (won or lost) stops a bot's or a timed run two seconds later.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && hud != nullptr && hud->levelEnded) {
+            (opt.headless || opt.bot || opt.seconds) && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -251,6 +256,8 @@ int Run(const Options& opt) {
             world.Step(engine::Time::LOGIC_FRAME);
             report::FrameFigures::Get().AddLogicStep(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+            // The level is awake after its first frame: its first physics step's set-up joins the load.
+            if (frames == 0) physics.Prewarm();
             ++frames;
         }
         if (view) {
