@@ -8,9 +8,9 @@
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -20,6 +20,7 @@
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -72,6 +73,7 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    RegisterMenuComponents();
 }
 
 }  // namespace game
