@@ -22,6 +22,7 @@
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -76,6 +77,7 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    RegisterMenuComponents();
 }
 
 }  // namespace game
