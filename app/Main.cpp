@@ -15,6 +15,7 @@
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/SanityReport.hpp"
+#include "app/report/ProgressReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -27,6 +28,7 @@
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -38,6 +40,7 @@
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/SettingController.hpp"
 
 namespace {
 
@@ -89,7 +92,7 @@ private:
     std::vector<bool> down_;
 };
 
-nlohmann::ordered_json Report(int frames, double wallSeconds) {
+nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& trail) {
     nlohmann::ordered_json r;
     const auto& scene = engine::World::Get().activeScene();
     r["scene"] = scene.buildIndex();
@@ -132,6 +135,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
+    AddProgressReport(r, trail);
     return r;
 }
 
@@ -154,6 +158,13 @@ int Run(const Options& opt) {
 
     auto store = OpenStore(DataDirOf(opt));
     engine::Prefs::Use(store.get());
+    // The settings saved by the last run, unless a flag says otherwise.
+    game::SettingController::ApplySaved();
+    Options shown = opt;
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+        shown.quality = engine::QualitySettings::level();
+    if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
+        shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
         opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     game::RegisterGameComponents();
@@ -173,8 +184,15 @@ int Run(const Options& opt) {
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-    game::SelectScene(opt.scene);
-    auto first = loader.LoadScene(opt.scene, error);
+    // No --scene: the boot screen, whose loader brings in the menu.
+    std::unique_ptr<engine::Scene> first;
+    if (opt.scene >= 0) {
+        game::SelectScene(opt.scene);
+        first = loader.LoadScene(opt.scene, error);
+    } else if (!(first = game::LoadBootScene(loader, error))) {
+        engine::Log::Warning("{}; starting at the menu", error);
+        first = loader.LoadScene(0, error);
+    }
     if (!first) {
         engine::Log::Error("{}", error);
         world.RemoveSystem(audio.get());
@@ -189,7 +207,7 @@ int Run(const Options& opt) {
     world.AddSystem(&events);
     std::unique_ptr<WindowView> view;
     if (!opt.headless) {
-        view = WindowView::Open(opt, error);
+        view = WindowView::Open(shown, error);
         if (!view) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             world.RemoveSystem(&events);
@@ -200,6 +218,8 @@ int Run(const Options& opt) {
             engine::Prefs::Use(nullptr);
             return 1;
         }
+        game::SettingController::setFullscreen = [&view](bool on) { view->window().SetFullscreen(on); };
+        game::SettingController::isFullscreen = [&view] { return view->window().isFullscreen(); };
         events.textInputHook = [&view](bool on) {
             if (on)
                 view->window().StartTextInput();
@@ -210,6 +230,8 @@ int Run(const Options& opt) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    SceneTrail trail;
+    world.AddSystem(&trail);
     ScriptedTaps taps(opt.taps);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
@@ -223,9 +245,10 @@ int Run(const Options& opt) {
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level that has ended (won or lost) stops the run two seconds later.
+        // Headless, a level started directly that has ended (won or lost) stops the run two seconds
+        // later; a run that came through the menu goes on from the end panel.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && hud != nullptr && hud->levelEnded) {
+            opt.headless && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -267,11 +290,14 @@ int Run(const Options& opt) {
     world.NotifyQuit();
     if (!opt.report.empty()) {
         std::ofstream f(opt.report);
-        auto report = Report(static_cast<int>(frames), wall);
+        auto report = Report(static_cast<int>(frames), wall, trail);
         if (view) view->AddToReport(report);
         f << report.dump(2) << "\n";
         if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
     }
+    game::SettingController::setFullscreen = nullptr;
+    game::SettingController::isFullscreen = nullptr;
+    world.RemoveSystem(&trail);
     world.RemoveSystem(&events);
     world.RemoveSystem(audio.get());
     world.RemoveSystem(&nav);

@@ -20,7 +20,7 @@ const char* UsageText() {
            "\n"
            "options:\n"
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
-           "game; default 1)\n"
+           "game; default: the boot screen, then the menu)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
@@ -118,14 +118,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.windowWidth = w;
             o.windowHeight = h;
             o.fullscreen = false;
+            o.displayGiven = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            o.displayGiven = true;
         } else if (a == "--quality") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.quality) || o.quality < 0 || o.quality > 2) {
                 error = "--quality needs 0, 1 or 2, got '" + v + "'";
                 return false;
             }
+            o.qualityGiven = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--tap") {

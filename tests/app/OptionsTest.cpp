@@ -33,7 +33,7 @@ TEST(Options, WindowFlagsAndDefaults) {
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({}, o, error));
-    EXPECT_EQ(o.scene, 1);
+    EXPECT_EQ(o.scene, -1) << "no --scene: the boot screen, then the menu";
     EXPECT_EQ(o.windowWidth, 1280);
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.quality, 1);

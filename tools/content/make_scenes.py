@@ -252,15 +252,17 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
+    import menu
+    settings, setting_rows = menu.settings_rows()
     setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", (560, 380)), [image(PANEL, "rounded", "Sliced")],
+                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
                                [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT),
+                                          color=ACCENT)] + setting_rows + [
                                 node("Close", rect("TR", (60, 60), (-14, -14)),
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")])],
+                                     id_="closeSetting")], id_="settings")],
                          id_="settingTable", active=False)
     noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
@@ -1477,6 +1479,13 @@ def write(path, data):
         f.write("\n")
 
 
+def write_bytes(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
+
+
 def write_textures():
     """The generated PNGs; files of an earlier run that no city names any more are removed, so the folder
     holds exactly what the scenes use."""
@@ -1531,7 +1540,8 @@ def main():
     write("anim/person.json", person_clips())
     write("anim/controllers/person.json", person_controller())
 
-    write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
+    import menu
+    menu.write_all(write, write_bytes)
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
