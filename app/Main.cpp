@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/MiniGameReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -127,6 +128,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
                        {"health", p->health},
                        {"dead", p->isDead}};
     }
+    report::AddMiniGameReport(r);
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
@@ -247,6 +249,7 @@ int Run(const Options& opt) {
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
             world.Step(engine::Time::LOGIC_FRAME);
+            report::TakeCityCensus();
             ++frames;
         }
         if (view) {

@@ -8,6 +8,7 @@ import json
 import math
 import os
 import random
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
@@ -1519,7 +1520,8 @@ def main():
     city = City(SANDBOX["city"], args.seed, 6).build()
     write("scenes/Sandbox.json", level_scene(6, "Sandbox", SANDBOX["seconds"], [], SANDBOX["spells"],
                                              SANDBOX["army"], city))
-    write("scenes/MiniGame.json", {"scene": "MiniGame", "objects": [{"template": "DataManager"}]})
+    import runner
+    write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
 
 
