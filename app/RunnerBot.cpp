@@ -28,8 +28,8 @@ bool RunnerBot::Missed(const engine::GameObject& tank, float speed) {
     const double x = tank.transform().position().x;
     for (const Seen& s : seen_)
         if (s.tank.Get() == &tank && std::abs(s.at - x) < 1.0) return s.missed;
-    // Faster running, more misjudged tanks: 3% at the start, about a quarter at 35 m/s.
-    const float chance = std::clamp(0.03f + (speed - 14.0f) * 0.011f, 0.03f, 0.45f);
+    // Faster running, more misjudged tanks: one in two hundred up to 18 m/s, one in seven at 30 m/s.
+    const float chance = std::clamp(0.005f + (speed - 18.0f) * 0.012f, 0.005f, 0.45f);
     Seen& s = seen_[seenNext_];
     seenNext_ = (seenNext_ + 1) % 32;
     s.tank = const_cast<engine::GameObject*>(&tank);
@@ -49,7 +49,10 @@ int RunnerBot::ChooseLane(float x, float z, float speed) {
             if (go.tag != "Tank" && go.tag != "CanDestroy") return;
             const glm::vec3 p = go.transform().position();
             const float ahead = p.x - x;
-            if (ahead < -3.0f || ahead > reach || p.y < -1.0f || p.y > 2.0f) return;
+            // A tank beside the runner still blocks a lane change until both have passed (half a tank
+            // and half a runner, with room to spare).
+            const float behind = go.tag == "Tank" ? -9.0f : -3.0f;
+            if (ahead < behind || ahead > reach || p.y < -1.0f || p.y > 2.0f) return;
             for (int i = 0; i < 3; ++i) {
                 if (std::abs(p.z - lanes[i]) > 2.6f) continue;
                 if (go.tag == "Tank") {
@@ -64,7 +67,7 @@ int RunnerBot::ChooseLane(float x, float z, float speed) {
     auto score = [&](int i) {
         // A tank inside two seconds' run is to be left; loot pulls; staying is cheap.
         float s = static_cast<float>(loot[i]) * 2.0f;
-        if (tank[i] < speed * 2.0f) s -= 100.0f - tank[i];
+        if (tank[i] < speed * 2.0f) s -= 100.0f - std::max(tank[i], 0.0f);
         if (i == cur) s += 0.5f;
         return s;
     };
@@ -117,7 +120,7 @@ bool RunnerBot::BeforeFrame() {
     // A slip of the finger off an edge lane now and then (never twice while warned, unless it slips
     // twice).
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    if ((cur == 0 || cur == 2) && unit(rng_) < (runner->isWillDead ? 0.002f : 0.01f)) {
+    if ((cur == 0 || cur == 2) && unit(rng_) < (runner->isWillDead ? 0.0005f : 0.002f)) {
         StartSwipe(cur == 2);
         return true;
     }

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
@@ -45,6 +46,8 @@ void MnG_PlayerController::ChangePos(bool isRight) {
     const bool offEdge = isRight ? z <= -5 : z >= 5;
     if (offEdge) {
         if (isWillDead) {
+            engine::Log::Info("runner: off the edge again while warned, at {:.0f} m and {:.1f} m/s",
+                              transform().position().x, speed);
             Dead();
             return;
         }
@@ -109,7 +112,11 @@ void MnG_PlayerController::OnTriggerEnter(engine::Collider& other) {
             thing->Force(force, dir);
         }
     }
-    if (go->tag == "Tank") Dead();
+    if (go->tag == "Tank") {
+        engine::Log::Info("runner: ran into a tank at {:.0f} m (lane {}) and {:.1f} m/s", transform().position().x,
+                          curZ, speed);
+        Dead();
+    }
 }
 
 void MnG_PlayerController::Dead() {
