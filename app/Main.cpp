@@ -15,6 +15,7 @@
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/MiniGameReport.hpp"
+#include "app/report/SanityReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -132,6 +133,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
+    sanity::AddToReport(r);
     return r;
 }
 
@@ -250,6 +252,7 @@ int Run(const Options& opt) {
             if (bot) bot->BeforeFrame();
             world.Step(engine::Time::LOGIC_FRAME);
             report::TakeCityCensus();
+            sanity::Sample();
             ++frames;
         }
         if (view) {

@@ -4,6 +4,7 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
@@ -19,6 +20,7 @@
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
+#include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -33,6 +35,7 @@
 #include "game/minigame/Mng_Controller.hpp"
 #include "game/minigame/Mng_PeopleController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -92,6 +95,8 @@ void RegisterGameComponents() {
     r.Add<Mng_BlockController>("Mng_BlockController");
     r.Add<MnG_ThingCollision>("MnG_ThingCollision");
     r.Add<Mng_PeopleController>("Mng_PeopleController");
+    r.Add<ArmyManager>("ArmyManager");
+    r.Add<DeadZone>("DeadZone");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -106,6 +111,7 @@ void RegisterGameComponents() {
     Bind<MnG_GameController>("MnG_GameController.MainMenu", [](MnG_GameController& g, int) { g.MainMenu(); });
     Bind<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
     Bind<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
+    RegisterMenuComponents();
 }
 
 }  // namespace game
