@@ -11,6 +11,7 @@
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
+#include "game/services/AdsManager.hpp"
 
 namespace game {
 
@@ -113,11 +114,15 @@ void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
     InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
 }
 
-bool MnG_GameController::IsVideoReady() { return rewardedVideo.isLoaded && rewardedVideo.isLoaded(); }
+bool MnG_GameController::IsVideoReady() {
+    const AdsManager* ads = AdsManager::Get();
+    return ads != nullptr && ads->IsRewardBasedVideoLoaded();
+}
 
 void MnG_GameController::RespawnAds() {
     if (btnRespawn) btnRespawn->interactable = false;
-    if (rewardedVideo.show) rewardedVideo.show();
+    // The ads front calls Respawn() once the video has paid out.
+    if (AdsManager* ads = AdsManager::Get()) ads->ShowRewardBasedVideo();
 }
 
 void MnG_GameController::Respawn() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -43,13 +42,6 @@ public:
     engine::Handle<engine::GameObject> player;
     int level = 0;
 
-    // The rewarded video behind the continue button. The ads front fills these in; the video's pay-out
-    // must call Respawn(). Unset, no video is ever ready.
-    struct RewardedVideo {
-        std::function<bool()> isLoaded;
-        std::function<void()> show;
-    };
-    static inline RewardedVideo rewardedVideo;
     // Continues granted, for the report; outlives a scene reload.
     static inline int continues = 0;
 
@@ -72,6 +64,7 @@ public:
     // The runner's death, a second on: the game-over panel, its continue button live only with a video.
     void ShowGameover();
 
+    // The continue button's video: loaded now (asking for nothing), through the ads front.
     static bool IsVideoReady();
 
     static void Describe(engine::TypeBuilder<MnG_GameController>& t) {

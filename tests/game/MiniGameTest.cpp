@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine::Input::Get().Reset();
-        MnG_GameController::rewardedVideo = {};
         MnG_GameController::continues = 0;
         MnG_PlayerController::stats = {};
         physics = std::make_unique<engine::PhysicsSystem>();
@@ -46,7 +45,6 @@ protected:
         engine::World::Reset();
         physics.reset();
         engine::TweenSystem::Get().Clear();
-        MnG_GameController::rewardedVideo = {};
         GameFixture::TearDown();
     }
 
@@ -269,10 +267,19 @@ TEST_F(MiniGameTest, TheBestScoreIsKeptOnlyWhenBeaten) {
 
 TEST_F(MiniGameTest, AContinueAfterThePaidVideoKeepsTheRunsScoreAndSpeed) {
     MakeScene();
-    bool loaded = true;
-    int shown = 0;
-    MnG_GameController::rewardedVideo.isLoaded = [&] { return loaded; };
-    MnG_GameController::rewardedVideo.show = [&] { ++shown; };
+    // A fake ad network behind the real ads front: it says whether a video is loaded and counts shows.
+    struct FakeVideos : game::AdNetwork {
+        bool loaded = true;
+        int shown = 0;
+        bool IsInterstitialLoaded() const override { return false; }
+        void ShowInterstitial() override {}
+        bool IsRewardedVideoLoaded() const override { return loaded; }
+        void ShowRewardedVideo() override { ++shown; }
+    };
+    auto* ads = world().activeScene().CreateObject("AdsManager")->AddComponent<game::AdsManager>();
+    auto owned = std::make_unique<FakeVideos>();
+    FakeVideos* net = owned.get();
+    ads->SetNetwork(std::move(owned));
     Go();
     RunSeconds(1.0f);
     score->SetScore(5);
@@ -283,9 +290,9 @@ TEST_F(MiniGameTest, AContinueAfterThePaidVideoKeepsTheRunsScoreAndSpeed) {
     EXPECT_TRUE(game->btnRespawn->interactable);
     game->RespawnAds();
     EXPECT_FALSE(game->btnRespawn->interactable);
-    EXPECT_EQ(shown, 1);
-    // The ad network's pay-out hands back.
-    game->Respawn();
+    EXPECT_EQ(net->shown, 1);
+    // The network's paid-out event: the ads front hands back to the runner.
+    net->onRewardedVideoPaid();
     EXPECT_FALSE(game->gameoverPanel->activeSelf());
     EXPECT_NE(runner->curZ, 0);  // another lane
     EXPECT_NEAR(RunnerZ(), static_cast<float>(runner->curZ), 1e-4f);
@@ -299,7 +306,7 @@ TEST_F(MiniGameTest, AContinueAfterThePaidVideoKeepsTheRunsScoreAndSpeed) {
     EXPECT_EQ(MnG_GameController::continues, 1);
 
     // With no video loaded the button stays shut.
-    loaded = false;
+    net->loaded = false;
     runner->Dead();
     RunSeconds(1.1f);
     EXPECT_FALSE(game->btnRespawn->interactable);
