@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/MiniGameReport.hpp"
 #include "app/report/SanityReport.hpp"
 #include "app/report/ProgressReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
@@ -131,6 +132,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
                        {"health", p->health},
                        {"dead", p->isDead}};
     }
+    report::AddMiniGameReport(r);
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
@@ -272,6 +274,7 @@ int Run(const Options& opt) {
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
             world.Step(engine::Time::LOGIC_FRAME);
+            report::TakeCityCensus();
             sanity::Sample();
             ++frames;
         }

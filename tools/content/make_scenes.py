@@ -8,6 +8,7 @@ import json
 import math
 import os
 import random
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
@@ -48,11 +49,7 @@ LEVELS = {
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
 }
-# The sandbox: no missions, a mid-sized city of every kind of building.
-SANDBOX = dict(seconds=120, spells=[90, 60, 30], army=[1000, 3000, 6000],
-               city=dict(blocks=4, street=14, block=44, density=0.9, heights=(8, 34), parks=0.15,
-                         patterns=["2x2", "3x2", "2x3", "tower"], furniture=0.55, people=90, cars=24, trucks=4,
-                         near=(8, 24)))
+# The sandbox's city and rules: tools/content/sandbox.py.
 
 
 def ref(i):
@@ -1547,10 +1544,10 @@ def main():
         city = City(p["city"], args.seed, i).build()
         write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
                                                    p["army"], city))
-    city = City(SANDBOX["city"], args.seed, 6).build()
-    write("scenes/Sandbox.json", level_scene(6, "Sandbox", SANDBOX["seconds"], [], SANDBOX["spells"],
-                                             SANDBOX["army"], city))
-    write("scenes/MiniGame.json", {"scene": "MiniGame", "objects": [{"template": "DataManager"}]})
+    import sandbox
+    write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
+    import runner
+    write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
 
 
