@@ -44,7 +44,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless, int voices) {
             Log::Info("audio: playing through \"{}\" with {} voices", device->name(), device->voiceCount());
             return std::make_unique<AudioSystem>(std::move(device));
         }
-        Log::Info("audio: {}; running without sound", why);
+        Log::Info("audio: {}; running without sound (--verbose shows the sound library's messages)", why);
     }
     return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(voices));
 }
