@@ -12,6 +12,7 @@
 #include "game/city/Vehicle.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -64,6 +65,7 @@ void RegisterGameComponents() {
     r.Add<VehicleManager>("VehicleManager");
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
+    r.Add<FocusToggle>("FocusToggle");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -72,6 +74,7 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    Bind<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/platform/Input.hpp"
 
 namespace engine {
 
@@ -344,7 +345,8 @@ void AudioSystem::Render() {
     } else {
         listener.at = ToDevice(glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    listener.gain = std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    const bool muted = AudioListener::muteWithoutFocus && !Input::Get().focused();
+    listener.gain = muted ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
     backend_->SetListener(listener);
 
     AdvanceTimes();
