@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Bot.hpp"
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
@@ -143,6 +144,10 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
 
 int Run(const Options& opt) {
     std::string error;
+    if (!CheckRunOutputs(opt, error)) {
+        engine::Log::Error("{}", error);
+        return 1;
+    }
     const auto contentRoot = engine::FindContentRoot(opt.contentDir, error);
     if (contentRoot.empty()) {
         engine::Log::Error("{}", error);
@@ -244,6 +249,7 @@ int Run(const Options& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
+    int exitCode = 0;  // a run whose asked-for outputs could not be written fails
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
@@ -281,14 +287,15 @@ int Run(const Options& opt) {
         if (view) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
-                if (!view->SaveScreenshot(opt.screenshot.string(), error)) engine::Log::Error("{}", error);
+                if (!view->SaveScreenshot(opt.screenshot.string(), error)) {
+                    engine::Log::Error("{}", error);
+                    exitCode = 1;
+                }
             }
             view->Present();
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (opt.headless && !opt.screenshot.empty())
-        engine::Log::Warning("--screenshot needs a window; a headless run draws nothing");
 
     world.NotifyQuit();
     if (!opt.report.empty()) {
@@ -296,7 +303,10 @@ int Run(const Options& opt) {
         auto report = Report(static_cast<int>(frames), wall, trail);
         if (view) view->AddToReport(report);
         f << report.dump(2) << "\n";
-        if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
+        if (!f) {
+            engine::Log::Error("could not write the report to {}", opt.report.string());
+            exitCode = 1;
+        }
     }
     game::SettingController::setFullscreen = nullptr;
     game::SettingController::isFullscreen = nullptr;
@@ -308,7 +318,7 @@ int Run(const Options& opt) {
     engine::World::Reset();
     view.reset();
     engine::Prefs::Use(nullptr);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace
@@ -328,6 +338,9 @@ int main(int argc, char** argv) {
         std::printf("stompolis %s\n", STOMPOLIS_VERSION);
         return 0;
     }
-    if (opt.prefsCommand) return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr);
+    if (opt.prefsCommand)
+        return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr, PrefsTerminalOf(std::cin));
+    engine::Log::SetThreshold(opt.logLevel);
+    StartLogFile();
     return Run(opt);
 }

@@ -13,6 +13,7 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -97,6 +98,7 @@ void RegisterGameComponents() {
     r.Add<Mng_PeopleController>("Mng_PeopleController");
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
+    r.Add<FocusToggle>("FocusToggle");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -112,6 +114,7 @@ void RegisterGameComponents() {
     Bind<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
     Bind<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
+    Bind<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

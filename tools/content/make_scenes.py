@@ -9,6 +9,10 @@ import math
 import os
 import random
 import sys
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_ui  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
@@ -142,6 +146,10 @@ def pill(name, r, children, id_=None, active=True, color="#0b1220a0"):
     return node(name, r, [image(color, "pill", "Sliced", raycast=False)], children, id_=id_, active=active)
 
 
+# The widget helpers, for the layout modules beside this file.
+HELPERS = types.SimpleNamespace(node=node, rect=rect, text_node=text_node, image=image, label=label, call=call,
+                                ref=ref)
+
 PUNCH = [{"trigger": "Score", "kind": "Punch", "duration": 0.35, "amount": 0.35}]
 TITLE = [{"trigger": "win", "kind": "PopIn", "duration": 0.45, "amount": 0.15},
          {"trigger": "lose", "kind": "PopIn", "duration": 0.45, "amount": 0.1}]
@@ -259,7 +267,7 @@ def hud(mission_count):
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")], id_="settings")],
+                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
     noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
