@@ -4,22 +4,25 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -64,6 +67,8 @@ void RegisterGameComponents() {
     r.Add<VehicleManager>("VehicleManager");
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
+    r.Add<ArmyManager>("ArmyManager");
+    r.Add<DeadZone>("DeadZone");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -72,6 +77,7 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    RegisterMenuComponents();
 }
 
 }  // namespace game
