@@ -38,6 +38,7 @@
 #include "game/GameTypes.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/SaveNotice.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -163,7 +164,18 @@ int Run(const Options& opt) {
         return 2;
     }
 
+    // Set before the level loads, so that a signal during a long load or frame is kept and honoured at the
+    // next step rather than ending the process unsaved.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // A closed terminal ends the run the same way: progress saved, report written.
+    std::signal(SIGHUP, OnSignal);
     auto store = OpenStore(DataDirOf(opt));
+    // The game's writes queue during a frame and are committed together once it is drawn.
+    if (store) {
+        store->SetDeferred(true);
+        game::SaveNotice::Install(*store);
+    }
     engine::Prefs::Use(store.get());
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
@@ -234,8 +246,6 @@ int Run(const Options& opt) {
                 view->window().StopTextInput();
         };
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     SceneTrail trail;
     world.AddSystem(&trail);
@@ -294,10 +304,12 @@ int Run(const Options& opt) {
             }
             view->Present();
         }
+        engine::Prefs::Flush();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     world.NotifyQuit();
+    engine::Prefs::Flush();
     if (!opt.report.empty()) {
         std::ofstream f(opt.report);
         auto report = Report(static_cast<int>(frames), wall, trail);

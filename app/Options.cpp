@@ -96,6 +96,11 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
         std::string v;
         if (a == "--data-dir") {
             if (!value(a, v)) return false;
+            // An empty value would quietly mean the real data folder, the opposite of what was likely meant.
+            if (v.empty()) {
+                error = "--data-dir needs a folder; an empty value is not one";
+                return false;
+            }
             o.dataDir = v;
         } else if (o.prefsCommand) {
             o.prefsArgs.push_back(a);
