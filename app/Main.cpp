@@ -18,6 +18,7 @@
 #include "app/report/MiniGameReport.hpp"
 #include "app/report/SanityReport.hpp"
 #include "app/report/ProgressReport.hpp"
+#include "app/report/FrameFigures.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -289,9 +290,12 @@ int Run(const Options& opt) {
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
+            const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
             report::TakeCityCensus();
             sanity::Sample();
+            report::FrameFigures::Get().AddLogicStep(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             ++frames;
         }
         if (view) {
@@ -305,6 +309,7 @@ int Run(const Options& opt) {
             view->Present();
         }
         engine::Prefs::Flush();
+        report::FrameFigures::Get().MarkFirstFrame();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -314,6 +319,7 @@ int Run(const Options& opt) {
         std::ofstream f(opt.report);
         auto report = Report(static_cast<int>(frames), wall, trail);
         if (view) view->AddToReport(report);
+        report::FrameFigures::Get().AddToReport(report);
         f << report.dump(2) << "\n";
         if (!f) {
             engine::Log::Error("could not write the report to {}", opt.report.string());

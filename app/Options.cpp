@@ -39,7 +39,7 @@ const char* UsageText() {
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
-           "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
+           "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
            "  --verbose, -v     log everything, sound library messages included\n"
