@@ -5,6 +5,11 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyVehicle.hpp"
+#include "game/army/ArmyVehicleManager.hpp"
+#include "game/army/BulletController.hpp"
+#include "game/army/HelicopterManager.hpp"
+#include "game/army/TankVehicle.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
@@ -18,6 +23,7 @@
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -66,6 +72,12 @@ void RegisterGameComponents() {
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
     r.Add<ArmyManager>("ArmyManager");
+    r.Add<ArmyVehicle>("ArmyVehicle");
+    r.Add<TankVehicle>("TankVehicle");
+    r.Add<ArmyVehicleManager>("ArmyVehicleManager");
+    r.Add<HelicopterManager>("HelicopterManager");
+    r.Add<BulletController>("BulletController");
+    r.Add<ArmyFactory>("ArmyFactory");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
