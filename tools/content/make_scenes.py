@@ -9,6 +9,8 @@ import math
 import os
 import random
 
+import army as army_content
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
 BUILD = ["Main", "Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox", "MiniGame"]
@@ -1425,6 +1427,7 @@ def level_scene(index, name, seconds, missions, spells, army, city):
         sound_manager(),
         effect_pools(),
     ] + weapons + stage(city, index)
+    army_content.add_factory(objects)
     return {"scene": name, "objects": objects}
 
 
@@ -1492,6 +1495,7 @@ def main():
                "playerPrefabs": DINOSAURS,
                "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS],
                "houseBroken": "rubble"}
+    manager.update(army_content.data_manager_fields())
     for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
                           ("bigExplosive", "explosion_big")):
         if have(effect):
@@ -1503,12 +1507,16 @@ def main():
     templates.update(prop_templates())
     templates.update(tree_templates())
     templates.update(vehicle_templates())
+    templates.update(army_content.templates())
+    army_content.patch_templates(templates)
     templates.update({f"person_{i}": person_template(i) for i in range(len(PEOPLE))})
     templates.update(weapon_templates())
     for name, node_ in templates.items():
         write(f"templates/{name}.json", node_)
     write("anim/person.json", person_clips())
     write("anim/controllers/person.json", person_controller())
+    for path, data in army_content.clip_files():
+        write(path, data)
 
     write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
     for i in range(1, 6):
