@@ -62,6 +62,7 @@ engine::GameObject* ArmyFactory::SpawnArmy(ArmyType at, const glm::vec3& pos) {
     unit->transform().localPosition = pos + glm::vec3(static_cast<float>(dx), 0.0f, static_cast<float>(dz));
     unit->SetActive(true);
     ArmyStats::Get().spawned[static_cast<size_t>(at)] += 1;
+    if (onSpawn) onSpawn(at, *unit);
     return unit;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.hpp"
@@ -28,6 +29,8 @@ public:
     engine::Handle<engine::GameObject> helicopter, tank, armyCar, policeCar, ambulance, armyRPG, armyRife, armySniper,
         armySubmachine, armyShotgun;
     int count = 0;  // children of the holder searched last
+    // Told of every unit SpawnArmy hands out, once it is active (tools and tests watch the waves).
+    std::function<void(ArmyType, engine::GameObject&)> onSpawn;
 
     void Awake() override;
 

@@ -202,7 +202,7 @@ engine::Routine MapController::ShowWarning() {
 }
 
 engine::Routine MapController::SpawnArmyRoutine(int wave) {
-    engine::Log::Info("level {}: army wave {} called", level, wave);
+    engine::Log::Info("level {}: army wave {} called, {} s left", level, wave, secondPerMap);
     ArmyStats::Get().waves.push_back(wave);
     const WavePlan plan = ArmyWave(wave);
     for (int i = 0; i < plan.batches; ++i) {
