@@ -19,6 +19,7 @@
 #include "app/report/SanityReport.hpp"
 #include "app/report/ProgressReport.hpp"
 #include "app/report/FrameFigures.hpp"
+#include "app/report/ArmyReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -141,6 +142,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
     AddProgressReport(r, trail);
+    app::AddArmyReport(r);
     return r;
 }
 

@@ -5,6 +5,11 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyVehicle.hpp"
+#include "game/army/ArmyVehicleManager.hpp"
+#include "game/army/BulletController.hpp"
+#include "game/army/HelicopterManager.hpp"
+#include "game/army/TankVehicle.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
@@ -22,6 +27,7 @@
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/DeadZone.hpp"
+#include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -99,6 +105,12 @@ void RegisterGameComponents() {
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
+    r.Add<ArmyVehicle>("ArmyVehicle");
+    r.Add<TankVehicle>("TankVehicle");
+    r.Add<ArmyVehicleManager>("ArmyVehicleManager");
+    r.Add<HelicopterManager>("HelicopterManager");
+    r.Add<BulletController>("BulletController");
+    r.Add<ArmyFactory>("ArmyFactory");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });

@@ -14,6 +14,8 @@ import types
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_ui  # noqa: E402
 
+import army as army_content
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
 BUILD = ["Main", "Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox", "MiniGame"]
@@ -37,17 +39,19 @@ LEVELS = {
             army=[1000, 3000, 6000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
-    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10)], spells=[180, 120, 60],
+    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10), ("Soldier", 8)], spells=[180, 120, 60],
             army=[1200, 3500, 7000],
             city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
-    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14)], spells=[200, 140, 80, 30],
+    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14), ("Soldier", 15),
+                                             ("ArmyCar", 2)], spells=[200, 140, 80, 30],
             army=[1500, 4000, 8000],
             city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08,
                       patterns=["2x2", "2x2", "3x2", "tower"], furniture=0.55, people=110, cars=30, trucks=5,
                       near=(6, 20))),
-    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20)], spells=[250, 180, 120, 60],
+    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20), ("Soldier", 20),
+                                             ("ArmyCar", 3), ("Tank", 1)], spells=[250, 180, 120, 60],
             army=[2000, 5000, 10000],
             city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06,
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
@@ -1453,6 +1457,7 @@ def level_scene(index, name, seconds, missions, spells, army, city):
         sound_manager(),
         effect_pools(),
     ] + weapons + stage(city, index)
+    army_content.add_factory(objects)
     return {"scene": name, "objects": objects}
 
 
@@ -1527,6 +1532,7 @@ def main():
                "playerPrefabs": DINOSAURS,
                "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS],
                "houseBroken": "rubble"}
+    manager.update(army_content.data_manager_fields())
     for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
                           ("bigExplosive", "explosion_big")):
         if have(effect):
@@ -1538,12 +1544,16 @@ def main():
     templates.update(prop_templates())
     templates.update(tree_templates())
     templates.update(vehicle_templates())
+    templates.update(army_content.templates())
+    army_content.patch_templates(templates)
     templates.update({f"person_{i}": person_template(i) for i in range(len(PEOPLE))})
     templates.update(weapon_templates())
     for name, node_ in templates.items():
         write(f"templates/{name}.json", node_)
     write("anim/person.json", person_clips())
     write("anim/controllers/person.json", person_controller())
+    for path, data in army_content.clip_files():
+        write(path, data)
 
     import menu
     menu.write_all(write, write_bytes)
