@@ -12,6 +12,25 @@
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/scene/ContentPaths.hpp"
+
+namespace {
+
+// The content's icon.png, the same picture the desktop's launcher shows; a window without it still plays.
+void SetWindowIcon(engine::Window& window, const std::filesystem::path& contentDir) {
+    std::string error;
+    const std::filesystem::path root = engine::FindContentRoot(contentDir, error);
+    if (root.empty()) return;
+    const auto icon = engine::Texture::Load(root / "icon.png", error);
+    if (!icon) {
+        engine::Log::Warning("window icon: {}", error);
+        return;
+    }
+    window.SetIcon(icon->width(), icon->height(), icon->pixels());
+}
+
+}  // namespace
 
 std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& error) {
     engine::WindowOptions wo;
@@ -31,6 +50,7 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
                           view->renderer_.rendererName(), quality);
     }
     view->renderer_.SetQuality(quality);
+    SetWindowIcon(*view->window_, o.contentDir);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
     engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, quality);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -108,6 +111,33 @@ void AddMesh(NavGeometry& g, const Pose& pose, const MeshCollider& mc) {
     }
 }
 
+// Scenery further out than this (in metres) is a content mistake, and it would overflow the bake's cell
+// counts, which are ints.
+constexpr float MAX_SCENERY_COORD = 1.0e6f;
+
+std::string PathOf(const GameObject& go) {
+    std::string path;
+    for (const GameObject* g = &go; g != nullptr; g = g->parent()) path.insert(0, "/" + g->name);
+    return path;
+}
+
+// Drops what one collider added when any of it lies outside the usable range (or is not a number).
+void KeepIfInRange(NavGeometry& g, size_t vertexMark, size_t indexMark, const GameObject& go, const char* shape) {
+    for (size_t i = vertexMark; i < g.vertices.size(); ++i) {
+        const glm::vec3& v = g.vertices[i];
+        if (std::fabs(v.x) <= MAX_SCENERY_COORD && std::fabs(v.y) <= MAX_SCENERY_COORD &&
+            std::fabs(v.z) <= MAX_SCENERY_COORD)
+            continue;
+        Log::Warning(
+            "navigation bake: the {} collider of '{}' reaches ({}, {}, {}), beyond {} m from the origin; it is left "
+            "out of the walkable surface",
+            shape, PathOf(go), v.x, v.y, v.z, MAX_SCENERY_COORD);
+        g.vertices.resize(vertexMark);
+        g.indices.resize(indexMark);
+        return;
+    }
+}
+
 void Gather(const GameObject& go, NavGeometry& out) {
     if (!go.activeInHierarchy()) return;
     bool posed = false;
@@ -119,6 +149,8 @@ void Gather(const GameObject& go, NavGeometry& out) {
             pose = WorldPose(go);
             posed = true;
         }
+        const size_t vertexMark = out.vertices.size(), indexMark = out.indices.size();
+        static constexpr const char* SHAPES[] = {"box", "sphere", "capsule", "mesh"};
         switch (c->shape()) {
             case Collider::Shape::Box:
                 AddBox(out, pose, static_cast<const BoxCollider&>(*c));
@@ -142,6 +174,7 @@ void Gather(const GameObject& go, NavGeometry& out) {
                 AddMesh(out, pose, static_cast<const MeshCollider&>(*c));
                 break;
         }
+        KeepIfInRange(out, vertexMark, indexMark, go, SHAPES[static_cast<int>(c->shape()) & 3]);
     }
     for (const auto& child : go.children()) Gather(*child, out);
 }
@@ -163,6 +196,7 @@ NavMeshSurface::NavMeshSurface(const NavMeshSurface& o)
       tileSize(o.tileSize),
       minIslandArea(o.minIslandArea),
       bakeOnLoad(o.bakeOnLoad),
+      storedMesh(o.storedMesh),
       mesh_(std::make_unique<NavMesh>()) {}
 
 NavMeshSurface::~NavMeshSurface() {
@@ -194,11 +228,78 @@ void NavMeshSurface::OnDisable() {
     NavMesh::SetCurrent(fallback);
 }
 
+namespace {
+std::string& ContentRootStore() {
+    static std::string root;
+    return root;
+}
+}  // namespace
+
+void NavMeshSurface::SetContentRoot(std::string root) { ContentRootStore() = std::move(root); }
+const std::string& NavMeshSurface::contentRoot() { return ContentRootStore(); }
+
 void NavMeshSurface::Start() {
     if (loadBakeTried_ || !bakeOnLoad) return;
     loadBakeTried_ = true;
+    std::string why;
+    if (!storedMesh.empty() && LoadStored(why)) return;
     std::string error;
-    if (!Bake(error)) Log::Error("{}", error);
+    if (!Bake(error, why)) Log::Error("{}", error);
+}
+
+bool NavMeshSurface::LoadStored(std::string& why) {
+    const std::filesystem::path path = std::filesystem::path(contentRoot()) / storedMesh;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        why = fmt::format("the stored mesh {} is missing", path.string());
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    bool stale = false;
+    std::string error;
+    if (!CheckFields(error)) return false;
+    if (!mesh_->Load(bytes, CurrentGeometryHash(), stale, error)) {
+        why = fmt::format("the stored mesh {} is {}: {}", path.string(), stale ? "stale" : "unreadable", error);
+        return false;
+    }
+    if (liveIndex_ >= 0) NavMesh::SetCurrent(mesh_.get());
+    return true;
+}
+
+uint64_t NavMeshSurface::CurrentGeometryHash() const {
+    NavGeometry geometry;
+    GatherScenery(geometry);
+    return NavMesh::GeometryHash(geometry, Settings());
+}
+
+bool NavMeshSurface::BakeAndStore(const std::string& path, std::string& error) {
+    if (!Bake(error, "")) return false;
+    return Store(path, CurrentGeometryHash(), error);
+}
+
+bool NavMeshSurface::Store(const std::string& path, uint64_t geometryHash, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!mesh_->Save(geometryHash, bytes, error)) return false;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) {
+        error = fmt::format("NavMeshSurface on '{}': cannot write {}", ObjectPath(), path);
+        return false;
+    }
+    return true;
+}
+
+NavBuildSettings NavMeshSurface::Settings() const {
+    NavBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.maxSlope = maxSlope;
+    s.maxClimb = maxClimb;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.tileSize = tileSize;
+    s.minIslandArea = minIslandArea;
+    return s;
 }
 
 void NavMeshSurface::BakePending() {
@@ -236,7 +337,9 @@ void NavMeshSurface::GatherScenery(NavGeometry& out) const {
     for (const auto& root : scene->roots()) Gather(*root, out);
 }
 
-bool NavMeshSurface::Bake(std::string& error) {
+bool NavMeshSurface::Bake(std::string& error) { return Bake(error, ""); }
+
+bool NavMeshSurface::Bake(std::string& error, const std::string& why) {
     const auto started = std::chrono::steady_clock::now();
     if (!CheckFields(error)) return false;
     NavGeometry geometry;
@@ -248,27 +351,25 @@ bool NavMeshSurface::Bake(std::string& error) {
             ObjectPath());
         return false;
     }
-    NavBuildSettings s;
-    s.agentRadius = agentRadius;
-    s.agentHeight = agentHeight;
-    s.maxSlope = maxSlope;
-    s.maxClimb = maxClimb;
-    s.cellSize = cellSize;
-    s.cellHeight = cellHeight;
-    s.tileSize = tileSize;
-    s.minIslandArea = minIslandArea;
-    std::string why;
-    if (!mesh_->Build(geometry, s, why)) {
-        error = fmt::format("NavMeshSurface on '{}': bake failed: {}", ObjectPath(), why);
+    const NavBuildSettings s = Settings();
+    std::string failed;
+    if (!mesh_->Build(geometry, s, failed)) {
+        error = fmt::format("NavMeshSurface on '{}': bake failed: {}", ObjectPath(), failed);
         return false;
     }
     if (liveIndex_ >= 0) NavMesh::SetCurrent(mesh_.get());
+    if (storeBakes && !storedMesh.empty()) {
+        const std::filesystem::path path = std::filesystem::path(contentRoot()) / storedMesh;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (!Store(path.string(), NavMesh::GeometryHash(geometry, s), error)) return false;
+    }
     const NavBakeStats& st = mesh_->stats();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     Log::Info(
         "NavMeshSurface on '{}': baked {} polygons in {} tiles from {} triangles in {:.1f} ms ({} polygons on "
-        "unreachable pieces left out)",
-        ObjectPath(), st.polygons, st.tiles, st.triangles, ms, st.disabledPolygons);
+        "unreachable pieces left out){}",
+        ObjectPath(), st.polygons, st.tiles, st.triangles, ms, st.disabledPolygons, why.empty() ? "" : "; " + why);
     return true;
 }
 

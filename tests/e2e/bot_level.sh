@@ -31,7 +31,13 @@ seconds=$(grep -o '"secondsLeft":[0-9-]*' <<<"$flat" | cut -d: -f2)
 
 # The same seed and inputs give the same game.
 play second
-strip() { grep -v '"wallSeconds"' "$1"; }
+# Times measured on the clock differ run to run; everything the game did must not.
+strip() {
+  python3 -c 'import json, sys
+r = json.load(open(sys.argv[1]))
+for k in ("wallSeconds", "loadMs", "logicMs"): r.pop(k, None)
+print(json.dumps(r, indent=1))' "$1"
+}
 diff <(strip "$work/first.json") <(strip "$work/second.json") >/dev/null \
   || fail "two runs with seed 1 differ: $(diff <(strip "$work/first.json") <(strip "$work/second.json"))"
 echo "bot won level 1 with $seconds s left; replay identical"
