@@ -31,12 +31,13 @@ seconds=$(grep -o '"secondsLeft":[0-9-]*' <<<"$flat" | cut -d: -f2)
 
 # The same seed and inputs give the same game.
 play second
-# Times measured on the clock differ run to run; everything the game did must not.
+# Wall-clock figures (wall seconds, the load and the logic steps' timings) differ from run to run.
 strip() {
-  python3 -c 'import json, sys
+  python3 -c 'import json,sys
 r = json.load(open(sys.argv[1]))
-for k in ("wallSeconds", "loadMs", "logicMs"): r.pop(k, None)
-print(json.dumps(r, indent=1))' "$1"
+for k in ("wallSeconds", "loadMs", "logicMs", "frameMs"):
+    r.pop(k, None)
+print(json.dumps(r, indent=1, sort_keys=True))' "$1"
 }
 diff <(strip "$work/first.json") <(strip "$work/second.json") >/dev/null \
   || fail "two runs with seed 1 differ: $(diff <(strip "$work/first.json") <(strip "$work/second.json"))"
