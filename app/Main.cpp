@@ -301,10 +301,12 @@ int Run(const Options& opt) {
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
+            const double stepCpuStart = report::FrameFigures::ThreadCpuSeconds();
             world.Step(engine::Time::LOGIC_FRAME);
             // The step alone: the report's own sampling below is not the game's cost.
             report::FrameFigures::Get().AddLogicStep(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+            report::FrameFigures::Get().AddLogicStepCpu(report::FrameFigures::ThreadCpuSeconds() - stepCpuStart);
             report::TakeCityCensus();
             sanity::Sample();
             // The level is awake after its first frame: its first physics step's set-up joins the load.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 namespace report {
@@ -49,6 +50,20 @@ void FrameFigures::AddLogicStep(double seconds) {
     logicSeconds_.push_back(seconds);
 }
 
+void FrameFigures::AddLogicStepCpu(double seconds) {
+    if (!firstCpuSeen_) {
+        firstCpuSeen_ = true;
+        return;
+    }
+    logicCpuSeconds_.push_back(seconds);
+}
+
+double FrameFigures::ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void FrameFigures::MarkFirstFrame() {
     if (loadSeconds_ < 0.0) loadSeconds_ = SecondsSinceStart();
 }
@@ -58,6 +73,8 @@ void FrameFigures::AddToReport(nlohmann::ordered_json& r) const {
     const Summary s = Summarise(logicSeconds_);
     r["logicMs"] = {
         {"p50", Ms(s.p50)}, {"p99", Ms(s.p99)}, {"max", Ms(s.max)}, {"mean", Ms(s.mean)}, {"steps", s.count}};
+    const Summary c = Summarise(logicCpuSeconds_);
+    r["logicCpuMs"] = {{"p50", Ms(c.p50)}, {"p99", Ms(c.p99)}, {"max", Ms(c.max)}};
 }
 
 void FrameFigures::Reset() { *this = FrameFigures{}; }

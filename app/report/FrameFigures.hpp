@@ -29,17 +29,23 @@ public:
     // the run, which wakes the level (its Start calls, the scenery merge, the navigation bake), belongs
     // to the load and is kept apart from the series.
     void AddLogicStep(double seconds);
+    // The same step's CPU time on the calling thread: what the step cost without the time the thread
+    // waited for a core on a busy machine.
+    void AddLogicStepCpu(double seconds);
+    // CPU seconds the calling thread has used so far.
+    static double ThreadCpuSeconds();
     // The first frame is out (shown on the screen, or stepped when headless): loadMs ends here. Later
     // calls do nothing.
     void MarkFirstFrame();
 
-    // "loadMs" and "logicMs" {p50, p99, max, mean}.
+    // "loadMs", "logicMs" {p50, p99, max, mean} and "logicCpuMs" {p50, p99, max}.
     void AddToReport(nlohmann::ordered_json& report) const;
 
     void Reset();
 
 private:
-    std::vector<double> logicSeconds_;
+    std::vector<double> logicSeconds_, logicCpuSeconds_;
+    bool firstCpuSeen_ = false;
     bool firstStepSeen_ = false;
     double loadSeconds_ = -1.0;
 };
