@@ -186,8 +186,10 @@ int Run(const Options& opt) {
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
     Options shown = opt;
-    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
+        shown.qualityGiven = true;  // the player's own choice: a software renderer does not override it
+    }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
