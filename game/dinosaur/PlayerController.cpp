@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/core/Layers.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -34,6 +35,7 @@ float Vertical() {
 
 void PlayerController::Start() {
     Instance = this;
+    gameObject()->layer = PLAYER_LAYER;
     walk = speedRun;
     run = 2.0f * speedRun;
     anim = gameObject()->GetComponent<engine::Animation>();

@@ -809,8 +809,10 @@ def person_template(i):
                 mesh("Face", (0, 0.16, 0), (0.22, 0.24, 0.22), skin),
                 mesh("Hair", (0, 0.27, -0.02), (0.24, 0.07, 0.25), hair)])])])
     return {"name": f"person_{i}", "tag": "People",
+            # Alive, people run on the level they stand on: what they run into pushes them aside, never up
+            # onto it. The game frees the height when one is trampled, and the corpse falls.
             "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 1, "freezeRotation": True,
-                            "useGravity": False},
+                            "useGravity": True, "constraints": ["FreezePositionY"]},
                            {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
                             "direction": 1},
                            {"type": "PeopleManager"},
@@ -1295,6 +1297,8 @@ class City:
 
 
 WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+# Deep enough that nothing pressed into the ground comes out under it: it is pushed back up instead.
+GROUND_DEPTH = 20.0
 EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
 EDGE_WALL = (2.0, 40.0)  # thickness and height
 
@@ -1336,8 +1340,9 @@ def stage(city, index):
     # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
     # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
-        {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        {"name": "GroundCollider", "transform": {"position": [0, -GROUND_DEPTH / 2, 0]},
+         "components": [{"type": "BoxCollider", "size": [round(ground), GROUND_DEPTH, round(ground)]}]}] +
+        city.colliders +
         edge_walls(city.extent + EDGE_MARGIN)})
     objects.append({"name": "Navigation", "components": [
         {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
