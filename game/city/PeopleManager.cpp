@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/Layers.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -63,7 +64,7 @@ engine::Routine PeopleManager::Movement(engine::Handle<engine::GameObject> playe
 }
 
 void PeopleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     isDead = true;
     Dead();
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::People);

@@ -62,7 +62,7 @@ void Vehicle::HideWreck() {
 }
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay_ <= now)
         isDelay_ = false;
@@ -156,7 +156,11 @@ engine::Routine PoliceCar::Movement() {
             glm::vec3 flat = target - here;
             flat.y = 0.0f;
             if (glm::length(flat) > 1e-4f) transform().SetRotation(glm::quatLookAt(-glm::normalize(flat), {0, 1, 0}));
-            if (navMesh) navMesh->SetDestination(target);
+            if (navMesh) {
+                navMesh->SetDestination(target);
+                // Stopped near the dinosaur last time: it moved off, so the chase goes on.
+                navMesh->isStopped = false;
+            }
             timeUpdate = 1.0f;
         }
     }
@@ -164,7 +168,7 @@ engine::Routine PoliceCar::Movement() {
 }
 
 void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     GetHit(static_cast<float>(TouchDamage(c)));
 }
 

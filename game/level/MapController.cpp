@@ -7,8 +7,13 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyStats.hpp"
+#include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
+#include "game/level/ArmyFactory.hpp"
+#include "game/level/ArmyWaves.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -197,9 +202,27 @@ engine::Routine MapController::ShowWarning() {
 }
 
 engine::Routine MapController::SpawnArmyRoutine(int wave) {
-    // The units themselves arrive with the army's factory; until then a wave is only announced.
-    engine::Log::Info("level {}: army wave {} called", level, wave);
-    co_return;
+    engine::Log::Info("level {}: army wave {} called, {} s left", level, wave, secondPerMap);
+    ArmyStats::Get().waves.push_back(wave);
+    const WavePlan plan = ArmyWave(wave);
+    for (int i = 0; i < plan.batches; ++i) {
+        for (const WaveUnit& u : plan.units) {
+            if (u.lastBatch >= 0 && i > u.lastBatch) continue;
+            const int k = engine::Random::Range(0, 2);
+            ArmyFactory* factory = ArmyFactory::Get();
+            const engine::GameObject* at =
+                static_cast<size_t>(k) < pos.size() ? pos[static_cast<size_t>(k)].Get() : nullptr;
+            if (factory == nullptr || at == nullptr) continue;
+            engine::GameObject* unit = factory->SpawnArmy(u.type, at->transform().position());
+            if (unit != nullptr && u.marked) MarkWave3(*unit);
+        }
+        co_await engine::Wait{WAVE_BATCH_SECONDS};
+    }
+}
+
+void MapController::MarkWave3(engine::GameObject& unit) {
+    if (auto* soldier = unit.GetComponent<ArmyManager>()) soldier->wave = 3;
+    if (auto* vehicle = unit.GetComponent<Vehicle>()) vehicle->wave = 3;
 }
 
 void MapController::NextLv() {
@@ -238,12 +261,33 @@ void MapController::Retry() {
 
 void MapController::BackToMenu() {
     engine::Time::SetTimeScale(1.0f);
+    CreditWin();
     if (DataManager* data = DataManager::Get()) {
         if (ScoreManager* score = ScoreManager::Get()) data->ApplyHighScore(level, score->totalScore);
         data->SaveDataTimeReward();
     }
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
     engine::World::Get().LoadScene(0);
+}
+
+// A won level pays out when it is left by any way: the win screen's menu button and closing the game
+// on it credit what the next-level button would have (once: the HUD's guard holds it).
+void MapController::CreditWin() {
+    UIMapManager* hud = UIMapManager::Get();
+    const ScoreManager* score = ScoreManager::Get();
+    if (hud == nullptr || hud->outcome != UIMapManager::Outcome::Win || score == nullptr) return;
+    hud->CreditExperience(score->totalScore);
+}
+
+void MapController::OnApplicationQuit() {
+    CreditWin();
+    const UIMapManager* hud = UIMapManager::Get();
+    DataManager* data = DataManager::Get();
+    const ScoreManager* score = ScoreManager::Get();
+    if (hud == nullptr || hud->outcome != UIMapManager::Outcome::Win || data == nullptr || score == nullptr) return;
+    data->ApplyHighScore(level, score->totalScore);
+    // The store is written before the game's managers go: the high-score list with it.
+    data->SaveDataTimeReward();
 }
 
 void MapController::ResetData() {

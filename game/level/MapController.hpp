@@ -43,6 +43,8 @@ public:
     void Retry();
     void BackToMenu();
     void ResetData();
+    // Closing the game on the win screen keeps what the win earned.
+    void OnApplicationQuit() override;
 
     // The counter and mission slot of a kind; null for a value outside the enumeration.
     int* Counter(int type);
@@ -54,9 +56,12 @@ public:
     static void Describe(engine::TypeBuilder<MapController>& t);
 
 private:
+    void CreditWin();
     engine::Routine CountDownStep();
     engine::Routine ShowWarning();
     engine::Routine SpawnArmyRoutine(int wave);
+    // The wave-3 mark on a unit just handed out (its soldier or vehicle component).
+    static void MarkWave3(engine::GameObject& unit);
     void CheckSceneData() const;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
@@ -69,6 +70,7 @@ void UIMapManager::Start() {
     if (score) scoreAnim = score->gameObject()->GetComponent<engine::Animator>();
     if (titleTable) titleAnim = titleTable->gameObject()->GetComponent<engine::Animator>();
     timeOut = 99999.0f;
+    DesktopSettings::Apply();
     StartRoutine(InitHealthBar());
     Show(notiTable, false);
 }
@@ -90,6 +92,11 @@ void UIMapManager::HandleKeys() {
     const auto* events = engine::EventSystem::current();
     const bool focused = events != nullptr && events->focused() != nullptr;
     if (levelEnded) return;
+    // A player called away finds the level paused; coming back leaves it paused until they resume.
+    const bool briefing = panelMission && panelMission->activeSelf();
+    if (in.focusLost() && DesktopSettings::PauseOnFocusLoss() && !briefing &&
+        !(panelSetting && panelSetting->activeSelf()))
+        OpenPausePanel();
     if (panelMission && panelMission->activeSelf()) {
         // Keyboard and pad players start from the briefing without aiming at its button.
         if (confirmKey && !focused) BackToGame(1);
@@ -269,7 +276,14 @@ void UIMapManager::GameOver() {
     MapController* map = MapController::Get();
     ScoreManager* s = ScoreManager::Get();
 
+    // The open combo is settled first, so the panel shows the score that is credited.
+    if (s != nullptr) {
+        s->totalScore += countObiects * s->curScore;
+        s->curScore = 0;
+    }
+    countObiects = 0;
     ShowEndPanel("Time is over");
+    if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
         if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
@@ -279,11 +293,6 @@ void UIMapManager::GameOver() {
     LayOut(Screen::GameOver);
 
     if (map != nullptr) map->isGameOver = true;
-    if (s != nullptr) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
     CreditExperience(s != nullptr ? s->totalScore : 0);
     StartRoutine(StopTimeAfter(1.0f));
     ShowReview();
@@ -299,6 +308,9 @@ void UIMapManager::NextLv() {
     const bool sandbox = data != nullptr && data->isCustomMap;
 
     StartRoutine(StopTimeAfter(1.0f));
+    // The open combo is settled first, so the panel shows the score that is credited and saved.
+    // The combo's own fields keep their values here; only the total banks it.
+    if (s != nullptr) s->totalScore += countObiects * s->curScore;
     ShowEndPanel("You win");
     LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
     if (titleAnim) titleAnim->SetTrigger("win");
@@ -309,8 +321,6 @@ void UIMapManager::NextLv() {
     }
 
     if (map != nullptr) map->isGameOver = true;
-    // The combo's own fields keep their values here; only the total banks it.
-    if (s != nullptr) s->totalScore += countObiects * s->curScore;
     if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
     if (!sandbox && map != nullptr && engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
         engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
@@ -330,6 +340,7 @@ void UIMapManager::BackToGame(int i) {
     }
     Show(mainGame, true);
     if (SoundManager* sound = SoundManager::Get()) sound->PlayAll();
+    if (PlayerController* p = PlayerController::Get()) p->ResumeSound();
     if (i != 0)
         Show(panelMission, false);
     else
@@ -359,6 +370,7 @@ void UIMapManager::OpenPausePanel() {
     Show(panelSetting, true);
     SetText(titleTable, "Paused");
     if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
+    if (PlayerController* p = PlayerController::Get()) p->PauseSound();
     engine::Time::SetTimeScale(0.0f);
     const ScoreManager* s = ScoreManager::Get();
     SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));
