@@ -238,12 +238,16 @@ TEST_P(PropScoreTest, APropScoresOnceUntilItReturns) {
     EXPECT_EQ(factory->medium->childCount(), explosions);
     RunSeconds(3.1f);  // back in place, and the combo banked meanwhile
     EXPECT_EQ(go->transform().position(), glm::vec3(5.0f, 0.0f, 5.0f));
-    if (explosions == 1) ASSERT_FALSE(factory->medium->GetChild(0)->activeSelf()) << "the first blast is over";
+    if (explosions == 1) {
+        ASSERT_FALSE(factory->medium->GetChild(0)->activeSelf()) << "the first blast is over";
+    }
     prop->GetAttack();
     EXPECT_EQ(score->curScore, GetParam().points);
     EXPECT_EQ(factory->medium->childCount(), explosions == 1 ? 1 : 0);  // the first explosion is free again
     // A gas tank back in place explodes again: the pooled blast goes off once more.
-    if (explosions == 1) EXPECT_TRUE(factory->medium->GetChild(0)->activeSelf());
+    if (explosions == 1) {
+        EXPECT_TRUE(factory->medium->GetChild(0)->activeSelf());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(City, PropScoreTest,
