@@ -245,6 +245,12 @@ TEST_F(DinosaurTest, PauseStopsMovementAndTurning) {
     Frames(5);
     EXPECT_EQ(dino->transform().position(), at);
     EXPECT_EQ(dino->transform().rotation(), facing);
+    // Held by the level's pause flag alone (as in the briefing), with the stick still on screen.
+    hud->BackToGame(0);
+    map->isPause = true;
+    Frames(5);
+    EXPECT_EQ(dino->transform().position(), at);
+    EXPECT_EQ(dino->transform().rotation(), facing);
 }
 
 // Once the level is over, or the dinosaur dead, nothing it does changes the level: hits on it, bites,

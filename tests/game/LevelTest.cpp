@@ -262,9 +262,10 @@ TEST_F(LevelTest, AWinBeforeTheDinosaursDelayedDeathStaysAWin) {
     score->totalScore = 200;
     dino->GetHit(dino->health);
     ASSERT_TRUE(dino->isDead);
+    RunSeconds(1.5f);  // time stops a second after the win: the death's two seconds end before that
     Destroyed(TypeMission::Car);
     ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
-    RunSeconds(2.2f);
+    RunSeconds(1.2f);
     EXPECT_EQ(hud->outcome, UIMapManager::Outcome::Win);
     EXPECT_EQ(hud->titleTable->text, "You win");
     EXPECT_FLOAT_EQ(Exp(), 0.0f) << "the game-over credit does not come";
