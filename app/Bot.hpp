@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/BotMenu.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 
@@ -17,6 +18,9 @@ public:
     explicit Bot(uint64_t seed) : rng_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
+
+    // The run came through the menu: the bot also plays the menu and goes on after a level ends.
+    bool throughMenu = false;
 
     // Targets chosen so far, for the report.
     int targetsChosen() const { return targetsChosen_; }
@@ -40,4 +44,5 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    BotMenu menu_;
 };

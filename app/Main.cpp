@@ -233,6 +233,7 @@ int Run(const Options& opt) {
     ScriptedTaps taps(opt.taps);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
+    if (bot) bot->throughMenu = opt.scene < 0;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
     const bool fixedRun = opt.headless || opt.frames || opt.seconds;
