@@ -11,10 +11,15 @@
 #include <thread>
 
 #include "app/Bot.hpp"
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/MiniGameReport.hpp"
+#include "app/report/SanityReport.hpp"
 #include "app/report/ProgressReport.hpp"
+#include "app/report/FrameFigures.hpp"
+#include "app/report/ArmyReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -35,6 +40,7 @@
 #include "game/GameTypes.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/SaveNotice.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -130,15 +136,22 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
                        {"health", p->health},
                        {"dead", p->isDead}};
     }
+    report::AddMiniGameReport(r);
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
+    sanity::AddToReport(r);
     AddProgressReport(r, trail);
+    app::AddArmyReport(r);
     return r;
 }
 
 int Run(const Options& opt) {
     std::string error;
+    if (!CheckRunOutputs(opt, error)) {
+        engine::Log::Error("{}", error);
+        return 1;
+    }
     const auto contentRoot = engine::FindContentRoot(opt.contentDir, error);
     if (contentRoot.empty()) {
         engine::Log::Error("{}", error);
@@ -154,7 +167,18 @@ int Run(const Options& opt) {
         return 2;
     }
 
+    // Set before the level loads, so that a signal during a long load or frame is kept and honoured at the
+    // next step rather than ending the process unsaved.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // A closed terminal ends the run the same way: progress saved, report written.
+    std::signal(SIGHUP, OnSignal);
     auto store = OpenStore(DataDirOf(opt));
+    // The game's writes queue during a frame and are committed together once it is drawn.
+    if (store) {
+        store->SetDeferred(true);
+        game::SaveNotice::Install(*store);
+    }
     engine::Prefs::Use(store.get());
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
@@ -225,8 +249,6 @@ int Run(const Options& opt) {
                 view->window().StopTextInput();
         };
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     SceneTrail trail;
     world.AddSystem(&trail);
@@ -241,6 +263,7 @@ int Run(const Options& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
+    int exitCode = 0;  // a run whose asked-for outputs could not be written fails
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
@@ -270,28 +293,41 @@ int Run(const Options& opt) {
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
+            const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
+            report::TakeCityCensus();
+            sanity::Sample();
+            report::FrameFigures::Get().AddLogicStep(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             ++frames;
         }
         if (view) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
-                if (!view->SaveScreenshot(opt.screenshot.string(), error)) engine::Log::Error("{}", error);
+                if (!view->SaveScreenshot(opt.screenshot.string(), error)) {
+                    engine::Log::Error("{}", error);
+                    exitCode = 1;
+                }
             }
             view->Present();
         }
+        engine::Prefs::Flush();
+        report::FrameFigures::Get().MarkFirstFrame();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (opt.headless && !opt.screenshot.empty())
-        engine::Log::Warning("--screenshot needs a window; a headless run draws nothing");
 
     world.NotifyQuit();
+    engine::Prefs::Flush();
     if (!opt.report.empty()) {
         std::ofstream f(opt.report);
         auto report = Report(static_cast<int>(frames), wall, trail);
         if (view) view->AddToReport(report);
+        report::FrameFigures::Get().AddToReport(report);
         f << report.dump(2) << "\n";
-        if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
+        if (!f) {
+            engine::Log::Error("could not write the report to {}", opt.report.string());
+            exitCode = 1;
+        }
     }
     game::SettingController::setFullscreen = nullptr;
     game::SettingController::isFullscreen = nullptr;
@@ -303,7 +339,7 @@ int Run(const Options& opt) {
     engine::World::Reset();
     view.reset();
     engine::Prefs::Use(nullptr);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace
@@ -323,6 +359,9 @@ int main(int argc, char** argv) {
         std::printf("stompolis %s\n", STOMPOLIS_VERSION);
         return 0;
     }
-    if (opt.prefsCommand) return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr);
+    if (opt.prefsCommand)
+        return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr, PrefsTerminalOf(std::cin));
+    engine::Log::SetThreshold(opt.logLevel);
+    StartLogFile();
     return Run(opt);
 }

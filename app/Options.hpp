@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
+
 // A scripted tap: a pointer pressed at window pixel (x, y) once `at` seconds of real game frames
 // have run, released on the next frame, or held until `until` (a finger on the stick). For tests and
 // demos that drive the game as a player would.
@@ -37,7 +39,8 @@ struct Options {
     bool displayGiven = false;  // --windowed or --fullscreen was given: it wins over the saved setting
     bool vsync = true;
     std::vector<Tap> taps;
-    std::vector<std::string> prefsArgs;  // set when the first word is "prefs"
+    engine::LogLevel logLevel = engine::LogLevel::Info;  // --verbose: Debug, --quiet: Error
+    std::vector<std::string> prefsArgs;                  // set when the first word is "prefs"
     bool prefsCommand = false;
 };
 
