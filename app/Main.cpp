@@ -15,11 +15,11 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
-#include "app/report/MiniGameReport.hpp"
-#include "app/report/SanityReport.hpp"
-#include "app/report/ProgressReport.hpp"
-#include "app/report/FrameFigures.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/FrameFigures.hpp"
+#include "app/report/MiniGameReport.hpp"
+#include "app/report/ProgressReport.hpp"
+#include "app/report/SanityReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -183,8 +183,10 @@ int Run(const Options& opt) {
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
     Options shown = opt;
-    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
+        shown.qualityGiven = true;  // the player's own choice, even on a software renderer
+    }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(

@@ -85,7 +85,7 @@ def settings_rows():
     rows = [caption("Graphics", -176)] + quality + [
         caption("Sound", -242),
         slider("Sound", rect("TL", (140, 30), (210, -252)), "soundSlider", 0, 1, 1, whole=True, color=GOOD),
-        text_node("SoundValue", rect("TL", (90, 50), (370, -242)), "Yes", 26, id_="typeSound", align="MiddleLeft"),
+        text_node("SoundValue", rect("TL", (90, 50), (398, -242)), "Yes", 26, id_="typeSound", align="MiddleLeft"),
         caption("Aiming", -308),
         slider("Aiming", rect("TL", (260, 30), (210, -318)), "aimSlider", 0.1, 1.0, 0.5),
         text_node("AimValue", rect("TL", (100, 50), (490, -308)), "0.5", 26, id_="typeSensitivity",
@@ -346,9 +346,9 @@ def daily_panel():
 
 def reward_panel():
     body = card("Card", (620, 330), "REWARD!", [
-        node("Star", rect("MC", (90, 90), (0, 30)), [image(ACCENT, "icon_star", raycast=False)]),
-        text_node("Text", rect("MC", (560, 50), (0, -40)), "", 32, id_="txtExpTimeReward", bold=True),
-        button("Ok", rect("BC", (200, 70), (0, 26)), GOOD, "OK", [call("ui", "UIMainManager.HidePanel", 4)], size=32)])
+        node("Star", rect("MC", (80, 80), (0, 50)), [image(ACCENT, "icon_star", raycast=False)]),
+        text_node("Text", rect("MC", (560, 50), (0, -18)), "", 32, id_="txtExpTimeReward", bold=True),
+        button("Ok", rect("BC", (200, 70), (0, 22)), GOOD, "OK", [call("ui", "UIMainManager.HidePanel", 4)], size=32)])
     return node("RewardPanel", rect(stretch=True), [image(DIM, "")], [body], id_="panelReward", active=False)
 
 
