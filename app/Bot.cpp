@@ -134,9 +134,14 @@ void Bot::BeforeFrame() {
     if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);
     if (enterDown_) in.SetKey(engine::Key::Enter, enterDown_ = false);
     ++frame_;
+    if (throughMenu && menu_.InMenu()) return SetStick(0.0f, 0.0f);
 
     game::UIMapManager* hud = game::UIMapManager::Get();
     const game::PlayerController* player = game::PlayerController::Get();
+    if (throughMenu && hud != nullptr && hud->levelEnded) {
+        menu_.OnEndPanel();
+        return SetStick(0.0f, 0.0f);
+    }
     if (hud == nullptr || player == nullptr || player->isDead) return SetStick(0.0f, 0.0f);
     if (hud->panelMission && hud->panelMission->activeSelf()) {
         // The briefing: read it for a second, then start.

@@ -15,11 +15,11 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
-#include "app/report/MiniGameReport.hpp"
-#include "app/report/SanityReport.hpp"
-#include "app/report/ProgressReport.hpp"
-#include "app/report/FrameFigures.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/FrameFigures.hpp"
+#include "app/report/MiniGameReport.hpp"
+#include "app/report/ProgressReport.hpp"
+#include "app/report/SanityReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -183,8 +183,10 @@ int Run(const Options& opt) {
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
     Options shown = opt;
-    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
+        shown.qualityGiven = true;  // the player's own choice, even on a software renderer
+    }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
@@ -255,6 +257,7 @@ int Run(const Options& opt) {
     ScriptedTaps taps(opt.taps);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
+    if (bot) bot->throughMenu = opt.scene < 0;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
     const bool fixedRun = opt.headless || opt.frames || opt.seconds;
