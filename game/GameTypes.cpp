@@ -5,6 +5,11 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyVehicle.hpp"
+#include "game/army/ArmyVehicleManager.hpp"
+#include "game/army/BulletController.hpp"
+#include "game/army/HelicopterManager.hpp"
+#include "game/army/TankVehicle.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
@@ -13,6 +18,7 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -21,6 +27,7 @@
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/DeadZone.hpp"
+#include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -97,6 +104,13 @@ void RegisterGameComponents() {
     r.Add<Mng_PeopleController>("Mng_PeopleController");
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
+    r.Add<FocusToggle>("FocusToggle");
+    r.Add<ArmyVehicle>("ArmyVehicle");
+    r.Add<TankVehicle>("TankVehicle");
+    r.Add<ArmyVehicleManager>("ArmyVehicleManager");
+    r.Add<HelicopterManager>("HelicopterManager");
+    r.Add<BulletController>("BulletController");
+    r.Add<ArmyFactory>("ArmyFactory");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -112,6 +126,7 @@ void RegisterGameComponents() {
     Bind<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
     Bind<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
+    Bind<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

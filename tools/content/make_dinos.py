@@ -475,7 +475,11 @@ BUILDERS = dict(trex=trex, triceratops=triceratops, stegosaurus=stegosaurus, apa
                 spinosaurus=spinosaurus, ankylosaurus=ankylosaurus, parasaurolophus=parasaurolophus,
                 allosaurus=allosaurus)
 
-# health 600..2000, damage 20..80, speedRun m/frame walking at 60 fps, speedRot deg/frame, timeSkill s,
+# Health is counted in the army's shots (a soldier's takes 40): the table's 600..2000 times
+# ARMY_HEALTH_FACTOR lets a dinosaur stand a wave while it stamps on it.
+ARMY_HEALTH_FACTOR = 2.5
+
+# health 600..2000 (before the factor), damage 20..80, speedRun m/frame walking at 60 fps, speedRot deg/frame, timeSkill s,
 # speedAudioRun footstep pitch (heavier lower), heavy picks the footstep sound.
 STATS = {
     "trex": dict(skill="bite", health=1200, damage=60, speedRun=0.15, speedRot=2.0, timeSkill=0.8, audio=1.0, heavy=True),
@@ -792,7 +796,7 @@ def city_template(name, rig, blood_template):
         "id": name,
         "tag": "Player",
         "components": [
-            {"type": "PlayerController", "skill": st["skill"], "health": st["health"], "timeSkill": st["timeSkill"],
+            {"type": "PlayerController", "skill": st["skill"], "health": int(st["health"] * ARMY_HEALTH_FACTOR), "timeSkill": st["timeSkill"],
              "speedRun": st["speedRun"], "speedRot": st["speedRot"], "speedAudioRun": st["audio"], "isReverse": False,
              "posGun": [{"ref": "gunMount0"}, {"ref": "gunMount1"}, {"ref": "gunMount2"}], "blood": {"ref": "blood"},
              "cam": {"ref": "cam"}},
