@@ -12,6 +12,7 @@
 
 #include "app/Bot.hpp"
 #include "app/DesktopPaths.hpp"
+#include "app/HouseAds.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
@@ -46,6 +47,7 @@
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/menu/SettingController.hpp"
+#include "game/services/AdsManager.hpp"
 
 namespace {
 
@@ -71,7 +73,8 @@ std::unique_ptr<engine::PrefStore> OpenStore(const std::filesystem::path& dataDi
 // Plays the --tap list: each tap presses on the first frame at or after its time and lifts on the next.
 class ScriptedTaps {
 public:
-    explicit ScriptedTaps(std::vector<Tap> taps) : taps_(std::move(taps)), down_(taps_.size(), false) {}
+    explicit ScriptedTaps(std::vector<Tap> taps)
+        : taps_(std::move(taps)), down_(taps_.size(), false), moved_(taps_.size(), false) {}
     void BeforeFrame() {
         auto& input = engine::Input::Get();
         const double now = engine::Time::unscaledTime() + 1e-9;
@@ -83,8 +86,13 @@ public:
             if (!down_[i] && now >= t.at && t.at >= 0) {
                 input.PushPointer(engine::PointerEvent::Type::Down, id, at);
                 down_[i] = true;
+                moved_[i] = false;
+            } else if (down_[i] && t.to && !moved_[i]) {
+                // A swipe drags on the frame after the press.
+                input.PushPointer(engine::PointerEvent::Type::Move, id, {t.to->first, t.to->second});
+                moved_[i] = true;
             } else if (down_[i] && now >= t.until.value_or(t.at)) {
-                input.PushPointer(engine::PointerEvent::Type::Up, id, at);
+                input.PushPointer(engine::PointerEvent::Type::Up, id, t.to ? glm::vec2{t.to->first, t.to->second} : at);
                 down_[i] = false;
                 taps_[i].at = -1;  // done
             }
@@ -95,6 +103,40 @@ private:
     static constexpr int POINTER = 90;  // above any real finger's id
     std::vector<Tap> taps_;
     std::vector<bool> down_;
+    std::vector<bool> moved_;
+};
+
+// Plays the --key list: each key goes down on the first frame at or after its time and up on the next.
+class ScriptedKeys {
+public:
+    explicit ScriptedKeys(std::vector<KeyPress> keys) : keys_(std::move(keys)), state_(keys_.size(), 0) {}
+    void BeforeFrame() {
+        auto& input = engine::Input::Get();
+        const double now = engine::Time::unscaledTime() + 1e-9;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (state_[i] == 0 && now >= keys_[i].at) {
+                input.SetKey(KeyOf(keys_[i].name), true);
+                state_[i] = 1;
+            } else if (state_[i] == 1) {
+                input.SetKey(KeyOf(keys_[i].name), false);
+                state_[i] = 2;
+            }
+        }
+    }
+
+private:
+    static engine::Key KeyOf(const std::string& n) {
+        if (n == "left") return engine::Key::Left;
+        if (n == "right") return engine::Key::Right;
+        if (n == "a") return engine::Key::A;
+        if (n == "d") return engine::Key::D;
+        if (n == "enter") return engine::Key::Enter;
+        if (n == "space") return engine::Key::Space;
+        if (n == "escape") return engine::Key::Escape;
+        return engine::Key::P;
+    }
+    std::vector<KeyPress> keys_;
+    std::vector<int> state_;  // 0 waiting, 1 down, 2 done
 };
 
 nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& trail) {
@@ -208,6 +250,8 @@ int Run(const Options& opt) {
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
+    if (opt.houseAds)
+        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<HouseAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
     std::unique_ptr<engine::Scene> first;
     if (opt.scene >= 0) {
@@ -255,6 +299,7 @@ int Run(const Options& opt) {
     SceneTrail trail;
     world.AddSystem(&trail);
     ScriptedTaps taps(opt.taps);
+    ScriptedKeys keys(opt.keys);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
     if (bot) bot->throughMenu = opt.scene < 0;
@@ -294,6 +339,7 @@ int Run(const Options& opt) {
             // The pump's events belong to the first logic frame of this display frame only.
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
+            keys.BeforeFrame();
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);

@@ -14,6 +14,14 @@ struct Tap {
     float x = 0, y = 0;
     double at = 0;
     std::optional<double> until;
+    // A swipe: the pointer moves to here on the frame after it went down, and stays until it lifts.
+    std::optional<std::pair<float, float>> to;
+};
+
+// A scripted key press: down at `at` seconds, up on the next frame.
+struct KeyPress {
+    std::string name;  // as --key takes it: left, right, a, d, enter, space, escape, p
+    double at = 0;
 };
 
 // Command-line options of the stompolis executable.
@@ -39,6 +47,8 @@ struct Options {
     bool displayGiven = false;  // --windowed or --fullscreen was given: it wins over the saved setting
     bool vsync = true;
     std::vector<Tap> taps;
+    std::vector<KeyPress> keys;
+    bool houseAds = false;  // a stand-in ad network whose rewarded video is always ready and pays at once
     engine::LogLevel logLevel = engine::LogLevel::Info;  // --verbose: Debug, --quiet: Error
     std::vector<std::string> prefsArgs;                  // set when the first word is "prefs"
     bool prefsCommand = false;
