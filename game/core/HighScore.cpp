@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.hpp"
+
 namespace game {
 
 std::string ListHighScore::ToJson() const {
@@ -19,9 +21,10 @@ std::string ListHighScore::ToJson() const {
 }
 
 bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+    nlohmann::json j;
+    engine::JsonProblem problem;
+    if (!engine::ParseJson(text, j, problem)) {
+        error = problem.Text();
         return false;
     }
     if (!j.is_object() || !j.contains("highScores") || !j["highScores"].is_array()) {
@@ -32,7 +35,8 @@ bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::s
     const auto& arr = j["highScores"];
     for (size_t i = 0; i < arr.size(); ++i) {
         const auto& e = arr[i];
-        const auto isInt = [&](const char* k) { return e.is_object() && e.contains(k) && e[k].is_number_integer(); };
+        // Only whole numbers an int holds: a larger one would wrap.
+        const auto isInt = [&](const char* k) { return e.is_object() && e.contains(k) && engine::FitsInt(e[k]); };
         if (!isInt("mapID") || !isInt("score")) {
             error = "entry " + std::to_string(i) + " needs whole numbers \"mapID\" and \"score\"";
             return false;
