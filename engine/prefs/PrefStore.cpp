@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefStore.hpp"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -265,6 +266,13 @@ bool Writable(const fs::path& file) {
     return access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
 }
 
+// No block left for an ordinary user on the disk holding `file`.
+bool DiskFull(const fs::path& file) {
+    struct statvfs st {};
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return statvfs(folder.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
 PrefStore::Db OpenImmutable(const fs::path& file) {
     // A URI path: '%', '?' and '#' would end or change it, so they are escaped.
     std::string uri = "file:";
@@ -322,13 +330,17 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file, std::string* er
     std::string why =
         rc != SQLITE_OK ? (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)) : Configure(db.get(), layOut);
     if (why.empty()) return std::unique_ptr<PrefStore>(new PrefStore(std::move(db), file));
-    // A store in WAL mode on a read-only disk cannot make its shared-memory file, so SQLite will not open it
-    // the usual way. Nothing can change a file there, so it is read as immutable: the saved progress shows, and
-    // every write fails (and says so) instead.
-    if (!layOut && !Writable(file)) {
+    // A store in WAL mode on a read-only or full disk cannot make its log and shared-memory files, so SQLite will
+    // not open it the usual way. Nothing can change the file there, so it is read as immutable: the saved
+    // progress shows, and every write fails and says why.
+    const bool full = DiskFull(file);
+    if (!layOut && (full || !Writable(file))) {
         db = OpenImmutable(file);
-        if (db && CheckSchema(db.get(), false).empty() && CheckIntegrity(db.get()).empty())
-            return std::unique_ptr<PrefStore>(new PrefStore(std::move(db), file));
+        if (db && CheckSchema(db.get(), false).empty() && CheckIntegrity(db.get()).empty()) {
+            std::unique_ptr<PrefStore> store(new PrefStore(std::move(db), file));
+            store->readOnlyReason_ = full ? "disk full" : "the save file is read-only";
+            return store;
+        }
     }
     return fail(why);
 }
@@ -439,7 +451,7 @@ bool PrefStore::Commit() {
         Fail(what);
         if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
         const bool first = writeFailure_.empty();
-        writeFailure_ = ReasonForPlayer(code);
+        writeFailure_ = readOnlyReason_.empty() ? ReasonForPlayer(code) : readOnlyReason_;
         if (first && onFailure_) onFailure_(writeFailure_, lastError_);
         return false;
     };

@@ -108,6 +108,7 @@ private:
     bool deferred_ = false;
     bool retryDue_ = false;  // something was written since the last failed commit
     std::string writeFailure_;
+    std::string readOnlyReason_;  // why a store was opened read-only, when it was
     FailureHandler onFailure_;
 };
 

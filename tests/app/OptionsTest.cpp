@@ -27,7 +27,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
                     BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
                     BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
-                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"}));
+                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
+                    // Empty would quietly mean the player's real data folder.
+                    BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"},
+                    BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
 
 TEST(Options, WindowFlagsAndDefaults) {
     Options o;
