@@ -91,6 +91,17 @@ TEST_F(SaveTest, TheNoticeGoesAfterAFewSecondsAndComesBackWithTheNextFailure) {
     EXPECT_EQ(SaveNotice::Shown(), "Progress is not being saved: the save file is read-only");
 }
 
+// A stored score beyond int's range (a hand-edited or foreign store) must not come back wrapped to a negative.
+TEST_F(SaveTest, AStoredScoreBeyondAnIntIsNotWrapped) {
+    engine::Prefs::SetString(DataManager::HIGH_SCORE,
+                             R"({"highScores":[{"mapID":1,"score":3000000000},{"mapID":2,"score":40}]})");
+    engine::LogCapture log;
+    DataManager* dm = MakeDataManager();
+    EXPECT_GE(dm->BestScore(1), 0);
+    EXPECT_NE(dm->BestScore(1), static_cast<int>(3000000000LL - 4294967296LL));
+    EXPECT_TRUE(log.Contains("entry 0", engine::LogLevel::Warning)) << "the bad entry is named";
+}
+
 // Missions no play can complete are reported when the level starts, each with its place.
 TEST_F(SaveTest, UnwinnableMissionsAreWarnedAboutAtLoad) {
     struct Case {
