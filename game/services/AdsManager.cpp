@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "game/menu/GamePlayController.hpp"
+#include "game/minigame/MnG_GameController.hpp"
 
 namespace game {
 
@@ -76,6 +77,7 @@ void AdsManager::HandleRewardBasedVideoRewarded() {
     engine::Log::Info("HandleRewardBasedVideoRewarded event received");
     // Only a screen that is alive now takes the reward; one left over from an unloaded scene reads empty.
     if (GamePlayController* menu = GamePlayController::Get()) menu->isFinishVideo = true;
+    if (MnG_GameController* runner = MnG_GameController::Get()) runner->Respawn();
     RequestRewardBasedVideo();
 }
 
