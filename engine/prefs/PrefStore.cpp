@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -211,9 +212,12 @@ std::string CheckIntegrity(sqlite3* db) {
     if (!stmt) return OpenFailure(db);
     const int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return OpenFailure(db);
-    const std::string result = ColumnText(stmt.get(), 0);
-    if (result != "ok") return "damaged preference store (" + result + ")";
-    return {};
+    std::string result = ColumnText(stmt.get(), 0);
+    if (result == "ok") return {};
+    // SQLite's report spans lines ("*** in database main ***\nPage 5: ..."); one line reads better in a log.
+    if (result.rfind("*** in database main ***\n", 0) == 0) result.erase(0, 25);
+    std::replace(result.begin(), result.end(), '\n', ' ');
+    return "damaged preference store (" + result + ")";
 }
 
 // Write-ahead log with synchronous=NORMAL: a commit appends to the log without waiting for the disk, so the

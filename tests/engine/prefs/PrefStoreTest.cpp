@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -297,6 +298,18 @@ TEST_F(PrefStoreFile, RefusesFilesThatAreNotItsOwnAndLeavesThemUnchanged) {
              fs::resize_file(f, 5000);
          },
          "damaged preference store"},
+        // A page in the middle overwritten: only a check of every page finds it.
+        {"damaged page",
+         [](const fs::path& f) {
+             {
+                 std::unique_ptr<PrefStore> store = PrefStore::Open(f, nullptr);
+                 for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+             }
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(2 * 4096 + 100);
+             io.write(std::string(3000, '\x55').data(), 3000);
+         },
+         "damaged preference store (Fragmentation of"},
         {"table gone",
          [](const fs::path& f) { MakeDatabase(f, "PRAGMA application_id = 1398033744; PRAGMA user_version = 1"); },
          "damaged preference store (its table is missing)"},
