@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A long soak: the bot plays every city level, the sandbox and the runner, over and over with new seeds, in the
-# AddressSanitizer + UBSan build, until the given number of game hours has been played. The memory of each run is
-# sampled every few seconds; a sanitizer report, a crash or memory that keeps growing fails the soak.
+# AddressSanitizer + UBSan build, until the given number of game hours has been played. Each run's memory is sampled
+# every 2 s; a sanitizer report or a crash fails the soak, and each scene's peak memory, first run against last,
+# shows growth that the sanitizer's exit check cannot see.
 #
 #   scripts/soak.sh            one game hour
 #   scripts/soak.sh 6          six game hours
@@ -43,7 +44,7 @@ while [ "$played" -lt "$target" ]; do
     while kill -0 "$pid" 2>/dev/null; do
       rss=$(awk '/^VmRSS/ { print int($2 / 1024) }' "/proc/$pid/status" 2>/dev/null || true)
       [ -n "$rss" ] && echo "$(date +%s) $rss" >> "$out/$name.mem"
-      sleep 5
+      sleep 2
     done
     code=0
     wait "$pid" || code=$?
