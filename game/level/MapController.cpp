@@ -14,6 +14,7 @@
 #include "game/core/StringData.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/ArmyWaves.hpp"
+#include "game/level/MissionChecks.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -47,6 +48,8 @@ void MapController::CheckSceneData() const {
         engine::Log::Error("{}: MapController.pos needs the army's two arrival points", where);
     if (!hpSpell || hpSpell->childCount() == 0)
         engine::Log::Error("{}: MapController.hpSpell needs an object with spell children", where);
+    for (const std::string& problem : MissionProblems(missions))
+        engine::Log::Warning("{}: MapController.{}", where, problem);
 }
 
 void MapController::Start() {

@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--headless=yes"}, "--headless takes no value"}, BadFlag{{"--scene="}, "got ''"},
                     BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
                     BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
-                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"}));
+                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
+                    // Empty would quietly mean the player's real data folder.
+                    BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"},
+                    BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
+                    BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
 
 TEST(Options, SwipesAndKeysAreScripted) {
     Options o;
