@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <utility>
 
+#include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/PadDevices.hpp"
 
@@ -202,6 +203,8 @@ EventAction EventTranslator::Translate(const SDL_Event& event, Input& input, con
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 OnFocusLost(input);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetFocused(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                Log::Debug("window focus {}", event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? "gained" : "lost");
             break;
         case SDL_QUIT:
             input.RequestQuit();
