@@ -4,10 +4,12 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
+#include "engine/prefs/PrefStore.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/ContentPaths.hpp"
 
@@ -39,6 +41,7 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
     if (!view->renderer_.Init(error)) return nullptr;
     if (!view->ui_.Init(error)) return nullptr;
     view->renderer_.SetQuality(o.quality);
+    view->screenshotDir_ = ScreenshotDir(o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir);
     SetWindowIcon(*view->window_, o.contentDir);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
@@ -72,6 +75,24 @@ void WindowView::Draw(double cpuSeconds) {
     const double frame = cpuSeconds + drawSeconds;
     frameSecondsSum_ += frame;
     frameSecondsMax_ = std::max(frameSecondsMax_, frame);
+}
+
+void WindowView::Present() {
+    if (window_->TakeScreenshotRequest()) SavePlayerScreenshot();
+    toast_.Update();
+    window_->Swap();
+}
+
+void WindowView::SavePlayerScreenshot() {
+    std::string error;
+    const std::filesystem::path file = NewScreenshotFile(screenshotDir_, error);
+    if (file.empty() || !SaveScreenshot(file.string(), error)) {
+        engine::Log::Error("screenshot: {}", error);
+        toast_.Show("Screenshot failed: see the log");
+        return;
+    }
+    engine::Log::Info("screenshot saved to {}", file.string());
+    toast_.Show("Saved " + file.filename().string());
 }
 
 bool WindowView::SaveScreenshot(const std::string& path, std::string& error) {

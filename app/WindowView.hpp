@@ -3,10 +3,12 @@
 // frame statistics for the report. Headless runs never make one, so they need no display and no GL.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "app/ScreenshotToast.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/UiRenderer.hpp"
@@ -27,7 +29,8 @@ public:
     void Draw(double cpuSeconds);
     // Writes the frame just drawn (call before Present).
     bool SaveScreenshot(const std::string& path, std::string& error);
-    void Present() { window_->Swap(); }
+    // Shows the frame; first writes it to the screenshot folder when the player asked (F12, pad Back + A).
+    void Present();
 
     // Draw calls, triangles and frame times over the run, for the report.
     void AddToReport(nlohmann::ordered_json& report) const;
@@ -35,7 +38,11 @@ public:
 private:
     WindowView() = default;
 
+    void SavePlayerScreenshot();
+
     std::unique_ptr<engine::Window> window_;
+    std::filesystem::path screenshotDir_;
+    ScreenshotToast toast_;
     engine::Renderer renderer_;
     engine::UiRenderer ui_;
 
