@@ -26,7 +26,7 @@ const char* UsageText() {
            "\n"
            "options:\n"
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
-           "game; default 1)\n"
+           "game; default: the boot screen, then the menu)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
@@ -39,7 +39,7 @@ const char* UsageText() {
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
-           "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
+           "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
            "  --verbose, -v     log everything, sound library messages included\n"
@@ -96,6 +96,11 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
         std::string v;
         if (a == "--data-dir") {
             if (!value(a, v)) return false;
+            // An empty value would quietly mean the real data folder, the opposite of what was likely meant.
+            if (v.empty()) {
+                error = "--data-dir needs a folder; an empty value is not one";
+                return false;
+            }
             o.dataDir = v;
         } else if (o.prefsCommand) {
             o.prefsArgs.push_back(a);
@@ -155,14 +160,17 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
             o.windowWidth = w;
             o.windowHeight = h;
             o.fullscreen = false;
+            o.displayGiven = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            o.displayGiven = true;
         } else if (a == "--quality") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.quality) || o.quality < 0 || o.quality > 2) {
                 error = "--quality needs 0, 1 or 2, got '" + v + "'";
                 return false;
             }
+            o.qualityGiven = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--verbose" || a == "-v") {

@@ -72,10 +72,11 @@ TEST(Options, WindowFlagsAndDefaults) {
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({}, o, error));
-    EXPECT_EQ(o.scene, 1);
+    EXPECT_EQ(o.scene, -1) << "no --scene: the boot screen, then the menu";
     EXPECT_EQ(o.windowWidth, 1280);
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.quality, 1);
+    EXPECT_FALSE(o.qualityGiven);  // so a software renderer may pick Low
     EXPECT_FALSE(o.fullscreen);
     EXPECT_TRUE(o.vsync);
     EXPECT_FALSE(o.bot);
@@ -90,6 +91,7 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_EQ(w.windowHeight, 1080);
     EXPECT_FALSE(w.fullscreen);  // the later flag wins
     EXPECT_EQ(w.quality, 2);
+    EXPECT_TRUE(w.qualityGiven);
     EXPECT_EQ(w.screenshot, "a.png");
     EXPECT_FALSE(w.vsync);
     EXPECT_EQ(w.scene, 0);
