@@ -344,4 +344,57 @@ TEST_F(HudTest, TheFocusSettingIsSwitchedInTheSettingsPanelAndStored) {
     game::DesktopSettings::SetPauseOnFocusLoss(true);
 }
 
+// Pad buttons as a pad player presses them: down for one frame, then up.
+void PressPad(engine::PadButton b) {
+    Input::Get().SetPadButton(b, true);
+    engine::World::Get().Step();
+    Input::Get().BeginFrame();
+    Input::Get().SetPadButton(b, false);
+}
+
+TEST_F(HudTest, ThePadsBackOpensTheSettingsAndBGoesBackOutStepByStep) {
+    CloseBriefing();
+    PressPad(engine::PadButton::Back);
+    EXPECT_TRUE(hud->panelSetting->activeSelf());
+    EXPECT_TRUE(hud->settingTable->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(hud->settingTable->activeSelf());
+    EXPECT_TRUE(hud->panelSetting->activeSelf());
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    PressPad(engine::PadButton::B);  // in play, B has nothing to go back from
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+}
+
+TEST_F(HudTest, TouchControlsStepAsideForKeysAndPadsAndComeBackOnATouch) {
+    CloseBriefing();
+    GameObject* stick = hud->joystick.Get();
+    GameObject* attack = hud->attackBtn->gameObject();
+    auto hidden = [](GameObject* go) {
+        const auto* g = go->GetComponent<engine::CanvasGroup>();
+        return g != nullptr && g->alpha == 0.0f && !g->blocksRaycasts;
+    };
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    Input::Get().SetKey(engine::Key::W, true);
+    Frames(1);
+    EXPECT_TRUE(hidden(stick));
+    EXPECT_TRUE(hidden(attack));
+    EXPECT_TRUE(stick->activeInHierarchy()) << "the dinosaur still reads the stick";
+    Input::Get().SetKey(engine::Key::W, false);
+    Tap(*hud->mainGame->FindChild("PauseButton"));  // any touch
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    EXPECT_FALSE(hidden(attack));
+    Tap(*hud->btnBack);
+    Input::Get().SetPadAxis(engine::PadAxis::LeftX, 0.2f);  // a resting stick's drift is not a player
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    Input::Get().SetPadAxis(engine::PadAxis::LeftX, 0.9f);
+    Frames(1);
+    EXPECT_TRUE(hidden(stick));
+}
+
 }  // namespace
