@@ -29,6 +29,7 @@
 #include "game/level/DeadZone.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/NarrowLayout.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -105,6 +106,7 @@ void RegisterGameComponents() {
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
+    r.Add<NarrowLayout>("NarrowLayout");
     r.Add<ArmyVehicle>("ArmyVehicle");
     r.Add<TankVehicle>("TankVehicle");
     r.Add<ArmyVehicleManager>("ArmyVehicleManager");

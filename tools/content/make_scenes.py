@@ -287,6 +287,7 @@ def hud(mission_count):
                  text_node("ScoreFinal", rect("TC", (420, 70), (0, -140)), "0", 60, id_="scoreFinal", bold=True),
                  text_node("HighScore", rect("TC", (420, 34), (0, -212)), "", 28, id_="highScore", color=ACCENT)]
                 + anchors + end_buttons + [noti])
+    desktop_ui.add_narrow_layouts([main_game, card])
     panel_setting = node("PanelSetting", rect(stretch=True), [image(DIM, "")], [card, setting_table],
                          id_="panelSetting", active=False)
     splash = node("SplashBlood", rect(stretch=True),
