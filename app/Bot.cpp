@@ -128,6 +128,7 @@ void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
 }
 
 void Bot::BeforeFrame() {
+    if (runner_.BeforeFrame()) return;
     auto& in = engine::Input::Get();
     // A press lasts one frame, as a finger's tap would.
     if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);

@@ -34,6 +34,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "con
 CITY = ["trex", "triceratops", "stegosaurus", "apatosaurus", "spinosaurus", "ankylosaurus", "parasaurolophus",
         "allosaurus"]
 RUNNER_SUFFIX = "_runner"
+# The runner's pace: metres per second at the start, the push on a knocked thing, and the speed added
+# every frame (about 10 m/s more per minute).
+RUNNER = {"type": "MnG_PlayerController", "speed": 14.0, "force": 16.0, "speedIncreate": 0.003}
 # Runner lanes are 4 m apart: a runner stays under this width, and about 3..5 m high.
 RUNNER_MAX_WIDTH = 2.7
 RUNNER_HEIGHT = 4.2
@@ -823,7 +826,9 @@ def runner_template(name, rig_node, size):
             {"type": "Animation", "clips": name, "clip": "run"},
             {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0},
             {"type": "Rigidbody", "mass": 5000, "isKinematic": True, "useGravity": False},
-            {"type": "BoxCollider", "center": r2((0, h / 2, 0)), "size": r2((w, h, min(ln, 6.0)))},
+            # A trigger: the runner knocks things and meets tanks by overlap, it never bounces off them.
+            {"type": "BoxCollider", "center": r2((0, h / 2, 0)), "size": r2((w, h, min(ln, 6.0))), "isTrigger": True},
+            dict(RUNNER),
         ],
         "children": [rig_node],
     }

@@ -8,6 +8,11 @@ import json
 import math
 import os
 import random
+import sys
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_ui  # noqa: E402
 
 import army as army_content
 
@@ -52,11 +57,7 @@ LEVELS = {
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
 }
-# The sandbox: no missions, a mid-sized city of every kind of building.
-SANDBOX = dict(seconds=120, spells=[90, 60, 30], army=[1000, 3000, 6000],
-               city=dict(blocks=4, street=14, block=44, density=0.9, heights=(8, 34), parks=0.15,
-                         patterns=["2x2", "3x2", "2x3", "tower"], furniture=0.55, people=90, cars=24, trucks=4,
-                         near=(8, 24)))
+# The sandbox's city and rules: tools/content/sandbox.py.
 
 
 def ref(i):
@@ -148,6 +149,10 @@ def call(target, action, arg=0):
 def pill(name, r, children, id_=None, active=True, color="#0b1220a0"):
     return node(name, r, [image(color, "pill", "Sliced", raycast=False)], children, id_=id_, active=active)
 
+
+# The widget helpers, for the layout modules beside this file.
+HELPERS = types.SimpleNamespace(node=node, rect=rect, text_node=text_node, image=image, label=label, call=call,
+                                ref=ref)
 
 PUNCH = [{"trigger": "Score", "kind": "Punch", "duration": 0.35, "amount": 0.35}]
 TITLE = [{"trigger": "win", "kind": "PopIn", "duration": 0.45, "amount": 0.15},
@@ -256,15 +261,17 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
+    import menu
+    settings, setting_rows = menu.settings_rows()
     setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", (560, 380)), [image(PANEL, "rounded", "Sliced")],
+                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
                                [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT),
+                                          color=ACCENT)] + setting_rows + [
                                 node("Close", rect("TR", (60, 60), (-14, -14)),
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")])],
+                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
     noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
@@ -520,8 +527,8 @@ def flat_roof(h, w, d, rng, parts):
 
 def building(n, x, z, w, d, floors, style, front, rng):
     """A building unit at (x, z) on the pavement: the unit object, its "Block" child (the tag, the
-    collider and the game's BuildingContruction) and the meshes under Block, which shake and sink with
-    it. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
+    collider and the game's BuildingContruction) and the meshes under Block's "Model" child, which sink
+    with Block and shake on their own, so that a hit never moves the collider. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
     parts = []
     tint = rng.choice(TINTS)
     if style == "house":
@@ -588,7 +595,7 @@ def building(n, x, z, w, d, floors, style, front, rng):
              "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
                              "size": [round(w, 2), round(h, 2), round(d, 2)]},
                             {"type": "BuildingContruction", "health": health, "time": time, "score": score}],
-             "children": parts}
+             "children": [model(parts)]}
     unit = {"name": f"Building{n}", "transform": {"position": [round(x, 2), SIDEWALK_TOP, round(z, 2)]},
             "children": [block]}
     return unit, h
@@ -678,6 +685,11 @@ def lights(half_w, half_l, y):
             mesh("TailR", (half_w - 0.3, y, -half_l), (0.35, 0.16, 0.06), "#e03a2f", emissive=0.5)]
 
 
+def model(parts):
+    """The child that holds an object's meshes: hits shake it and leave the collider's object still."""
+    return {"name": "Model", "children": parts}
+
+
 def wreck(size, scale=2.2):
     """The burning wreck a vehicle shows when it dies (its first child, off until then): the charred
     shell over the body and the gas fire, scaled up."""
@@ -728,7 +740,7 @@ def vehicle_templates():
         out[f"car_{i}"] = {"name": f"car_{i}", "tag": "Car",
                            "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 4}, dict(collider),
                                           {"type": "Car", "health": health, "starScore": stars, "speed": 5}],
-                           "children": [wreck(CAR_SIZE)] + car_body(kind, paint)}
+                           "children": [wreck(CAR_SIZE), model(car_body(kind, paint))]}
     police = car_body("sedan", "#f4f4f4") + [
         mesh("Doors", (0, 0.62, 0), (1.92, 0.4, 2.0), "#1f2a44"),
         mesh("Bar", (0, 1.44, -0.1), (1.2, 0.16, 0.35), "#22262b"),
@@ -739,7 +751,7 @@ def vehicle_templates():
                                         {"type": "PoliceCar", "health": 100, "maxHp": 100, "starScore": 40},
                                         {"type": "NavMeshAgent", "speed": 9, "acceleration": 10,
                                          "stoppingDistance": 8, "radius": 1.2, "height": 1.6}],
-                         "children": [wreck(CAR_SIZE)] + police}
+                         "children": [wreck(CAR_SIZE), model(police)]}
     # Trucks and buses: simple destructibles that only take hits.
     for name, size, health, make in (("truck", TRUCK_SIZE, 120, truck_body), ("bus", BUS_SIZE, 150, bus_body)):
         out[name] = {"name": name, "tag": "Vehicle",
@@ -1294,6 +1306,21 @@ class City:
 
 
 WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
+EDGE_WALL = (2.0, 40.0)  # thickness and height
+
+
+def edge_walls(half):
+    """Four invisible walls around the square of half-size `half`, their inner faces on its edges."""
+    t, h = EDGE_WALL
+    span = round(2 * half + 2 * t, 2)
+    off = round(half + t / 2, 2)
+    walls = []
+    for name, pos, size in (("EdgeWallN", (0, h / 2, off), (span, h, t)), ("EdgeWallS", (0, h / 2, -off), (span, h, t)),
+                            ("EdgeWallE", (off, h / 2, 0), (t, h, span)), ("EdgeWallW", (-off, h / 2, 0), (t, h, span))):
+        walls.append({"name": name, "transform": {"position": list(pos)},
+                      "components": [{"type": "BoxCollider", "size": list(size)}]})
+    return walls
 
 
 def stage(city, index):
@@ -1317,16 +1344,17 @@ def stage(city, index):
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
     scenery += city.scenery + city.trees
     objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
-    # Solid ground for physics and the navigation bake; the lawn outside needs none far out.
-    reach = size + 60
+    # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
+    # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
         {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(reach), 1, round(reach)]}]}] + city.colliders})
+         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        edge_walls(city.extent + EDGE_MARGIN)})
     objects.append({"name": "Navigation", "components": [
         {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
-                                    "size": [round(ground), 4, round(ground)]}]})
+                                    "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
     objects.append({"name": "ArmyPools", "children": [{"name": n} for n in ARMY_POOLS]})
     guns = [f"weapon_{i}" for i in range(4)]
     objects.append({"name": "SpawnGun", "components": [{"type": "SpawnGun", "guns": guns}]})
@@ -1461,6 +1489,13 @@ def write(path, data):
         f.write("\n")
 
 
+def write_bytes(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
+
+
 def write_textures():
     """The generated PNGs; files of an earlier run that no city names any more are removed, so the folder
     holds exactly what the scenes use."""
@@ -1520,16 +1555,17 @@ def main():
     for path, data in army_content.clip_files():
         write(path, data)
 
-    write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
+    import menu
+    menu.write_all(write, write_bytes)
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
         write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
                                                    p["army"], city))
-    city = City(SANDBOX["city"], args.seed, 6).build()
-    write("scenes/Sandbox.json", level_scene(6, "Sandbox", SANDBOX["seconds"], [], SANDBOX["spells"],
-                                             SANDBOX["army"], city))
-    write("scenes/MiniGame.json", {"scene": "MiniGame", "objects": [{"template": "DataManager"}]})
+    import sandbox
+    write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
+    import runner
+    write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
 
 
