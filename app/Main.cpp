@@ -349,7 +349,9 @@ int Run(const Options& opt) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             ++frames;
         }
-        if (view) {
+        // A fixed-length run may skip drawing its early frames: the game is the same, only sooner.
+        const bool skipDraw = fixedRun && engine::Time::timeAsDouble() < opt.drawFrom && !finished();
+        if (view && !skipDraw) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
                 if (!view->SaveScreenshot(opt.screenshot.string(), error)) {

@@ -39,6 +39,7 @@ const char* UsageText() {
            "  --content DIR     read the game's data from DIR\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
+           "  --draw-from S     a window run of fixed length draws only from S seconds of game time on\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
            "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
@@ -150,6 +151,15 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
                 return false;
             }
             o.seconds = s;
+        } else if (a == "--draw-from") {
+            if (!value(a, v)) return false;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s < 0) {
+                error = "--draw-from needs a number of seconds from 0, got '" + v + "'";
+                return false;
+            }
+            o.drawFrom = s;
         } else if (a == "--content") {
             if (!value(a, v)) return false;
             o.contentDir = v;
