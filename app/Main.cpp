@@ -28,6 +28,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
@@ -52,6 +53,8 @@
 namespace {
 
 std::atomic<bool> quitRequested{false};
+// Most logic frames one drawn frame may run to keep up with real time (a quarter of a second).
+constexpr int CATCH_UP_FRAMES = 15;
 void OnSignal(int) { quitRequested = true; }
 
 std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
@@ -243,6 +246,8 @@ int Run(const Options& opt) {
     engine::AudioClips::SetContentRoot(contentRoot);
     engine::ClipLibrary::SetContentRoot(contentRoot);
     engine::TextureLibrary::Get().SetContentRoot(contentRoot);
+    engine::NavMeshSurface::SetContentRoot(contentRoot.string());
+    engine::NavMeshSurface::storeBakes = opt.bakeNav;
     engine::PhysicsSystem physics;
     world.AddSystem(&physics);
     engine::NavSystem nav;
@@ -305,8 +310,11 @@ int Run(const Options& opt) {
     if (bot) bot->throughMenu = opt.scene < 0;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
-    const bool fixedRun = opt.headless || opt.frames || opt.seconds;
-    engine::FrameClock clock;
+    // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are
+    // dropped, not game time (up to a quarter of a second of logic per drawn frame; a longer stall, a
+    // load or a debugger, is not made up).
+    const bool fixedRun = opt.headless || opt.frames;
+    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES);
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
@@ -314,10 +322,10 @@ int Run(const Options& opt) {
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level started directly that has ended (won or lost) stops the run two seconds
-        // later; a run that came through the menu goes on from the end panel.
+        // A level started directly that has ended (won or lost) stops a headless, bot or timed run two
+        // seconds later; a run that came through the menu goes on from the end panel.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
+            (opt.headless || opt.bot || opt.seconds) && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -343,10 +351,13 @@ int Run(const Options& opt) {
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
-            report::TakeCityCensus();
-            sanity::Sample();
+            // The step alone: the report's own sampling below is not the game's cost.
             report::FrameFigures::Get().AddLogicStep(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+            report::TakeCityCensus();
+            sanity::Sample();
+            // The level is awake after its first frame: its first physics step's set-up joins the load.
+            if (frames == 0) physics.Prewarm();
             ++frames;
         }
         // A fixed-length run may skip drawing its early frames: the game is the same, only sooner.

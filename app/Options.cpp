@@ -32,6 +32,7 @@ const char* UsageText() {
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
+           "  --bake-nav        bake the scene's navigation mesh and store it in the content (tools/nav/bake_nav.sh)\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of game time\n"
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
@@ -120,6 +121,8 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
             o.bot = true;
         } else if (a == "--no-optimizer") {
             o.optimizer = false;
+        } else if (a == "--bake-nav") {
+            o.bakeNav = true;
         } else if (a == "--scene") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.scene) || o.scene < 0) {

@@ -966,6 +966,9 @@ def turned(size, yaw):
 
 # --- The generator ----------------------------------------------------------------------------------
 
+# Metres on a side of the cells the draw-call optimiser merges the static scenery by.
+SCENERY_CELL = 64
+
 class City:
     """One city from its parameters (see LEVELS) and a seed. Fills scenery (static meshes, merged by the
     DrawCallOptimizer), colliders (mesh-less static boxes for the ground and pavements), buildings,
@@ -1349,8 +1352,13 @@ def stage(city, index):
                         {"type": "CameraFollow"}, {"type": "AudioListener"}]},
     ]
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
-    scenery += city.scenery + city.trees
-    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
+    scenery += city.scenery
+    # Merged by cells about a block across, so the view and the fog leave out what they do not reach.
+    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer", "CellSize": SCENERY_CELL}],
+                    "children": scenery})
+    # Trees stay whole: three meshes shared by every tree draw instanced in a call each, and cast
+    # shadows, where merged into the cells they would make a call of every cell.
+    objects.append({"name": "Trees", "children": city.trees})
     # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
     # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
@@ -1358,8 +1366,10 @@ def stage(city, index):
          "components": [{"type": "BoxCollider", "size": [round(ground), GROUND_DEPTH, round(ground)]}]}] +
         city.colliders +
         edge_walls(city.extent + EDGE_MARGIN)})
+    # Baked ahead by build/tools/nav/bake_nav (after the generators) and loaded; baked at the start when stale.
     objects.append({"name": "Navigation", "components": [
-        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
+        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4,
+         "storedMesh": f"nav/city{index}.nav"}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
                                     "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
