@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/BotWeapons.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 
@@ -40,4 +41,5 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    BotWeapons weapons_;
 };

@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/WeaponsReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -120,6 +121,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
         r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
                           {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
     }
+    AddWeaponsReport(r);
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();
         r["player"] = {{"name", p->gameObject()->name},

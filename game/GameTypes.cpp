@@ -8,13 +8,21 @@
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/dinosaur/Bullet.hpp"
+#include "game/dinosaur/BulletWeapon.hpp"
+#include "game/dinosaur/FireBall.hpp"
+#include "game/dinosaur/Flame.hpp"
 #include "game/dinosaur/JoystickController.hpp"
+#include "game/dinosaur/LaserController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/dinosaur/Rocket.hpp"
+#include "game/dinosaur/SensitivityWeapon.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
@@ -64,6 +72,13 @@ void RegisterGameComponents() {
     r.Add<VehicleManager>("VehicleManager");
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
+    r.Add<SensitivityWeapon>("SensitivityWeapon");
+    r.Add<BulletWeapon>("BulletWeapon");
+    r.Add<Bullet>("Bullet");
+    r.Add<FireBall>("FireBall");
+    r.Add<Rocket>("Rocket");
+    r.Add<Flame>("Flame");
+    r.Add<LaserController>("LaserController");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });

@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 
@@ -36,6 +35,10 @@ enum class Key : uint8_t {
     F11,
     LeftShift,
     LeftAlt,
+    Num1,  // the number row's 1 to 4
+    Num2,
+    Num3,
+    Num4,
     Count
 };
 

@@ -9,6 +9,7 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
+#include "game/dinosaur/WeaponStats.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -29,6 +30,7 @@ void MapController::Describe(engine::TypeBuilder<MapController>& t) {
 
 void MapController::Awake() {
     Instance = this;
+    WeaponStats::Reset();
     indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
     totalMission = static_cast<int>(missions.size());
 }
