@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/BotWeapons.hpp"
+#include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 
@@ -15,7 +16,7 @@
 // generator, so with the game's seed fixed it plays the same game every time.
 class Bot {
 public:
-    explicit Bot(uint64_t seed) : rng_(seed) {}
+    explicit Bot(uint64_t seed) : rng_(seed), runner_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
 
@@ -42,4 +43,5 @@ private:
     bool spaceDown_ = false;
     bool enterDown_ = false;
     BotWeapons weapons_;
+    RunnerBot runner_;  // the mini game's hands
 };

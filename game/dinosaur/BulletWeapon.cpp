@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/SoundManager.hpp"
@@ -17,12 +18,15 @@
 
 namespace game {
 
-bool IsSoldier(const engine::GameObject&) {
-    // Soldiers arrive with the army; until then every person is a pedestrian.
-    return false;
-}
+bool IsSoldier(const engine::GameObject& person) { return person.GetComponent<ArmyManager>() != nullptr; }
 
-void KillSoldier(engine::GameObject&) {}
+bool KillSoldier(engine::GameObject& soldier) {
+    auto* army = soldier.GetComponent<ArmyManager>();
+    // One that is already falling (trampled, or hit a moment ago) dies once.
+    if (army == nullptr || army->dying()) return false;
+    army->Dead();
+    return true;
+}
 
 void BulletWeapon::Shoot(engine::Handle<engine::GameObject>) {}
 
@@ -77,11 +81,10 @@ void BulletWeapon::Hit(engine::GameObject* target) {
         Push(*target);
         // No score and no mission count: only trampling pays for people and soldiers.
         if (IsSoldier(*target)) {
-            KillSoldier(*target);
-            stats.CountKill(*target, true);
+            if (KillSoldier(*target)) ++stats.soldiers;
         } else if (auto* p = target->GetComponent<PeopleManager>(); p != nullptr && !p->dead()) {
             p->Dead();
-            stats.CountKill(*target, false);
+            stats.CountKill(*target);
         }
     } else if (tag == "Car" || tag == "Tank" || tag == "ArmyCar") {
         if (auto* v = target->GetComponent<Vehicle>()) {

@@ -47,8 +47,9 @@ private:
 };
 
 // A soldier, as the hit rules see one: a person who carries the army's manager. Its death routine is
-// the army's own; a weapon kill gives no score and no soldier count.
+// the army's own; a weapon kill gives no score and no soldier count. KillSoldier is false when the
+// soldier was already falling.
 bool IsSoldier(const engine::GameObject& person);
-void KillSoldier(engine::GameObject& soldier);
+bool KillSoldier(engine::GameObject& soldier);
 
 }  // namespace game

@@ -2,12 +2,12 @@
 
 namespace game {
 
-bool WeaponStats::CountKill(engine::GameObject& person, bool soldier) {
+bool WeaponStats::CountKill(engine::GameObject& person) {
     std::erase_if(killed, [](const auto& h) { return !h; });
     for (const auto& h : killed)
         if (h.Get() == &person) return false;
     killed.emplace_back(&person);
-    ++(soldier ? soldiers : people);
+    ++people;
     return true;
 }
 

@@ -13,11 +13,11 @@ struct WeaponStats {
     int pickedUp = 0, taken = 0, shots = 0;
     int buildings = 0, cars = 0, people = 0, soldiers = 0, tanks = 0, armyCars = 0;
 
-    // People a weapon has killed: a person lies dying for two seconds and may be hit again meanwhile.
+    // Pedestrians a weapon has killed: one lies dying for two seconds and may be hit again meanwhile.
     std::vector<engine::Handle<engine::GameObject>> killed;
 
-    // Counts a weapon's kill of a person once; false when a weapon had already killed it.
-    bool CountKill(engine::GameObject& person, bool soldier);
+    // Counts a weapon's kill of a pedestrian once; false when a weapon had already killed it.
+    bool CountKill(engine::GameObject& person);
 
     static WeaponStats& Get();
     static void Reset() { Get() = WeaponStats{}; }

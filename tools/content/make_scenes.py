@@ -8,6 +8,13 @@ import json
 import math
 import os
 import random
+import sys
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_ui  # noqa: E402
+
+import army as army_content
 
 import weapons as weapon_content
 
@@ -34,27 +41,25 @@ LEVELS = {
             army=[1000, 3000, 6000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
-    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10)], spells=[180, 120, 60],
+    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10), ("Soldier", 8)], spells=[180, 120, 60],
             army=[1200, 3500, 7000],
             city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
-    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14)], spells=[200, 140, 80, 30],
+    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14), ("Soldier", 15),
+                                             ("ArmyCar", 2)], spells=[200, 140, 80, 30],
             army=[1500, 4000, 8000],
             city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08,
                       patterns=["2x2", "2x2", "3x2", "tower"], furniture=0.55, people=110, cars=30, trucks=5,
                       near=(6, 20))),
-    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20)], spells=[250, 180, 120, 60],
+    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20), ("Soldier", 20),
+                                             ("ArmyCar", 3), ("Tank", 1)], spells=[250, 180, 120, 60],
             army=[2000, 5000, 10000],
             city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06,
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
 }
-# The sandbox: no missions, a mid-sized city of every kind of building.
-SANDBOX = dict(seconds=120, spells=[90, 60, 30], army=[1000, 3000, 6000],
-               city=dict(blocks=4, street=14, block=44, density=0.9, heights=(8, 34), parks=0.15,
-                         patterns=["2x2", "3x2", "2x3", "tower"], furniture=0.55, people=90, cars=24, trucks=4,
-                         near=(8, 24)))
+# The sandbox's city and rules: tools/content/sandbox.py.
 
 
 def ref(i):
@@ -146,6 +151,10 @@ def call(target, action, arg=0):
 def pill(name, r, children, id_=None, active=True, color="#0b1220a0"):
     return node(name, r, [image(color, "pill", "Sliced", raycast=False)], children, id_=id_, active=active)
 
+
+# The widget helpers, for the layout modules beside this file.
+HELPERS = types.SimpleNamespace(node=node, rect=rect, text_node=text_node, image=image, label=label, call=call,
+                                ref=ref)
 
 PUNCH = [{"trigger": "Score", "kind": "Punch", "duration": 0.35, "amount": 0.35}]
 TITLE = [{"trigger": "win", "kind": "PopIn", "duration": 0.45, "amount": 0.15},
@@ -255,15 +264,17 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
+    import menu
+    settings, setting_rows = menu.settings_rows()
     setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", (560, 380)), [image(PANEL, "rounded", "Sliced")],
+                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
                                [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT),
+                                          color=ACCENT)] + setting_rows + [
                                 node("Close", rect("TR", (60, 60), (-14, -14)),
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")])],
+                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
     noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
@@ -519,8 +530,8 @@ def flat_roof(h, w, d, rng, parts):
 
 def building(n, x, z, w, d, floors, style, front, rng):
     """A building unit at (x, z) on the pavement: the unit object, its "Block" child (the tag, the
-    collider and the game's BuildingContruction) and the meshes under Block, which shake and sink with
-    it. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
+    collider and the game's BuildingContruction) and the meshes under Block's "Model" child, which sink
+    with Block and shake on their own, so that a hit never moves the collider. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
     parts = []
     tint = rng.choice(TINTS)
     if style == "house":
@@ -587,7 +598,7 @@ def building(n, x, z, w, d, floors, style, front, rng):
              "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
                              "size": [round(w, 2), round(h, 2), round(d, 2)]},
                             {"type": "BuildingContruction", "health": health, "time": time, "score": score}],
-             "children": parts}
+             "children": [model(parts)]}
     unit = {"name": f"Building{n}", "transform": {"position": [round(x, 2), SIDEWALK_TOP, round(z, 2)]},
             "children": [block]}
     return unit, h
@@ -677,6 +688,11 @@ def lights(half_w, half_l, y):
             mesh("TailR", (half_w - 0.3, y, -half_l), (0.35, 0.16, 0.06), "#e03a2f", emissive=0.5)]
 
 
+def model(parts):
+    """The child that holds an object's meshes: hits shake it and leave the collider's object still."""
+    return {"name": "Model", "children": parts}
+
+
 def wreck(size, scale=2.2):
     """The burning wreck a vehicle shows when it dies (its first child, off until then): the charred
     shell over the body and the gas fire, scaled up."""
@@ -727,7 +743,7 @@ def vehicle_templates():
         out[f"car_{i}"] = {"name": f"car_{i}", "tag": "Car",
                            "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 4}, dict(collider),
                                           {"type": "Car", "health": health, "starScore": stars, "speed": 5}],
-                           "children": [wreck(CAR_SIZE)] + car_body(kind, paint)}
+                           "children": [wreck(CAR_SIZE), model(car_body(kind, paint))]}
     police = car_body("sedan", "#f4f4f4") + [
         mesh("Doors", (0, 0.62, 0), (1.92, 0.4, 2.0), "#1f2a44"),
         mesh("Bar", (0, 1.44, -0.1), (1.2, 0.16, 0.35), "#22262b"),
@@ -738,7 +754,7 @@ def vehicle_templates():
                                         {"type": "PoliceCar", "health": 100, "maxHp": 100, "starScore": 40},
                                         {"type": "NavMeshAgent", "speed": 9, "acceleration": 10,
                                          "stoppingDistance": 8, "radius": 1.2, "height": 1.6}],
-                         "children": [wreck(CAR_SIZE)] + police}
+                         "children": [wreck(CAR_SIZE), model(police)]}
     # Trucks and buses: simple destructibles that only take hits.
     for name, size, health, make in (("truck", TRUCK_SIZE, 120, truck_body), ("bus", BUS_SIZE, 150, bus_body)):
         out[name] = {"name": name, "tag": "Vehicle",
@@ -1282,7 +1298,22 @@ class City:
         return self
 
 
-WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8), (0, 17)]
+WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
+EDGE_WALL = (2.0, 40.0)  # thickness and height
+
+
+def edge_walls(half):
+    """Four invisible walls around the square of half-size `half`, their inner faces on its edges."""
+    t, h = EDGE_WALL
+    span = round(2 * half + 2 * t, 2)
+    off = round(half + t / 2, 2)
+    walls = []
+    for name, pos, size in (("EdgeWallN", (0, h / 2, off), (span, h, t)), ("EdgeWallS", (0, h / 2, -off), (span, h, t)),
+                            ("EdgeWallE", (off, h / 2, 0), (t, h, span)), ("EdgeWallW", (-off, h / 2, 0), (t, h, span))):
+        walls.append({"name": name, "transform": {"position": list(pos)},
+                      "components": [{"type": "BoxCollider", "size": list(size)}]})
+    return walls
 
 
 def stage(city, index):
@@ -1306,16 +1337,17 @@ def stage(city, index):
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
     scenery += city.scenery + city.trees
     objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
-    # Solid ground for physics and the navigation bake; the lawn outside needs none far out.
-    reach = size + 60
+    # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
+    # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
         {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(reach), 1, round(reach)]}]}] + city.colliders})
+         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        edge_walls(city.extent + EDGE_MARGIN)})
     objects.append({"name": "Navigation", "components": [
         {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
-                                    "size": [round(ground), 4, round(ground)]}]})
+                                    "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
     objects.append({"name": "ArmyPools", "children": [{"name": n} for n in ARMY_POOLS]})
     objects.append(weapon_content.spawner(city.extent))
     objects.append(weapon_content.aim_marker())
@@ -1378,8 +1410,9 @@ def level_scene(index, name, seconds, missions, spells, army, city):
     # Spells wait in the streets round the start square; weapons lie in the square.
     half = city.pitch / 2
     spell_children = [spell(i, (-half + half / 2 * (i % 5), 0.1, -half if i < 5 else half)) for i in range(10)]
+    # One of each weapon: the fifth lies inside the start circle, which is kept clear anyway.
     weapons = [weapon_content.pickup(weapon_content.KINDS[i % len(weapon_content.KINDS)], f"Weapon{i}", (x, 0.12, z))
-               for i, (x, z) in enumerate(WEAPON_SPOTS)]
+               for i, (x, z) in enumerate(WEAPON_SPOTS + [weapon_content.START_SPOT])]
     # The army comes in at two far corners of the ring road.
     lo, hi = city.lines[0], city.lines[-1]
     objects = [
@@ -1397,6 +1430,7 @@ def level_scene(index, name, seconds, missions, spells, army, city):
         sound_manager(),
         effect_pools(),
     ] + weapons + stage(city, index)
+    army_content.add_factory(objects)
     return {"scene": name, "objects": objects}
 
 
@@ -1426,6 +1460,13 @@ def write(path, data):
     with open(full, "w") as f:
         f.write(dumps(data))
         f.write("\n")
+
+
+def write_bytes(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
 
 
 def write_textures():
@@ -1464,6 +1505,7 @@ def main():
                "playerPrefabs": DINOSAURS,
                "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS],
                "houseBroken": "rubble"}
+    manager.update(army_content.data_manager_fields())
     for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
                           ("bigExplosive", "explosion_big")):
         if have(effect):
@@ -1475,23 +1517,28 @@ def main():
     templates.update(prop_templates())
     templates.update(tree_templates())
     templates.update(vehicle_templates())
+    templates.update(army_content.templates())
+    army_content.patch_templates(templates)
     templates.update({f"person_{i}": person_template(i) for i in range(len(PEOPLE))})
     templates.update(weapon_content.templates())
     for name, node_ in templates.items():
         write(f"templates/{name}.json", node_)
     write("anim/person.json", person_clips())
     write("anim/controllers/person.json", person_controller())
+    for path, data in army_content.clip_files():
+        write(path, data)
 
-    write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
+    import menu
+    menu.write_all(write, write_bytes)
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
         write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
                                                    p["army"], city))
-    city = City(SANDBOX["city"], args.seed, 6).build()
-    write("scenes/Sandbox.json", level_scene(6, "Sandbox", SANDBOX["seconds"], [], SANDBOX["spells"],
-                                             SANDBOX["army"], city))
-    write("scenes/MiniGame.json", {"scene": "MiniGame", "objects": [{"template": "DataManager"}]})
+    import sandbox
+    write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
+    import runner
+    write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
     for path, data in weapon_content.icons().items():
         full = os.path.join(ROOT, path)

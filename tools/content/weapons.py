@@ -259,6 +259,9 @@ def templates():
 
 # --- in a level ---------------------------------------------------------------------------------------
 
+START_SPOT = (9, 0)  # beside the dinosaur's flank where it starts (its body is about 6 m wide)
+
+
 def pickup(kind, name, pos):
     """A weapon lying in the level from the start."""
     return {"template": template_name(kind), "name": name, "transform": {"position": [round(v, 2) for v in pos]}}
