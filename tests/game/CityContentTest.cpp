@@ -380,6 +380,10 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
     // within a short walk (60 m, under seven seconds) of the start. Later levels only need enough.
     const bool forgiving = GetParam() == 1;
     for (const game::Mission& m : map->missions) {
+        // Soldiers, tanks and army cars come with the waves, not with the city.
+        if (m.type == game::TypeMission::Soldier || m.type == game::TypeMission::Tank ||
+            m.type == game::TypeMission::ArmyCar)
+            continue;
         const char* kind = m.type == game::TypeMission::Car        ? "car"
                            : m.type == game::TypeMission::People   ? "person"
                            : m.type == game::TypeMission::Building ? "building"
