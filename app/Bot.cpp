@@ -153,13 +153,15 @@ void Bot::BeforeFrame() {
     const glm::vec3 forward = player->transform().forward() * (player->isReverse ? -1.0f : 1.0f);
 
     if (avoidFrames_ > 0 && --avoidFrames_ == 0) avoid_ = nullptr;
-    if (weapons_.BeforeFrame(target_.Get(), at)) {
-        // A weapon in hand: it stands and aims, which is no sign of being stuck.
+    const BotWeapons::Legs legs = weapons_.BeforeFrame(target_.Get(), at);
+    if (legs != BotWeapons::Legs::Walk) {
+        // A weapon in hand: standing to aim is no sign of being stuck.
         lastCheck_ = at;
         escapeFrames_ = 0;
         if (frame_ % RETHINK_FRAMES == 0 || !target_ || !Alive(*target_, target_->tag) || !target_->activeInHierarchy())
             PickTarget(at);
-        return SetStick(0.0f, 0.0f);
+        if (legs == BotWeapons::Legs::Stand) return SetStick(0.0f, 0.0f);
+        return SetStick(0.0f, 0.6f);  // on toward the target while the weapon fires
     }
     if (escapeFrames_ > 0) {
         --escapeFrames_;

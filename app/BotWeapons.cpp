@@ -6,6 +6,7 @@
 
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/ui/Slider.hpp"
 #include "game/dinosaur/Flame.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -20,7 +21,8 @@ constexpr float PICK_UP_METRES = 45.0f;
 constexpr float REACH_METRES = 70.0f;        // projectiles and the laser
 constexpr float FLAME_REACH_METRES = 18.0f;  // the flame is short
 constexpr float ON_TARGET_DEGREES = 2.5f;
-constexpr int GIVE_UP_FRAMES = 8 * 60;  // no shot this long after taking it: put it back
+constexpr int GIVE_UP_FRAMES = 5 * 60;
+constexpr float HURT_SHARE = 0.5f;  // no shot this long after taking it: put it back
 constexpr int COOLDOWN_FRAMES = 3 * 60;
 
 constexpr engine::Key SLOT_KEYS[] = {engine::Key::Num1, engine::Key::Num2, engine::Key::Num3, engine::Key::Num4};
@@ -106,12 +108,12 @@ void BotWeapons::Aim(const engine::GameObject& target) {
     in.SetPadAxis(engine::PadAxis::RightY, std::clamp(pitchError_ / 10.0f, -1.0f, 1.0f));
 }
 
-bool BotWeapons::BeforeFrame(engine::GameObject* target, const glm::vec3& at) {
+BotWeapons::Legs BotWeapons::BeforeFrame(engine::GameObject* target, const glm::vec3& at) {
     auto& in = engine::Input::Get();
     ReleaseKeys();
     game::UIMapManager* hud = game::UIMapManager::Get();
     const game::PlayerController* player = game::PlayerController::Get();
-    if (hud == nullptr || player == nullptr) return false;
+    if (hud == nullptr || player == nullptr) return Legs::Walk;
     const game::WeaponItem* gun = player->Gun();
 
     if (gun == nullptr) {
@@ -126,10 +128,12 @@ bool BotWeapons::BeforeFrame(engine::GameObject* target, const glm::vec3& at) {
         }
         if (cooldown_ > 0) {
             --cooldown_;
-            return false;
+            return Legs::Walk;
         }
-        // People killed by a weapon count for nothing: weapons are for vehicles and buildings.
-        if (target == nullptr || !WorthAWeapon(*target)) return false;
+        // People killed by a weapon count for nothing: weapons are for vehicles and buildings. Standing
+        // to aim while hurt is asking for it.
+        const float maxHealth = hud->Hp ? hud->Hp->maxValue : 0.0f;
+        if (target == nullptr || !WorthAWeapon(*target) || player->health < HURT_SHARE * maxHealth) return Legs::Walk;
         const float distance = Flat(target->transform().position(), at);
         for (size_t i = 0; i < hud->weapons.size() && i < 4; ++i) {
             const auto& slot = hud->weapons[i];
@@ -137,9 +141,9 @@ bool BotWeapons::BeforeFrame(engine::GameObject* target, const glm::vec3& at) {
             in.SetKey(SLOT_KEYS[i], true);
             numDown_ = true;
             aimAt_ = target;
-            return true;
+            return Legs::Stand;
         }
-        return false;
+        return Legs::Walk;
     }
 
     ++frames_;
@@ -157,5 +161,5 @@ bool BotWeapons::BeforeFrame(engine::GameObject* target, const glm::vec3& at) {
         in.SetKey(engine::Key::Escape, escapeDown_ = true);
         cooldown_ = COOLDOWN_FRAMES;
     }
-    return true;
+    return fired_ ? Legs::WalkOn : Legs::Stand;
 }

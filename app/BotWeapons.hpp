@@ -8,12 +8,14 @@
 // pick-ups while a slot is free, takes a stored weapon in hand (number keys) when its target is in
 // reach, turns the camera onto the target with the pad's right stick, presses fire (Space) once it is
 // on target, holds the right trigger to keep a beam burning, and goes back to walking once the weapon
-// is spent (or puts it back with Escape when it cannot get a shot).
+// is spent (or puts it back with Escape when it cannot get a shot). It keeps its weapons while hurt.
 class BotWeapons {
 public:
-    // Before the bot steers, with its current target: true while a weapon is in hand (the bot then
-    // leaves the stick alone).
-    bool BeforeFrame(engine::GameObject* target, const glm::vec3& at);
+    // What the weapon work leaves the bot's legs: walking as usual, standing to aim, or walking on
+    // while the weapon fires (the camera keeps the dinosaur facing the target).
+    enum class Legs { Walk, Stand, WalkOn };
+    // Before the bot steers, with its current target.
+    Legs BeforeFrame(engine::GameObject* target, const glm::vec3& at);
     // The nearest weapon lying within reach while a slot is free, or null.
     engine::GameObject* PickUpNearby(const glm::vec3& at) const;
     // Still lying on the ground for the taking.
