@@ -16,6 +16,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/WeaponsReport.hpp"
 #include "app/report/ArmyReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
@@ -174,6 +175,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
         r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
                           {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
     }
+    AddWeaponsReport(r);
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();
         r["player"] = {{"name", p->gameObject()->name},

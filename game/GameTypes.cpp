@@ -18,10 +18,18 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/dinosaur/Bullet.hpp"
+#include "game/dinosaur/BulletWeapon.hpp"
+#include "game/dinosaur/FireBall.hpp"
+#include "game/dinosaur/Flame.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
+#include "game/dinosaur/LaserController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/dinosaur/Rocket.hpp"
+#include "game/dinosaur/SensitivityWeapon.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/CustomMap.hpp"
@@ -88,6 +96,13 @@ void RegisterGameComponents() {
     r.Add<VehicleManager>("VehicleManager");
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
+    r.Add<SensitivityWeapon>("SensitivityWeapon");
+    r.Add<BulletWeapon>("BulletWeapon");
+    r.Add<Bullet>("Bullet");
+    r.Add<FireBall>("FireBall");
+    r.Add<Rocket>("Rocket");
+    r.Add<Flame>("Flame");
+    r.Add<LaserController>("LaserController");
     // The sandbox and map regions.
     r.Add<CustomMap>("CustomMap");
     r.Add<DisableMap>("DisableMap");

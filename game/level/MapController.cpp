@@ -12,6 +12,7 @@
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
+#include "game/dinosaur/WeaponStats.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/ArmyWaves.hpp"
 #include "game/level/MissionChecks.hpp"
@@ -35,6 +36,7 @@ void MapController::Describe(engine::TypeBuilder<MapController>& t) {
 
 void MapController::Awake() {
     Instance = this;
+    WeaponStats::Reset();
     indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
     totalMission = static_cast<int>(missions.size());
 }

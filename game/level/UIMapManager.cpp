@@ -15,6 +15,7 @@
 #include "game/core/DesktopSettings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponControls.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/MapController.hpp"
@@ -103,8 +104,8 @@ engine::Routine UIMapManager::InitHealthBar() {
 
 void UIMapManager::HandleKeys() {
     const auto& in = engine::Input::Get();
-    const bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
-                          in.GetPadButtonDown(engine::PadButton::Start);
+    bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+                    in.GetPadButtonDown(engine::PadButton::Start);
     const bool confirmKey = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
     const auto* events = engine::EventSystem::current();
     const bool focused = events != nullptr && events->focused() != nullptr;
@@ -119,10 +120,13 @@ void UIMapManager::HandleKeys() {
         if (confirmKey && !focused) BackToGame(1);
         return;
     }
+    // With a weapon in hand, Escape and the fire keys belong to the weapon.
+    const bool weaponKeys = mainGame && mainGame->activeInHierarchy() && HandleWeaponKeys();
+    if (weaponKeys) pauseKey = in.GetKeyDown(engine::Key::P) || in.GetPadButtonDown(engine::PadButton::Start);
     // Space, or the pad's A or X while no button has the focus, presses the attack button.
     const bool attackKey =
-        in.GetKeyDown(engine::Key::Space) ||
-        (!focused && (in.GetPadButtonDown(engine::PadButton::A) || in.GetPadButtonDown(engine::PadButton::X)));
+        !weaponKeys && (in.GetKeyDown(engine::Key::Space) || (!focused && (in.GetPadButtonDown(engine::PadButton::A) ||
+                                                                           in.GetPadButtonDown(engine::PadButton::X))));
     if (attackKey && !pauseKey && attackBtn && mainGame && mainGame->activeInHierarchy() && attackBtn->Press())
         attackBtn->Pulse();
     // The pad's B goes back (out of the settings, then out of the pause panel); its Back opens the settings
