@@ -21,6 +21,10 @@
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
+#include "game/services/MoreAppContent.hpp"
+#include "game/services/OpenLink.hpp"
+#include "game/services/Rater.hpp"
+#include "game/services/RemoteSetting.hpp"
 
 namespace game {
 
@@ -64,6 +68,10 @@ void RegisterGameComponents() {
     r.Add<VehicleManager>("VehicleManager");
     r.Add<PeopleManager>("PeopleManager");
     r.Add<SpawnGun>("SpawnGun");
+    r.Add<Rater>("Rater");
+    r.Add<RemoteSetting>("RemoteSetting");
+    r.Add<MoreAppContent>("MoreAppContent");
+    r.Add<OpenLink>("OpenLink");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -72,6 +80,14 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    Bind<Rater>("Rater.btnRatingRateIt", [](Rater& r, int) { r.btnRatingRateIt(); });
+    Bind<Rater>("Rater.btnNeverRate", [](Rater& r, int) { r.btnNeverRate(); });
+    Bind<Rater>("Rater.btnRatingRemindMeLater", [](Rater& r, int) { r.btnRatingRemindMeLater(); });
+    Bind<RemoteSetting>("RemoteSetting.MoreApp", [](RemoteSetting& s, int) { s.MoreApp(); });
+    Bind<RemoteSetting>("RemoteSetting.UpdateGameVersion", [](RemoteSetting& s, int) { s.UpdateGameVersion(); });
+    Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
+    Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
+    Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
 }
 
 }  // namespace game
