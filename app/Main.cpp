@@ -14,6 +14,7 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/SanityReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -130,6 +131,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
+    sanity::AddToReport(r);
     return r;
 }
 
@@ -247,6 +249,7 @@ int Run(const Options& opt) {
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
             world.Step(engine::Time::LOGIC_FRAME);
+            sanity::Sample();
             ++frames;
         }
         if (view) {

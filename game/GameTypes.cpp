@@ -4,22 +4,25 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/SoundManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 #include "game/services/MoreAppContent.hpp"
 #include "game/services/OpenLink.hpp"
@@ -72,6 +75,8 @@ void RegisterGameComponents() {
     r.Add<RemoteSetting>("RemoteSetting");
     r.Add<MoreAppContent>("MoreAppContent");
     r.Add<OpenLink>("OpenLink");
+    r.Add<ArmyManager>("ArmyManager");
+    r.Add<DeadZone>("DeadZone");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -88,6 +93,7 @@ void RegisterGameComponents() {
     Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
     Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
     Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
+    RegisterMenuComponents();
 }
 
 }  // namespace game

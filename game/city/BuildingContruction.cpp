@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/Shake.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -21,6 +22,8 @@ namespace game {
 
 void BuildingContruction::Start() {
     oriPos = transform().localPosition;
+    if (const engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD))
+        modelPos = model->transform().localPosition;
     isDead = false;
 }
 
@@ -37,13 +40,15 @@ void BuildingContruction::OnContact(const engine::Collision& c) {
     timeDelay = now + CONTACT_REFUSAL_SECONDS;
 }
 
-void BuildingContruction::ReScale() { transform().localPosition = oriPos; }
+void BuildingContruction::ReScale() {
+    if (engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD)) model->transform().localPosition = modelPos;
+}
 
 void BuildingContruction::GetHit(int damage) {
     if (isDead) return;
     health -= damage;
     engine::Handle<BuildingContruction> self(this);
-    engine::Tweens::ShakePosition(transform(), 0.4f, glm::vec3(0.5f), 10, 90.0f, false, true).OnComplete([self] {
+    ShakeModel(*gameObject(), 0.4f, glm::vec3(0.5f)).OnComplete([self] {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
     if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(0);

@@ -27,13 +27,14 @@ public:
     bool isDelay = false;
     engine::Handle<engine::AudioSource> audioSource;
     glm::vec3 oriPos{0.0f};
+    glm::vec3 modelPos{0.0f};  // the model child's local position at the start
 
     void Start() override;
     void OnCollisionEnter(const engine::Collision& c) override { OnContact(c); }
     void OnCollisionStay(const engine::Collision& c) override { OnContact(c); }
 
     void GetHit(int damage);
-    // The shake's completion: back to where the building stood.
+    // The shake's completion: the model back where it stood on the block.
     void ReScale();
 
     static void Describe(engine::TypeBuilder<BuildingContruction>& t) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/ParticlesFactory.hpp"
+#include "game/city/Shake.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -74,7 +75,7 @@ void Vehicle::OnCollisionEnter(const engine::Collision& c) {
 
 void Vehicle::GetHit(float damage) {
     if (isDead) return;
-    engine::Tweens::ShakePosition(transform(), 0.5f, glm::vec3(1.0f), 10, 90.0f, false, true);
+    ShakeModel(*gameObject(), 0.5f, glm::vec3(1.0f));
     health -= damage;
     if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(FIRST_CRASH_CHANNEL);
     // Unlike a building, exactly 0 is destroyed.
@@ -97,7 +98,7 @@ void Vehicle::GetHit(float damage) {
 }
 
 engine::Routine Vehicle::Dead() {
-    engine::Tweens::ShakePosition(transform(), 1.5f, glm::vec3(1.0f), 10, 90.0f, false, true);
+    ShakeModel(*gameObject(), 1.5f, glm::vec3(1.0f));
     co_await engine::Wait{1.0f};
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
     co_await engine::Wait{0.1f};

@@ -38,6 +38,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 
 namespace {
@@ -184,6 +185,7 @@ TEST_P(CityContentTest, LoadsWithWhatTheGameLooksFor) {
     const GameObject* dead = c.scene->Find("DeadZone");
     ASSERT_NE(dead, nullptr);
     EXPECT_EQ(dead->tag, "DeadZone");
+    EXPECT_NE(dead->GetComponent<game::DeadZone>(), nullptr);
     const auto* deadBox = dead->GetComponent<engine::BoxCollider>();
     ASSERT_NE(deadBox, nullptr);
     EXPECT_TRUE(deadBox->isTrigger);
@@ -218,6 +220,51 @@ TEST_P(CityContentTest, LoadsWithWhatTheGameLooksFor) {
     EXPECT_LE(c.count["person"], 150);
     EXPECT_GE(c.count["car"], 8);
     EXPECT_GE(c.count["prop"], 50);
+}
+
+// Nobody walks off the world: the ground's collider spans all the lawn that is drawn, walls nobody
+// sees close the town in well inside it, and the dead zone lies under all of it. A building's meshes
+// sit under its "Model" child, which a hit shakes instead of the collider.
+TEST_P(CityContentTest, TheGroundHoldsWhatIsDrawnAndTheEdgeHoldsTheDinosaurIn) {
+    City c = Load(GetParam());
+    ASSERT_NE(c.scene, nullptr);
+    auto half = [](const GameObject* go, int axis) {
+        const auto* box = go != nullptr ? go->GetComponent<engine::BoxCollider>() : nullptr;
+        return box != nullptr ? box->size[axis] / 2 : 0.0f;
+    };
+    const GameObject* drawn = c.scene->Find("Ground");
+    ASSERT_NE(drawn, nullptr);
+    const float lawn = drawn->transform().localScale.x / 2;
+    const GameObject* ground = c.scene->Find("GroundCollider");
+    EXPECT_GE(half(ground, 0), lawn);
+    EXPECT_GE(half(ground, 2), lawn);
+    EXPECT_GE(half(c.scene->Find("DeadZone"), 0), lawn);
+
+    // The walls: tall, inside the ground, outside every building.
+    float inner = 1e9f;
+    for (const char* name : {"EdgeWallN", "EdgeWallS", "EdgeWallE", "EdgeWallW"}) {
+        const GameObject* wall = c.scene->Find(name);
+        ASSERT_NE(wall, nullptr) << name;
+        const auto* box = wall->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_FALSE(box->isTrigger) << name;
+        EXPECT_EQ(wall->GetComponent<engine::MeshRenderer>(), nullptr) << name;
+        EXPECT_GE(box->size.y, 20.0f) << name;
+        const glm::vec3 at = wall->transform().position();
+        const float face = std::max(std::abs(at.x), std::abs(at.z)) - std::min(box->size.x, box->size.z) / 2;
+        EXPECT_LT(face + std::min(box->size.x, box->size.z), half(ground, 0)) << name;
+        inner = std::min(inner, face);
+    }
+    ASSERT_FALSE(c.buildings.empty());
+    for (const auto* b : c.buildings) {
+        const GameObject& block = *b->gameObject();
+        const glm::vec3 at = block.transform().position();
+        EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), inner) << block.parent()->name;
+        const GameObject* model = block.FindChild("Model");
+        ASSERT_NE(model, nullptr) << block.parent()->name;
+        EXPECT_EQ(block.childCount(), 1) << block.parent()->name;
+        EXPECT_NE(model->GetComponentInChildren<engine::MeshRenderer>(true), nullptr) << block.parent()->name;
+    }
 }
 
 TEST_P(CityContentTest, NothingOverlapsAndEverythingStandsWhereItBelongs) {
@@ -360,6 +407,11 @@ TEST_P(CityTemplateTest, LoadsWithoutErrors) {
         ASSERT_GT(t->childCount(), 0);
         EXPECT_EQ(t->GetChild(0)->name, "Wreck");
         EXPECT_FALSE(t->GetChild(0)->activeSelf());
+        // Every mesh of the whole car sits under the model child that hits shake.
+        const GameObject* model = t->FindChild("Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(t->childCount(), 2);
+        EXPECT_NE(model->GetComponentInChildren<engine::MeshRenderer>(true), nullptr);
         const auto* body = t->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
         EXPECT_TRUE(body->isKinematic);

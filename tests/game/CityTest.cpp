@@ -1,6 +1,8 @@
 // What the dinosaur wrecks: buildings that shake and collapse, props that score, vehicles that burn,
 // people who flee and are trampled.
 
+#include <algorithm>
+#include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,6 +43,7 @@ protected:
         unit->transform().SetPosition({30.0f, 0.0f, 0.0f});
         GameObject* block = AddObject(unit, "Block");
         block->tag = "House";
+        AddObject(block, "Model");
         auto* b = block->AddComponent<game::BuildingContruction>();
         b->health = health;
         b->time = time;
@@ -55,6 +58,7 @@ protected:
         go->tag = tag;
         go->transform().SetPosition({0.0f, 0.0f, 40.0f});
         AddObject(go, "Wreck", false);
+        AddObject(go, "Model");
         auto* body = go->AddComponent<engine::Rigidbody>();
         body->isKinematic = true;
         body->useGravity = false;
@@ -109,6 +113,24 @@ TEST_F(CityTest, ABuildingStandsAtZeroAndFallsOnTheNextHitOnce) {
     EXPECT_FALSE(unit->activeSelf());  // before the 3 s sinking has finished
 }
 
+TEST_F(CityTest, ACollapsingBuildingSinksTenMetresIntoTheGround) {
+    Start();
+    auto* b = Building(10, 8.0f);  // switched off after 4 s, when the 3 s sinking is over
+    GameObject* unit = b->gameObject()->parent();
+    const glm::vec3 start = b->transform().localPosition;
+    b->GetHit(11);
+    ASSERT_TRUE(b->isDead);
+    RunSeconds(1.5f);
+    EXPECT_LT(b->transform().localPosition.y, start.y);
+    EXPECT_GT(b->transform().localPosition.y, -10.0f);
+    RunSeconds(1.6f);
+    EXPECT_NEAR(b->transform().localPosition.y, -10.0f, 1e-4f);
+    EXPECT_EQ(b->transform().localPosition.x, start.x);
+    EXPECT_TRUE(unit->activeSelf());
+    RunSeconds(1.0f);
+    EXPECT_FALSE(unit->activeSelf());
+}
+
 TEST_F(CityTest, LeaningOnABuildingHitsItOnceASecond) {
     Start();
     auto* b = Building(1000);
@@ -128,15 +150,37 @@ TEST_F(CityTest, LeaningOnABuildingHitsItOnceASecond) {
     EXPECT_EQ(b->health, 1000 - 2 * damage - 7);
 }
 
-TEST_F(CityTest, AShakeEndsWhereTheBuildingStood) {
+// A hit shakes the model child; the object with the collider stays where it stood, so the shake shoves
+// nothing, and the model ends where it was.
+TEST_F(CityTest, AHitShakesTheModelAndNotTheCollider) {
     Start();
     auto* b = Building(1000);
-    const glm::vec3 at = b->transform().localPosition;
-    b->GetHit(10);
-    Frames(5);
-    EXPECT_GT(glm::length(b->transform().localPosition - at), 0.0f);
-    RunSeconds(0.5f);
-    EXPECT_EQ(b->transform().localPosition, at);
+    auto* car = MakeVehicle<game::Car>("Car", 1000.0f);
+    struct Case {
+        const char* what;
+        GameObject* go;
+        std::function<void()> hit;
+        float seconds;
+    } cases[] = {{"building", b->gameObject(), [b] { b->GetHit(10); }, 0.4f},
+                 {"car", car->gameObject(), [car] { car->GetHit(10.0f); }, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* model = c.go->FindChild("Model");
+        ASSERT_NE(model, nullptr);
+        const glm::vec3 at = c.go->transform().position();
+        const glm::vec3 modelAt = model->transform().localPosition;
+        c.hit();
+        float moved = 0.0f;
+        for (int i = 0; i < 10; ++i) {
+            Frames(1);
+            moved = std::max(moved, glm::length(model->transform().localPosition - modelAt));
+            EXPECT_EQ(c.go->transform().position(), at);
+        }
+        EXPECT_GT(moved, 0.0f);
+        RunSeconds(c.seconds);
+        EXPECT_EQ(model->transform().localPosition, modelAt);
+        EXPECT_EQ(c.go->transform().position(), at);
+    }
 }
 
 TEST_F(CityTest, WithoutABuildingMissionACollapseStillScoresAndCounts) {

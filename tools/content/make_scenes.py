@@ -516,8 +516,8 @@ def flat_roof(h, w, d, rng, parts):
 
 def building(n, x, z, w, d, floors, style, front, rng):
     """A building unit at (x, z) on the pavement: the unit object, its "Block" child (the tag, the
-    collider and the game's BuildingContruction) and the meshes under Block, which shake and sink with
-    it. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
+    collider and the game's BuildingContruction) and the meshes under Block's "Model" child, which sink
+    with Block and shake on their own, so that a hit never moves the collider. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
     parts = []
     tint = rng.choice(TINTS)
     if style == "house":
@@ -584,7 +584,7 @@ def building(n, x, z, w, d, floors, style, front, rng):
              "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
                              "size": [round(w, 2), round(h, 2), round(d, 2)]},
                             {"type": "BuildingContruction", "health": health, "time": time, "score": score}],
-             "children": parts}
+             "children": [model(parts)]}
     unit = {"name": f"Building{n}", "transform": {"position": [round(x, 2), SIDEWALK_TOP, round(z, 2)]},
             "children": [block]}
     return unit, h
@@ -674,6 +674,11 @@ def lights(half_w, half_l, y):
             mesh("TailR", (half_w - 0.3, y, -half_l), (0.35, 0.16, 0.06), "#e03a2f", emissive=0.5)]
 
 
+def model(parts):
+    """The child that holds an object's meshes: hits shake it and leave the collider's object still."""
+    return {"name": "Model", "children": parts}
+
+
 def wreck(size, scale=2.2):
     """The burning wreck a vehicle shows when it dies (its first child, off until then): the charred
     shell over the body and the gas fire, scaled up."""
@@ -724,7 +729,7 @@ def vehicle_templates():
         out[f"car_{i}"] = {"name": f"car_{i}", "tag": "Car",
                            "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 4}, dict(collider),
                                           {"type": "Car", "health": health, "starScore": stars, "speed": 5}],
-                           "children": [wreck(CAR_SIZE)] + car_body(kind, paint)}
+                           "children": [wreck(CAR_SIZE), model(car_body(kind, paint))]}
     police = car_body("sedan", "#f4f4f4") + [
         mesh("Doors", (0, 0.62, 0), (1.92, 0.4, 2.0), "#1f2a44"),
         mesh("Bar", (0, 1.44, -0.1), (1.2, 0.16, 0.35), "#22262b"),
@@ -735,7 +740,7 @@ def vehicle_templates():
                                         {"type": "PoliceCar", "health": 100, "maxHp": 100, "starScore": 40},
                                         {"type": "NavMeshAgent", "speed": 9, "acceleration": 10,
                                          "stoppingDistance": 8, "radius": 1.2, "height": 1.6}],
-                         "children": [wreck(CAR_SIZE)] + police}
+                         "children": [wreck(CAR_SIZE), model(police)]}
     # Trucks and buses: simple destructibles that only take hits.
     for name, size, health, make in (("truck", TRUCK_SIZE, 120, truck_body), ("bus", BUS_SIZE, 150, bus_body)):
         out[name] = {"name": name, "tag": "Vehicle",
@@ -1290,6 +1295,21 @@ class City:
 
 
 WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
+EDGE_WALL = (2.0, 40.0)  # thickness and height
+
+
+def edge_walls(half):
+    """Four invisible walls around the square of half-size `half`, their inner faces on its edges."""
+    t, h = EDGE_WALL
+    span = round(2 * half + 2 * t, 2)
+    off = round(half + t / 2, 2)
+    walls = []
+    for name, pos, size in (("EdgeWallN", (0, h / 2, off), (span, h, t)), ("EdgeWallS", (0, h / 2, -off), (span, h, t)),
+                            ("EdgeWallE", (off, h / 2, 0), (t, h, span)), ("EdgeWallW", (-off, h / 2, 0), (t, h, span))):
+        walls.append({"name": name, "transform": {"position": list(pos)},
+                      "components": [{"type": "BoxCollider", "size": list(size)}]})
+    return walls
 
 
 def stage(city, index):
@@ -1313,16 +1333,17 @@ def stage(city, index):
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
     scenery += city.scenery + city.trees
     objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
-    # Solid ground for physics and the navigation bake; the lawn outside needs none far out.
-    reach = size + 60
+    # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
+    # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
         {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(reach), 1, round(reach)]}]}] + city.colliders})
+         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        edge_walls(city.extent + EDGE_MARGIN)})
     objects.append({"name": "Navigation", "components": [
         {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
-                                    "size": [round(ground), 4, round(ground)]}]})
+                                    "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
     objects.append({"name": "ArmyPools", "children": [{"name": n} for n in ARMY_POOLS]})
     guns = [f"weapon_{i}" for i in range(4)]
     objects.append({"name": "SpawnGun", "components": [{"type": "SpawnGun", "guns": guns}]})

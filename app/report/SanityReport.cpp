@@ -1,0 +1,138 @@
+#include "app/report/SanityReport.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+
+namespace sanity {
+
+namespace {
+
+constexpr float ABOVE_LIMIT = 1.0f;      // a pedestrian higher than this over the ground is off it
+constexpr float BELOW_LIMIT = 0.3f;      // and lower than this under it
+constexpr float UNDER_MAP = 2.0f;        // a body this far under the lowest ground has fallen through
+constexpr float TERRAIN_TOP = 1.0f;      // the ground's surfaces lie below this; the edge walls' tops do not
+constexpr float RAY_FROM = 500.0f;       // height the ground rays start from
+constexpr int LIST_REFRESH_FRAMES = 30;  // bodies and people are looked up again this often
+
+struct State {
+    const engine::Scene* scene = nullptr;
+    std::set<const engine::Collider*> terrain;  // the colliders under "Colliders": ground, pavements, walls
+    float mapHalf = 0.0f;                       // the ground collider's half-size on x and z
+    std::vector<engine::Handle<engine::Rigidbody>> bodies;
+    std::vector<engine::Handle<game::PeopleManager>> people;
+    int frame = 0;
+    bool sampled = false;
+    float playerMaxHeight = 0.0f;
+    // Each counted once by its own handle: a pointer may be reused once the object is gone.
+    std::vector<engine::HandleBase> offGround;
+    std::vector<engine::HandleBase> outOfMap;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// A new scene: its ground and lists; the figures run on over the whole run.
+void Learn(State& s, const engine::Scene& scene) {
+    s.scene = &scene;
+    s.terrain.clear();
+    s.mapHalf = 0.0f;
+    s.bodies.clear();
+    s.people.clear();
+    s.frame = 0;
+    const engine::GameObject* colliders = scene.Find("Colliders");
+    if (colliders == nullptr) return;
+    for (const engine::Collider* c : colliders->GetComponentsInChildren<engine::Collider>(true)) s.terrain.insert(c);
+    if (const engine::GameObject* ground = colliders->FindChild("GroundCollider"))
+        if (const auto* box = ground->GetComponent<engine::BoxCollider>())
+            s.mapHalf = std::min(box->size.x * ground->transform().lossyScale().x,
+                                 box->size.z * ground->transform().lossyScale().z) /
+                        2;
+}
+
+void Relist(State& s, const engine::Scene& scene) {
+    s.bodies.clear();
+    s.people.clear();
+    std::vector<engine::Rigidbody*> bodies;
+    std::vector<game::PeopleManager*> people;
+    for (const auto& root : scene.roots()) {
+        root->GetComponentsInChildren(bodies);
+        root->GetComponentsInChildren(people);
+        for (auto* b : bodies) s.bodies.emplace_back(b);
+        for (auto* p : people) s.people.emplace_back(p);
+        bodies.clear();
+        people.clear();
+    }
+}
+
+void Note(std::vector<engine::HandleBase>& seen, const engine::GameObject* go) {
+    const engine::HandleBase h(go);
+    if (std::find(seen.begin(), seen.end(), h) == seen.end()) seen.push_back(h);
+}
+
+// The top of the ground under (x, z): the highest terrain surface a ray from high above meets.
+std::optional<float> GroundUnder(const State& s, const glm::vec3& at) {
+    std::optional<float> top;
+    const auto hits = engine::Physics::RaycastAll({at.x, RAY_FROM, at.z}, {0.0f, -1.0f, 0.0f}, 2 * RAY_FROM);
+    for (const auto& h : hits) {
+        if (h.point.y > TERRAIN_TOP || s.terrain.count(h.collider) == 0) continue;
+        if (!top || h.point.y > *top) top = h.point.y;
+    }
+    return top;
+}
+
+}  // namespace
+
+void Sample() {
+    State& s = S();
+    const engine::Scene& scene = engine::World::Get().activeScene();
+    if (s.scene != &scene) Learn(s, scene);
+    if (s.terrain.empty()) return;  // not a city level
+    if (s.frame++ % LIST_REFRESH_FRAMES == 0) Relist(s, scene);
+    s.sampled = true;
+
+    if (const game::PlayerController* p = game::PlayerController::Get()) {
+        const glm::vec3 at = p->transform().position();
+        if (const auto ground = GroundUnder(s, at)) s.playerMaxHeight = std::max(s.playerMaxHeight, at.y - *ground);
+    }
+    for (const auto& h : s.people) {
+        const game::PeopleManager* person = h.Get();
+        if (person == nullptr || !person->gameObject()->activeInHierarchy()) continue;
+        const glm::vec3 at = person->transform().position();
+        const auto ground = GroundUnder(s, at);
+        if (!ground) continue;  // off the map: counted there
+        if (at.y - *ground > ABOVE_LIMIT || *ground - at.y > BELOW_LIMIT) Note(s.offGround, person->gameObject());
+    }
+    for (const auto& h : s.bodies) {
+        const engine::Rigidbody* body = h.Get();
+        if (body == nullptr || !body->gameObject()->activeInHierarchy()) continue;
+        const glm::vec3 at = body->transform().position();
+        const bool outside = std::abs(at.x) > s.mapHalf || std::abs(at.z) > s.mapHalf;
+        if (outside || at.y < -UNDER_MAP || !std::isfinite(at.y)) Note(s.outOfMap, body->gameObject());
+    }
+}
+
+void AddToReport(nlohmann::ordered_json& report) {
+    const State& s = S();
+    if (!s.sampled) return;
+    report["sanity"] = {{"playerMaxHeight", s.playerMaxHeight},
+                        {"peopleOffGround", s.offGround.size()},
+                        {"outOfMap", s.outOfMap.size()}};
+}
+
+}  // namespace sanity

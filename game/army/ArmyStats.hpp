@@ -1,0 +1,31 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "game/army/ArmyType.hpp"
+
+namespace game {
+
+class PlayerController;
+
+// What the army did in the running level, counted where it happens: a unit when the factory hands it
+// out, a shot where it is fired, a hit and its damage where the dinosaur's health goes down. The level
+// controller clears it when a level starts; the run report reads it.
+struct ArmyStats {
+    std::vector<int> waves;  // wave numbers in the order they started
+    std::array<int, ARMY_TYPE_COUNT> spawned{};
+    int shots = 0;
+    int hitsOnPlayer = 0;
+    double damageToPlayer = 0.0;
+
+    static ArmyStats& Get();
+    static void Reset() { Get() = ArmyStats{}; }
+
+    // One shot fired at the dinosaur.
+    static void Shot() { Get().shots += 1; }
+    // `damage` dealt to the dinosaur through its GetHit; counts as a hit only when its health went down
+    // (a dead dinosaur or an ended level takes none).
+    static void HitPlayer(PlayerController& player, float damage);
+};
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#include "game/level/DeadZone.hpp"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
+
+namespace game {
+
+void DeadZone::OnTriggerEnter(engine::Collider& other) {
+    engine::Rigidbody* body = other.attachedRigidbody();
+    engine::GameObject* fallen = body != nullptr ? body->gameObject() : other.gameObject();
+    if (fallen == nullptr) return;
+    engine::Transform& t = fallen->transform();
+    const glm::vec3 at = t.position();
+    t.SetPosition({at.x, RESPAWN_HEIGHT, at.z});
+    if (body != nullptr && !body->isKinematic) {
+        glm::vec3 v = body->velocity();
+        v.y = std::max(v.y, 0.0f);
+        body->SetVelocity(v);
+    }
+}
+
+}  // namespace game
