@@ -11,10 +11,12 @@
 #include <thread>
 
 #include "app/Bot.hpp"
+#include "app/OnlineServices.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/SanityReport.hpp"
+#include "app/report/ServicesReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -132,6 +134,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
+    servicesreport::AddToReport(r);
     return r;
 }
 
@@ -172,6 +175,7 @@ int Run(const Options& opt) {
     world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
+    OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
     game::SelectScene(opt.scene);
     auto first = loader.LoadScene(opt.scene, error);

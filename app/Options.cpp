@@ -29,6 +29,8 @@ const char* UsageText() {
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
            "  --data-dir DIR    keep saved progress in DIR instead of the user's data directory\n"
            "  --content DIR     read the game's data from DIR\n"
+           "  --ads MODE        ad network: house (our own posters, the default), fail (no ad ever loads), off\n"
+           "  --remote-config URL  fetch remote settings (latest version, more apps) from URL\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
@@ -164,6 +166,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--report") {
             if (!value(a, v)) return false;
             o.report = v;
+        } else if (a == "--ads") {
+            if (!value(a, v)) return false;
+            if (v != "house" && v != "fail" && v != "off") {
+                error = "--ads '" + v + "': expected house, fail or off";
+                return false;
+            }
+            o.ads = v;
+        } else if (a == "--remote-config") {
+            if (!value(a, v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--remote-config '" + v + "': expected an http:// or https:// address";
+                return false;
+            }
+            o.remoteConfig = v;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;

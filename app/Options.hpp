@@ -35,6 +35,8 @@ struct Options {
     int quality = 1;  // 0 Low, 1 Normal, 2 High
     bool vsync = true;
     std::vector<Tap> taps;
+    std::string ads = "house";  // the ad network: house (our own posters), fail (every load fails), off
+    std::string remoteConfig;   // remote settings address; empty: the one in content, if any
     std::vector<std::string> prefsArgs;  // set when the first word is "prefs"
     bool prefsCommand = false;
 };

@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.hpp"
+#include "engine/net/NetSystem.hpp"
+#include "engine/net/RemoteConfig.hpp"
+
+// The run's online services, made before the first scene wakes and gone before the world is: the web
+// client, the remote settings provider, the ad network the ad front takes, and where links go.
+class OnlineServices {
+public:
+    struct Settings {
+        std::string remoteConfigUrl;  // empty: remote settings are off
+        std::string ads = "house";    // house, fail or off
+        bool headless = false;        // links are only logged; nothing leaves the game
+    };
+    // Reads the address of the remote settings from content/services/settings.json when `flagUrl` is
+    // empty; a broken settings file is reported and leaves remote settings off.
+    static Settings Read(const std::filesystem::path& contentRoot, const std::string& flagUrl, const std::string& ads,
+                         bool headless);
+
+    OnlineServices(engine::World& world, const Settings& s);
+    ~OnlineServices();
+    OnlineServices(const OnlineServices&) = delete;
+    OnlineServices& operator=(const OnlineServices&) = delete;
+
+private:
+    engine::World& world_;
+    engine::NetSystem net_;
+    std::unique_ptr<engine::HttpRemoteConfig> remote_;
+};
