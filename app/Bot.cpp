@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 #include <vector>
 
+#include "app/BotArmy.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "game/city/BuildingContruction.hpp"
@@ -31,6 +32,7 @@ void Walk(engine::GameObject& go, const F& visit) {
 }
 
 bool Alive(const engine::GameObject& go, const std::string& tag) {
+    if (const int army = botarmy::Alive(go, tag); army >= 0) return army == 1;
     if (tag == "Car") {
         const auto* v = go.GetComponent<game::Car>();
         return v != nullptr && !v->dead();
@@ -65,6 +67,7 @@ void Bot::PickTarget(const glm::vec3& from) {
             if (m.type == game::TypeMission::Car) wanted.emplace_back("Car");
             if (m.type == game::TypeMission::People) wanted.emplace_back("People");
             if (m.type == game::TypeMission::Building) wanted.emplace_back("House");
+            botarmy::WantedFor(m.type, wanted);
         }
     }
     if (wanted.empty()) wanted = {"Car", "People", "House"};  // no open mission: wreck for points
@@ -79,12 +82,15 @@ void Bot::PickTarget(const glm::vec3& from) {
     std::uniform_real_distribution<float> jitter(0.0f, 4.0f);
     for (const auto& root : engine::World::Get().activeScene().roots()) {
         Walk(*root, [&](engine::GameObject& go) {
-            if (std::find(wanted.begin(), wanted.end(), go.tag) == wanted.end()) return;
-            if (&go == avoid_.Get() || !Alive(go, go.tag)) return;
             const glm::vec3 d = go.transform().position() - from;
+            const float flat = std::hypot(d.x, d.z);
+            // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
+            const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
+            if (!wantedTag && (hurt || !botarmy::Threat(go, flat))) return;
+            if (&go == avoid_.Get() || !Alive(go, go.tag)) return;
             // Buildings are slow to bring down: a person or car a little farther is worth more.
-            const float weight = go.tag == "House" ? 1.6f : 1.0f;
-            const float score = std::hypot(d.x, d.z) * weight + jitter(rng_);
+            const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat);
+            const float score = flat * weight + jitter(rng_);
             if (score < bestScore) {
                 bestScore = score;
                 best = &go;
@@ -122,6 +128,7 @@ void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
 }
 
 void Bot::BeforeFrame() {
+    if (runner_.BeforeFrame()) return;
     auto& in = engine::Input::Get();
     // A press lasts one frame, as a finger's tap would.
     if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 
@@ -14,7 +15,7 @@
 // generator, so with the game's seed fixed it plays the same game every time.
 class Bot {
 public:
-    explicit Bot(uint64_t seed) : rng_(seed) {}
+    explicit Bot(uint64_t seed) : rng_(seed), runner_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
 
@@ -40,4 +41,5 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    RunnerBot runner_;  // the mini game's hands
 };

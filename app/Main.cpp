@@ -12,11 +12,16 @@
 
 #include "app/Bot.hpp"
 #include "app/OnlineServices.hpp"
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/MiniGameReport.hpp"
 #include "app/report/SanityReport.hpp"
 #include "app/report/ServicesReport.hpp"
+#include "app/report/ProgressReport.hpp"
+#include "app/report/FrameFigures.hpp"
+#include "app/report/ArmyReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -29,6 +34,7 @@
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/QualitySettings.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -36,10 +42,12 @@
 #include "game/GameTypes.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/SaveNotice.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/SettingController.hpp"
 
 namespace {
 
@@ -91,7 +99,7 @@ private:
     std::vector<bool> down_;
 };
 
-nlohmann::ordered_json Report(int frames, double wallSeconds) {
+nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& trail) {
     nlohmann::ordered_json r;
     const auto& scene = engine::World::Get().activeScene();
     r["scene"] = scene.buildIndex();
@@ -130,16 +138,23 @@ nlohmann::ordered_json Report(int frames, double wallSeconds) {
                        {"health", p->health},
                        {"dead", p->isDead}};
     }
+    report::AddMiniGameReport(r);
     r["frames"] = frames;
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
     servicesreport::AddToReport(r);
+    AddProgressReport(r, trail);
+    app::AddArmyReport(r);
     return r;
 }
 
 int Run(const Options& opt) {
     std::string error;
+    if (!CheckRunOutputs(opt, error)) {
+        engine::Log::Error("{}", error);
+        return 1;
+    }
     const auto contentRoot = engine::FindContentRoot(opt.contentDir, error);
     if (contentRoot.empty()) {
         engine::Log::Error("{}", error);
@@ -155,8 +170,26 @@ int Run(const Options& opt) {
         return 2;
     }
 
+    // Set before the level loads, so that a signal during a long load or frame is kept and honoured at the
+    // next step rather than ending the process unsaved.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // A closed terminal ends the run the same way: progress saved, report written.
+    std::signal(SIGHUP, OnSignal);
     auto store = OpenStore(DataDirOf(opt));
+    // The game's writes queue during a frame and are committed together once it is drawn.
+    if (store) {
+        store->SetDeferred(true);
+        game::SaveNotice::Install(*store);
+    }
     engine::Prefs::Use(store.get());
+    // The settings saved by the last run, unless a flag says otherwise.
+    game::SettingController::ApplySaved();
+    Options shown = opt;
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+        shown.quality = engine::QualitySettings::level();
+    if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
+        shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
         opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     game::RegisterGameComponents();
@@ -177,8 +210,15 @@ int Run(const Options& opt) {
     world.AddSystem(audio.get());
     OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-    game::SelectScene(opt.scene);
-    auto first = loader.LoadScene(opt.scene, error);
+    // No --scene: the boot screen, whose loader brings in the menu.
+    std::unique_ptr<engine::Scene> first;
+    if (opt.scene >= 0) {
+        game::SelectScene(opt.scene);
+        first = loader.LoadScene(opt.scene, error);
+    } else if (!(first = game::LoadBootScene(loader, error))) {
+        engine::Log::Warning("{}; starting at the menu", error);
+        first = loader.LoadScene(0, error);
+    }
     if (!first) {
         engine::Log::Error("{}", error);
         world.RemoveSystem(audio.get());
@@ -193,7 +233,7 @@ int Run(const Options& opt) {
     world.AddSystem(&events);
     std::unique_ptr<WindowView> view;
     if (!opt.headless) {
-        view = WindowView::Open(opt, error);
+        view = WindowView::Open(shown, error);
         if (!view) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             world.RemoveSystem(&events);
@@ -204,6 +244,8 @@ int Run(const Options& opt) {
             engine::Prefs::Use(nullptr);
             return 1;
         }
+        game::SettingController::setFullscreen = [&view](bool on) { view->window().SetFullscreen(on); };
+        game::SettingController::isFullscreen = [&view] { return view->window().isFullscreen(); };
         events.textInputHook = [&view](bool on) {
             if (on)
                 view->window().StartTextInput();
@@ -211,9 +253,9 @@ int Run(const Options& opt) {
                 view->window().StopTextInput();
         };
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
+    SceneTrail trail;
+    world.AddSystem(&trail);
     ScriptedTaps taps(opt.taps);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
@@ -224,12 +266,14 @@ int Run(const Options& opt) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
+    int exitCode = 0;  // a run whose asked-for outputs could not be written fails
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level that has ended (won or lost) stops the run two seconds later.
+        // Headless, a level started directly that has ended (won or lost) stops the run two seconds
+        // later; a run that came through the menu goes on from the end panel.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && hud != nullptr && hud->levelEnded) {
+            opt.headless && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -252,30 +296,45 @@ int Run(const Options& opt) {
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
             if (bot) bot->BeforeFrame();
+            const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
+            report::TakeCityCensus();
             sanity::Sample();
+            report::FrameFigures::Get().AddLogicStep(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             ++frames;
         }
         if (view) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
-                if (!view->SaveScreenshot(opt.screenshot.string(), error)) engine::Log::Error("{}", error);
+                if (!view->SaveScreenshot(opt.screenshot.string(), error)) {
+                    engine::Log::Error("{}", error);
+                    exitCode = 1;
+                }
             }
             view->Present();
         }
+        engine::Prefs::Flush();
+        report::FrameFigures::Get().MarkFirstFrame();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (opt.headless && !opt.screenshot.empty())
-        engine::Log::Warning("--screenshot needs a window; a headless run draws nothing");
 
     world.NotifyQuit();
+    engine::Prefs::Flush();
     if (!opt.report.empty()) {
         std::ofstream f(opt.report);
-        auto report = Report(static_cast<int>(frames), wall);
+        auto report = Report(static_cast<int>(frames), wall, trail);
         if (view) view->AddToReport(report);
+        report::FrameFigures::Get().AddToReport(report);
         f << report.dump(2) << "\n";
-        if (!f) engine::Log::Error("could not write the report to {}", opt.report.string());
+        if (!f) {
+            engine::Log::Error("could not write the report to {}", opt.report.string());
+            exitCode = 1;
+        }
     }
+    game::SettingController::setFullscreen = nullptr;
+    game::SettingController::isFullscreen = nullptr;
+    world.RemoveSystem(&trail);
     world.RemoveSystem(&events);
     world.RemoveSystem(audio.get());
     world.RemoveSystem(&nav);
@@ -283,7 +342,7 @@ int Run(const Options& opt) {
     engine::World::Reset();
     view.reset();
     engine::Prefs::Use(nullptr);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace
@@ -303,6 +362,9 @@ int main(int argc, char** argv) {
         std::printf("stompolis %s\n", STOMPOLIS_VERSION);
         return 0;
     }
-    if (opt.prefsCommand) return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr);
+    if (opt.prefsCommand)
+        return RunPrefsCommand(opt.prefsArgs, DataDirOf(opt), std::cout, std::cerr, PrefsTerminalOf(std::cin));
+    engine::Log::SetThreshold(opt.logLevel);
+    StartLogFile();
     return Run(opt);
 }

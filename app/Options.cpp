@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 template <class T>
@@ -12,15 +13,20 @@ bool ParseNumber(const std::string& s, T& out) {
     auto r = std::from_chars(s.data(), end, out);
     return r.ec == std::errc() && r.ptr == end;
 }
+
+// Reads the value of the flag being parsed (the next word, or what followed '=').
+using ValueReader = std::function<bool(const std::string& flag, std::string& out)>;
+bool ParseFlag(const std::string& a, Options& o, std::string& error, const ValueReader& value);
 }  // namespace
 
 const char* UsageText() {
     return "usage: stompolis [options]\n"
-           "       stompolis prefs list|get KEY|reset [--data-dir DIR]\n"
+           "       stompolis prefs list|get KEY|reset [--yes] [--data-dir DIR]\n"
+           "Any --flag VALUE may also be written --flag=VALUE.\n"
            "\n"
            "options:\n"
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
-           "game; default 1)\n"
+           "game; default: the boot screen, then the menu)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
@@ -35,9 +41,11 @@ const char* UsageText() {
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
-           "  --quality N       graphics quality: 0 low, 1 normal (default), 2 high\n"
+           "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
+           "  --verbose, -v     log everything, sound library messages included\n"
+           "  --quiet, -q       log errors only (the log file under $XDG_STATE_HOME/stompolis keeps it all)\n"
            "  --version         print the version\n"
            "  --help            print this text\n";
 }
@@ -48,7 +56,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         o.prefsCommand = true;
         i = 1;
     }
+    // `--flag=value` reads as `--flag value`; `inlineValue` holds the part after '=' until a flag takes it.
+    std::optional<std::string> inlineValue;
     auto value = [&](const std::string& flag, std::string& out) {
+        if (inlineValue) {
+            out = *inlineValue;
+            inlineValue.reset();
+            return true;
+        }
         if (i + 1 >= args.size()) {
             error = flag + " needs a value";
             return false;
@@ -57,10 +72,37 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return true;
     };
     for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        inlineValue.reset();
+        if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
+        if (!ParseFlag(a, o, error, value)) return false;
+        if (inlineValue) {
+            error = a + " takes no value, got '" + a + "=" + *inlineValue + "'";
+            return false;
+        }
+    }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot needs a window; a --headless run draws nothing";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ParseFlag(const std::string& a, Options& o, std::string& error, const ValueReader& value) {
+    {
         std::string v;
         if (a == "--data-dir") {
             if (!value(a, v)) return false;
+            // An empty value would quietly mean the real data folder, the opposite of what was likely meant.
+            if (v.empty()) {
+                error = "--data-dir needs a folder; an empty value is not one";
+                return false;
+            }
             o.dataDir = v;
         } else if (o.prefsCommand) {
             o.prefsArgs.push_back(a);
@@ -120,16 +162,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.windowWidth = w;
             o.windowHeight = h;
             o.fullscreen = false;
+            o.displayGiven = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            o.displayGiven = true;
         } else if (a == "--quality") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.quality) || o.quality < 0 || o.quality > 2) {
                 error = "--quality needs 0, 1 or 2, got '" + v + "'";
                 return false;
             }
+            o.qualityGiven = true;
         } else if (a == "--no-vsync") {
             o.vsync = false;
+        } else if (a == "--verbose" || a == "-v") {
+            o.logLevel = engine::LogLevel::Debug;
+        } else if (a == "--quiet" || a == "-q") {
+            o.logLevel = engine::LogLevel::Error;
         } else if (a == "--tap") {
             if (!value(a, v)) return false;
             const size_t comma = v.find(',');
@@ -187,3 +236,5 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     return true;
 }
+
+}  // namespace

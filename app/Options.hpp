@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
+
 // A scripted tap: a pointer pressed at window pixel (x, y) once `at` seconds of real game frames
 // have run, released on the next frame, or held until `until` (a finger on the stick). For tests and
 // demos that drive the game as a player would.
@@ -21,7 +23,7 @@ struct Options {
     bool headless = false;
     bool bot = false;       // a player made of code drives the controls
     bool optimizer = true;  // merge static scenery into one mesh per level
-    int scene = 1;          // until the menu scene is playable, the game opens on the first city level
+    int scene = -1;         // -1: the boot screen, then the menu; else the build index to start in
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;     // empty: the user's data directory
     std::filesystem::path contentDir;  // empty: searched for
@@ -32,12 +34,15 @@ struct Options {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
-    int quality = 1;  // 0 Low, 1 Normal, 2 High
+    int quality = 1;            // 0 Low, 1 Normal, 2 High
+    bool qualityGiven = false;  // --quality was given: it wins over the saved setting
+    bool displayGiven = false;  // --windowed or --fullscreen was given: it wins over the saved setting
     bool vsync = true;
     std::vector<Tap> taps;
     std::string ads = "house";  // the ad network: house (our own posters), fail (every load fails), off
     std::string remoteConfig;   // remote settings address; empty: the one in content, if any
-    std::vector<std::string> prefsArgs;  // set when the first word is "prefs"
+    engine::LogLevel logLevel = engine::LogLevel::Info;  // --verbose: Debug, --quiet: Error
+    std::vector<std::string> prefsArgs;                  // set when the first word is "prefs"
     bool prefsCommand = false;
 };
 

@@ -1,5 +1,8 @@
 #include "app/PrefsCommand.hpp"
 
+#include <unistd.h>
+
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,7 +18,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view kUsage =
     "usage: stompolis prefs list       show every saved preference: key, type, value\n"
     "       stompolis prefs get KEY    print the value saved under KEY\n"
-    "       stompolis prefs reset      delete every saved preference\n";
+    "       stompolis prefs reset      delete every saved preference (asks first on a terminal)\n"
+    "options: --data-dir DIR (default $XDG_DATA_HOME/stompolis), --yes (reset without asking), --help\n";
 
 const char* TypeName(engine::PrefStore::Type type) {
     switch (type) {
@@ -57,8 +61,20 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDir, std::ostream& out,
-                    std::ostream& err) {
+int RunPrefsCommand(const std::vector<std::string>& givenArgs, const fs::path& dataDir, std::ostream& out,
+                    std::ostream& err, const PrefsTerminal& terminal) {
+    std::vector<std::string> args;
+    bool yes = false;
+    for (const std::string& a : givenArgs) {
+        if (a == "--help" || a == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (a == "--yes" || a == "-y")
+            yes = true;
+        else
+            args.push_back(a);
+    }
     enum class Verb { List, Get, Reset };
     Verb verb;
     if (args.size() == 1 && args[0] == "list") {
@@ -70,6 +86,10 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
     } else {
         err << kUsage;
         return 2;
+    }
+    if (dataDir.empty()) {
+        err << "no data directory: set HOME or XDG_DATA_HOME, or pass --data-dir DIR\n";
+        return 1;
     }
 
     const fs::path file = engine::StoreFile(dataDir);
@@ -119,6 +139,18 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
             return 0;
         }
         case Verb::Reset: {
+            if (terminal.in != nullptr && !yes) {
+                std::vector<engine::PrefStore::Entry> entries = store->List();
+                if (!store->LastError().empty()) break;
+                out << "clear all " << entries.size() << (entries.size() == 1 ? " key" : " keys")
+                    << " of saved progress in " << file.string() << "? [y/N] " << std::flush;
+                std::string answer;
+                std::getline(*terminal.in, answer);
+                if (answer != "y" && answer != "Y" && answer != "yes") {
+                    out << "nothing cleared\n";
+                    return 1;
+                }
+            }
             std::optional<std::size_t> removed = store->DeleteAll();
             if (!removed) break;
             out << "cleared " << *removed << (*removed == 1 ? " key" : " keys") << " from " << file.string() << '\n';
@@ -128,3 +160,5 @@ int RunPrefsCommand(const std::vector<std::string>& args, const fs::path& dataDi
     err << store->LastError() << '\n';
     return 1;
 }
+
+PrefsTerminal PrefsTerminalOf(std::istream& in) { return {::isatty(STDIN_FILENO) != 0 ? &in : nullptr}; }

@@ -2,12 +2,35 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "app/Options.hpp"
+#include "app/report/FrameFigures.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
+#include "engine/render/QualitySettings.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/scene/ContentPaths.hpp"
+
+namespace {
+
+// The content's icon.png, the same picture the desktop's launcher shows; a window without it still plays.
+void SetWindowIcon(engine::Window& window, const std::filesystem::path& contentDir) {
+    std::string error;
+    const std::filesystem::path root = engine::FindContentRoot(contentDir, error);
+    if (root.empty()) return;
+    const auto icon = engine::Texture::Load(root / "icon.png", error);
+    if (!icon) {
+        engine::Log::Warning("window icon: {}", error);
+        return;
+    }
+    window.SetIcon(icon->width(), icon->height(), icon->pixels());
+}
+
+}  // namespace
 
 std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& error) {
     engine::WindowOptions wo;
@@ -19,10 +42,18 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
     if (!view->window_) return nullptr;
     if (!view->renderer_.Init(error)) return nullptr;
     if (!view->ui_.Init(error)) return nullptr;
-    view->renderer_.SetQuality(o.quality);
+    int quality = o.quality;
+    if (view->renderer_.softwareRenderer() && !o.qualityGiven) {
+        // Every pixel costs CPU time there; Low is the preset that holds 30 frames a second on it.
+        quality = engine::QualitySettings::LOW;
+        engine::Log::Info("graphics: {} draws in software; graphics quality {} (Low) by default, --quality chooses",
+                          view->renderer_.rendererName(), quality);
+    }
+    view->renderer_.SetQuality(quality);
+    SetWindowIcon(*view->window_, o.contentDir);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
-    engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, o.quality);
+    engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, quality);
     return view;
 }
 
@@ -41,17 +72,45 @@ void WindowView::Draw(double cpuSeconds) {
     const double drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const auto& s = renderer_.stats();
-    ++frames_;
-    drawCallsSum_ += s.drawCalls;
-    drawCallsMax_ = std::max(drawCallsMax_, s.drawCalls);
-    trianglesSum_ += s.triangles;
-    trianglesMax_ = std::max(trianglesMax_, s.triangles);
-    const auto ui = static_cast<uint32_t>(ui_.stats().drawCalls);
-    uiDrawCallsSum_ += ui;
-    uiDrawCallsMax_ = std::max(uiDrawCallsMax_, ui);
-    const double frame = cpuSeconds + drawSeconds;
-    frameSecondsSum_ += frame;
-    frameSecondsMax_ = std::max(frameSecondsMax_, frame);
+    FrameSample f;
+    f.ui = static_cast<uint32_t>(ui_.stats().drawCalls);
+    f.shadow = s.shadowDrawCalls;
+    f.sky = s.skyDrawCalls;
+    f.particles = s.particleDrawCalls + s.lineDrawCalls;
+    f.opaque = s.drawCalls - s.skyDrawCalls - f.particles;
+    f.composite = s.compositeDrawCalls;
+    f.opaqueTriangles = s.triangles - s.particleTriangles;
+    f.particleTriangles = s.particleTriangles;
+    f.shadowTriangles = s.shadowTriangles;
+    f.cpuSeconds = cpuSeconds + drawSeconds;
+    pending_ = f;
+}
+
+void WindowView::Present() {
+    window_->Swap();
+    // A frame runs from the end of the last one's swap to the end of its own: events, logic, drawing
+    // and the swap, which is where a software renderer's raster threads are waited for.
+    const auto now = std::chrono::steady_clock::now();
+    const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    if (presented_ > 0) {
+        pending_.frameSeconds = std::chrono::duration<double>(now - lastPresent_).count();
+        // What the process's other threads burnt meanwhile: under a software renderer that is its raster
+        // threads (the sound mixer's share is a sliver).
+        pending_.otherCpuSeconds = std::max(0.0, (process - lastProcessCpu_) - (thread - lastThreadCpu_));
+        pending_.mainCpuSeconds = thread - lastThreadCpu_;
+        samples_.push_back(pending_);
+    }
+    ++presented_;
+    lastPresent_ = now;
+    lastProcessCpu_ = process;
+    lastThreadCpu_ = thread;
+    pending_ = FrameSample{};
+}
+
+double WindowView::CpuSeconds(int clockId) {
+    timespec ts{};
+    clock_gettime(static_cast<clockid_t>(clockId), &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 bool WindowView::SaveScreenshot(const std::string& path, std::string& error) {
@@ -59,10 +118,47 @@ bool WindowView::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 void WindowView::AddToReport(nlohmann::ordered_json& r) const {
-    const double n = frames_ > 0 ? static_cast<double>(frames_) : 1.0;
-    r["drawnFrames"] = frames_;
-    r["drawCalls"] = {{"mean", static_cast<double>(drawCallsSum_) / n}, {"max", drawCallsMax_}};
-    r["uiDrawCalls"] = {{"mean", static_cast<double>(uiDrawCallsSum_) / n}, {"max", uiDrawCallsMax_}};
-    r["triangles"] = {{"mean", static_cast<double>(trianglesSum_) / n}, {"max", trianglesMax_}};
-    r["frameMs"] = {{"mean", 1000.0 * frameSecondsSum_ / n}, {"worst", 1000.0 * frameSecondsMax_}};
+    // The first drawn frame carries the level's load (its first logic frame, the first uploads); it
+    // counts in loadMs and is left out here.
+    const size_t count = samples_.size();
+    const double n = count > 0 ? static_cast<double>(count) : 1.0;
+    auto series = [&](auto field) {
+        std::vector<double> v;
+        v.reserve(count);
+        for (const FrameSample& f : samples_) v.push_back(static_cast<double>(field(f)));
+        return report::Summarise(std::move(v));
+    };
+    auto mean = [&](auto field) {
+        double sum = 0.0;
+        for (const FrameSample& f : samples_) sum += static_cast<double>(field(f));
+        return sum / n;
+    };
+    auto round3 = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    const report::Summary calls = series([](const FrameSample& f) { return f.Total(); });
+    const report::Summary ui = series([](const FrameSample& f) { return f.ui; });
+    const report::Summary tris =
+        series([](const FrameSample& f) { return f.opaqueTriangles + f.particleTriangles + f.shadowTriangles; });
+    const report::Summary frame = series([](const FrameSample& f) { return 1000.0 * f.frameSeconds; });
+    r["drawnFrames"] = presented_;
+    r["drawCalls"] = {{"mean", round3(calls.mean)},
+                      {"max", static_cast<uint64_t>(calls.max)},
+                      {"byPass",
+                       {{"shadow", round3(mean([](const FrameSample& f) { return f.shadow; }))},
+                        {"sky", round3(mean([](const FrameSample& f) { return f.sky; }))},
+                        {"opaque", round3(mean([](const FrameSample& f) { return f.opaque; }))},
+                        {"particles", round3(mean([](const FrameSample& f) { return f.particles; }))},
+                        {"composite", round3(mean([](const FrameSample& f) { return f.composite; }))},
+                        {"ui", round3(mean([](const FrameSample& f) { return f.ui; }))}}}};
+    r["uiDrawCalls"] = {{"mean", round3(ui.mean)}, {"max", static_cast<uint64_t>(ui.max)}};
+    r["triangles"] = {{"mean", std::round(tris.mean)},
+                      {"max", static_cast<uint64_t>(tris.max)},
+                      {"byPass",
+                       {{"shadow", std::round(mean([](const FrameSample& f) { return f.shadowTriangles; }))},
+                        {"opaque", std::round(mean([](const FrameSample& f) { return f.opaqueTriangles; }))},
+                        {"particles", std::round(mean([](const FrameSample& f) { return f.particleTriangles; }))}}}};
+    r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},   {"p95", round3(frame.p95)},
+                    {"p99", round3(frame.p99)},   {"worst", round3(frame.max)}, {"frames", frame.count}};
+    r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
+    r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
+    r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};
 }

@@ -2,10 +2,12 @@
 // Everything a window run adds to a headless one: the window, the 3D renderer, the UI renderer and the
 // frame statistics for the report. Headless runs never make one, so they need no display and no GL.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
@@ -27,9 +29,11 @@ public:
     void Draw(double cpuSeconds);
     // Writes the frame just drawn (call before Present).
     bool SaveScreenshot(const std::string& path, std::string& error);
-    void Present() { window_->Swap(); }
+    // Shows the frame; frame times run from one Present's end to the next.
+    void Present();
 
-    // Draw calls, triangles and frame times over the run, for the report.
+    // Draw calls and triangles (all passes, and by pass), frame times with the swap, and the CPU the
+    // other threads (a software renderer's) spend per frame, over the run, for the report.
     void AddToReport(nlohmann::ordered_json& report) const;
 
 private:
@@ -39,9 +43,20 @@ private:
     engine::Renderer renderer_;
     engine::UiRenderer ui_;
 
-    uint64_t frames_ = 0;
-    uint64_t drawCallsSum_ = 0, trianglesSum_ = 0, uiDrawCallsSum_ = 0;
-    uint32_t drawCallsMax_ = 0, uiDrawCallsMax_ = 0;
-    uint64_t trianglesMax_ = 0;
-    double frameSecondsSum_ = 0.0, frameSecondsMax_ = 0.0;
+    struct FrameSample {
+        uint32_t shadow = 0, sky = 0, opaque = 0, particles = 0, composite = 0, ui = 0;
+        uint64_t opaqueTriangles = 0, particleTriangles = 0, shadowTriangles = 0;
+        double cpuSeconds = 0.0;       // logic and the draw calls' submission, no swap
+        double frameSeconds = 0.0;     // present to present
+        double otherCpuSeconds = 0.0;  // CPU of the process's other threads over the frame
+        double mainCpuSeconds = 0.0;   // CPU of the main thread over the frame
+        uint32_t Total() const { return shadow + sky + opaque + particles + composite + ui; }
+    };
+    static double CpuSeconds(int clockId);
+
+    FrameSample pending_;
+    std::vector<FrameSample> samples_;  // every frame after the first
+    uint64_t presented_ = 0;
+    std::chrono::steady_clock::time_point lastPresent_{};
+    double lastProcessCpu_ = 0.0, lastThreadCpu_ = 0.0;
 };

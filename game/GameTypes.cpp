@@ -5,6 +5,11 @@
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyVehicle.hpp"
+#include "game/army/ArmyVehicleManager.hpp"
+#include "game/army/BulletController.hpp"
+#include "game/army/HelicopterManager.hpp"
+#include "game/army/TankVehicle.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
 #include "game/city/ParticlesFactory.hpp"
@@ -13,15 +18,30 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/level/CustomMap.hpp"
+#include "game/level/DisableMap.hpp"
 #include "game/level/DeadZone.hpp"
+#include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/minigame/MnG_GameController.hpp"
+#include "game/minigame/MnG_PlayerController.hpp"
+#include "game/minigame/MnG_PosDetect.hpp"
+#include "game/minigame/MnG_ThingCollision.hpp"
+#include "game/minigame/MnG_enemy.hpp"
+#include "game/minigame/Mng_BlockController.hpp"
+#include "game/minigame/Mng_CameraFollow.hpp"
+#include "game/minigame/Mng_Controller.hpp"
+#include "game/minigame/Mng_PeopleController.hpp"
+#include "game/minigame/Mng_ScoreController.hpp"
 #include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 #include "game/services/MoreAppContent.hpp"
@@ -75,8 +95,30 @@ void RegisterGameComponents() {
     r.Add<RemoteSetting>("RemoteSetting");
     r.Add<MoreAppContent>("MoreAppContent");
     r.Add<OpenLink>("OpenLink");
+    // The sandbox and map regions.
+    r.Add<CustomMap>("CustomMap");
+    r.Add<DisableMap>("DisableMap");
+    r.Add<ProcessMap>("ProcessMap");
+    // The mini game.
+    r.Add<MnG_GameController>("MnG_GameController");
+    r.Add<MnG_PlayerController>("MnG_PlayerController");
+    r.Add<Mng_Controller>("Mng_Controller");
+    r.Add<Mng_CameraFollow>("Mng_CameraFollow");
+    r.Add<Mng_ScoreController>("Mng_ScoreController");
+    r.Add<MnG_PosDetect>("MnG_PosDetect");
+    r.Add<MnG_enemy>("MnG_enemy");
+    r.Add<Mng_BlockController>("Mng_BlockController");
+    r.Add<MnG_ThingCollision>("MnG_ThingCollision");
+    r.Add<Mng_PeopleController>("Mng_PeopleController");
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
+    r.Add<FocusToggle>("FocusToggle");
+    r.Add<ArmyVehicle>("ArmyVehicle");
+    r.Add<TankVehicle>("TankVehicle");
+    r.Add<ArmyVehicleManager>("ArmyVehicleManager");
+    r.Add<HelicopterManager>("HelicopterManager");
+    r.Add<BulletController>("BulletController");
+    r.Add<ArmyFactory>("ArmyFactory");
 
     Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
     Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
@@ -93,7 +135,14 @@ void RegisterGameComponents() {
     Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
     Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
     Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
+    Bind<MnG_GameController>("MnG_GameController.Ready", [](MnG_GameController& g, int) { g.Ready(); });
+    Bind<MnG_GameController>("MnG_GameController.RespawnAds", [](MnG_GameController& g, int) { g.RespawnAds(); });
+    Bind<MnG_GameController>("MnG_GameController.Restart", [](MnG_GameController& g, int) { g.Restart(); });
+    Bind<MnG_GameController>("MnG_GameController.MainMenu", [](MnG_GameController& g, int) { g.MainMenu(); });
+    Bind<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
+    Bind<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
+    Bind<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

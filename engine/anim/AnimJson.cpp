@@ -1,5 +1,11 @@
 #include "engine/anim/AnimJson.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/JsonText.hpp"
+
 namespace engine::animjson {
 
 std::string TypeName(const Json& j) {
@@ -23,27 +29,25 @@ std::string TypeName(const Json& j) {
     }
 }
 
+bool FitsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool FitsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (!j.is_number_integer()) return false;
+    const int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 bool Parse(const std::string& text, Json& out, Problems& p) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        // The parser's byte offset, as the line and column an editor shows.
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = e.what();
-        if (const size_t colon = what.find(": ", what.find("parse error")); colon != std::string::npos)
-            what = what.substr(colon + 2);
-        p.Add(fmt::format("line {}, column {}", line, column), "not valid JSON: " + what);
-        return false;
-    }
+    JsonProblem problem;
+    if (ParseJson(text, out, problem)) return true;
+    p.Add(problem.line != 0 ? fmt::format("line {}, column {}", problem.line, problem.column) : "the file",
+          problem.what);
+    return false;
 }
 
 }  // namespace engine::animjson

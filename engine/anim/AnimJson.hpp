@@ -24,6 +24,11 @@ struct Problems {
 // "a number", "text", ... for messages that say what was found instead.
 std::string TypeName(const Json& j);
 
+// A number that a float holds without overflowing (no NaN, no infinity, nothing beyond FLT_MAX).
+bool FitsFloat(const Json& j);
+// A whole number within int's range.
+bool FitsInt(const Json& j);
+
 // Parses `text`; on failure adds "line L, column C: not valid JSON: <the parser's words>" and returns false.
 bool Parse(const std::string& text, Json& out, Problems& p);
 

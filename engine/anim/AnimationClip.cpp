@@ -47,10 +47,8 @@ const AnimationClip* ClipSet::Find(const std::string& clipName) const {
 namespace {
 
 bool ReadNumber(const Json& j, float& v) {
-    if (!j.is_number()) return false;
-    const double d = j.get<double>();
-    if (!std::isfinite(d)) return false;
-    v = static_cast<float>(d);
+    if (!animjson::FitsFloat(j)) return false;
+    v = static_cast<float>(j.get<double>());
     return true;
 }
 

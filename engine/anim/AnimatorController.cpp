@@ -62,12 +62,12 @@ bool ReadParameter(const Json& jp, const std::string& where, Controller::Paramet
             out.defaultValue = def->get<bool>() ? 1.0f : 0.0f;
             return true;
         case Controller::ParamType::Float:
-            if (!def->is_number()) break;
-            out.defaultValue = def->get<float>();
+            if (!animjson::FitsFloat(*def)) break;
+            out.defaultValue = static_cast<float>(def->get<double>());
             return true;
         case Controller::ParamType::Int:
-            if (!def->is_number_integer()) break;
-            out.defaultValue = static_cast<float>(def->get<int>());
+            if (!animjson::FitsInt(*def)) break;
+            out.defaultValue = static_cast<float>(def->get<int64_t>());
             return true;
         case Controller::ParamType::Trigger:
             p.Add(where + ".default", "a trigger has no default (it starts unset)");
@@ -141,11 +141,11 @@ bool ReadCondition(const Json& jc, const std::string& where, const Controller& c
                                          : "a float is tested with \"greater\" or \"less\"");
                 return false;
             }
-            if (value == jc.end() || !value->is_number() || !std::isfinite(value->get<double>())) {
+            if (value == jc.end() || !animjson::FitsFloat(*value)) {
                 p.Add(where + ".value", "needs a number to compare \"" + pn + "\" with");
                 return false;
             }
-            out.value = value->get<float>();
+            out.value = static_cast<float>(value->get<double>());
             return true;
     }
     return false;
@@ -186,11 +186,11 @@ bool ReadTransition(const Json& jt, const std::string& where, const Controller& 
         out.exitTime = e->get<bool>();
     }
     if (auto d = jt.find("duration"); d != jt.end()) {
-        if (!d->is_number() || d->get<float>() < 0.0f) {
+        if (!animjson::FitsFloat(*d) || d->get<double>() < 0.0) {
             p.Add(where + ".duration", "expected the cross-fade in seconds, a number of at least 0");
             return false;
         }
-        out.duration = d->get<float>();
+        out.duration = static_cast<float>(d->get<double>());
     }
     auto conds = jt.find("conditions");
     if (conds != jt.end()) {

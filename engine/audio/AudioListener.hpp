@@ -13,6 +13,8 @@ public:
     static inline bool pause = false;
     // Master volume, 0..1, over every sound.
     static inline float volume = 1.0f;
+    // Silences everything while the window has no focus (the game's setting; volume stays as it is).
+    static inline bool muteWithoutFocus = true;
 
     static AudioListener* main();
 

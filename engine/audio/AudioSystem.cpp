@@ -14,6 +14,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
+#include "engine/platform/Input.hpp"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless, int voices) {
             Log::Info("audio: playing through \"{}\" with {} voices", device->name(), device->voiceCount());
             return std::make_unique<AudioSystem>(std::move(device));
         }
-        Log::Info("audio: {}; running without sound", why);
+        Log::Info("audio: {}; running without sound (--verbose shows the sound library's messages)", why);
     }
     return std::make_unique<AudioSystem>(std::make_unique<NullAudioBackend>(voices));
 }
@@ -344,7 +345,8 @@ void AudioSystem::Render() {
     } else {
         listener.at = ToDevice(glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    listener.gain = std::clamp(AudioListener::volume, 0.0f, 1.0f);
+    const bool muted = AudioListener::muteWithoutFocus && !Input::Get().focused();
+    listener.gain = muted ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
     backend_->SetListener(listener);
 
     AdvanceTimes();

@@ -2,9 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
@@ -17,6 +20,47 @@ std::atomic<bool> deviceOpen{false};
 
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// The sound library and the ALSA layer under it print pages of their own on a machine with no sound
+// card. While the device opens, stderr goes to a scratch file whose lines are logged at debug level:
+// the player sees our one line, and --verbose shows the library's own words.
+class QuietStderr {
+public:
+    QuietStderr() {
+        if (Log::Threshold() == LogLevel::Debug) return;
+        scratch_ = std::tmpfile();
+        if (scratch_ == nullptr) return;
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ < 0 || ::dup2(::fileno(scratch_), STDERR_FILENO) < 0) Restore();
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    void Restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+        if (scratch_ == nullptr) return;
+        std::rewind(scratch_);
+        char line[512];
+        while (std::fgets(line, sizeof line, scratch_) != nullptr) {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (!text.empty()) Log::Debug("audio library: {}", text);
+        }
+        std::fclose(scratch_);
+        scratch_ = nullptr;
+    }
+
+    std::FILE* scratch_ = nullptr;
+    int saved_ = -1;
+};
 
 ALuint Src(const std::vector<uint32_t>& sources, int voice) { return sources[static_cast<size_t>(voice)]; }
 
@@ -34,6 +78,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(int voices, std::string& why)
         return nullptr;
     }
     std::unique_ptr<OpenAlBackend> b(new OpenAlBackend());
+    QuietStderr quiet;
     b->device_ = alcOpenDevice(nullptr);
     if (b->device_ == nullptr) {
         why = "no audio device could be opened";

@@ -10,11 +10,16 @@ namespace engine {
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
 
-// The engine's log. Lines go to stderr (at or above the threshold) and to any capture in force.
+// The engine's log. Lines go to stderr (at or above the threshold), to the log file when one is open
+// (info and up, or everything when the threshold is debug) and to any capture in force.
 class Log {
 public:
     static void SetThreshold(LogLevel l);
     static LogLevel Threshold();
+    // Starts a fresh log file at `path` (truncated); false with `error` when it cannot be written. The file
+    // is closed by CloseFile or at exit.
+    static bool OpenFile(const std::string& path, std::string& error);
+    static void CloseFile();
     static void Write(LogLevel level, std::string_view message);
 
     template <class... Args>

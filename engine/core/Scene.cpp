@@ -1,6 +1,7 @@
 #include "engine/core/Scene.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -16,10 +17,11 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject* root) {
-    auto it = std::find_if(roots_.begin(), roots_.end(), [root](const auto& p) { return p.get() == root; });
-    if (it == roots_.end()) return nullptr;
+    // Searched from the back: an unload takes its roots off the end, which keeps it linear in their number.
+    const auto it = std::find_if(roots_.rbegin(), roots_.rend(), [root](const auto& p) { return p.get() == root; });
+    if (it == roots_.rend()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
-    roots_.erase(it);
+    roots_.erase(std::next(it).base());
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Behaviour.hpp"
@@ -263,8 +264,9 @@ void World::DestroyNow(GameObject* go) {
     NotifyDestroyed(*go);
     if (go->parent_ != nullptr) {
         auto& list = go->parent_->children_;
-        auto it = std::find_if(list.begin(), list.end(), [go](const auto& p) { return p.get() == go; });
-        if (it != list.end()) list.erase(it);
+        // From the back, as Scene::Detach does: the last child is the usual one to go.
+        const auto it = std::find_if(list.rbegin(), list.rend(), [go](const auto& p) { return p.get() == go; });
+        if (it != list.rend()) list.erase(std::next(it).base());
     } else if (go->scene_ != nullptr) {
         go->scene_->Detach(go);  // the returned owner frees it here
     }

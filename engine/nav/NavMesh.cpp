@@ -269,6 +269,14 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& s, std:
     cfg.detailSampleMaxError = s.cellHeight;
     cfg.borderSize = cfg.walkableRadius + 3;
 
+    // Recast counts cells in ints; a level wider than this many cells is a mistake, not a city.
+    constexpr float MAX_GRID_CELLS = 1.0e7f;
+    if ((bmax[0] - bmin[0]) / s.cellSize > MAX_GRID_CELLS || (bmax[2] - bmin[2]) / s.cellSize > MAX_GRID_CELLS ||
+        (bmax[1] - bmin[1]) / s.cellHeight > MAX_GRID_CELLS) {
+        error = fmt::format("the scenery spans {} x {} x {} m, too many cells of {} m to bake", bmax[0] - bmin[0],
+                            bmax[1] - bmin[1], bmax[2] - bmin[2], s.cellSize);
+        return false;
+    }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(bmin, bmax, s.cellSize, &gridW, &gridH);
     int tileCells = s.tileSize;

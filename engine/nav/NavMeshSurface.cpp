@@ -108,6 +108,33 @@ void AddMesh(NavGeometry& g, const Pose& pose, const MeshCollider& mc) {
     }
 }
 
+// Scenery further out than this (in metres) is a content mistake, and it would overflow the bake's cell
+// counts, which are ints.
+constexpr float MAX_SCENERY_COORD = 1.0e6f;
+
+std::string PathOf(const GameObject& go) {
+    std::string path;
+    for (const GameObject* g = &go; g != nullptr; g = g->parent()) path.insert(0, "/" + g->name);
+    return path;
+}
+
+// Drops what one collider added when any of it lies outside the usable range (or is not a number).
+void KeepIfInRange(NavGeometry& g, size_t vertexMark, size_t indexMark, const GameObject& go, const char* shape) {
+    for (size_t i = vertexMark; i < g.vertices.size(); ++i) {
+        const glm::vec3& v = g.vertices[i];
+        if (std::fabs(v.x) <= MAX_SCENERY_COORD && std::fabs(v.y) <= MAX_SCENERY_COORD &&
+            std::fabs(v.z) <= MAX_SCENERY_COORD)
+            continue;
+        Log::Warning(
+            "navigation bake: the {} collider of '{}' reaches ({}, {}, {}), beyond {} m from the origin; it is left "
+            "out of the walkable surface",
+            shape, PathOf(go), v.x, v.y, v.z, MAX_SCENERY_COORD);
+        g.vertices.resize(vertexMark);
+        g.indices.resize(indexMark);
+        return;
+    }
+}
+
 void Gather(const GameObject& go, NavGeometry& out) {
     if (!go.activeInHierarchy()) return;
     bool posed = false;
@@ -119,6 +146,8 @@ void Gather(const GameObject& go, NavGeometry& out) {
             pose = WorldPose(go);
             posed = true;
         }
+        const size_t vertexMark = out.vertices.size(), indexMark = out.indices.size();
+        static constexpr const char* SHAPES[] = {"box", "sphere", "capsule", "mesh"};
         switch (c->shape()) {
             case Collider::Shape::Box:
                 AddBox(out, pose, static_cast<const BoxCollider&>(*c));
@@ -142,6 +171,7 @@ void Gather(const GameObject& go, NavGeometry& out) {
                 AddMesh(out, pose, static_cast<const MeshCollider&>(*c));
                 break;
         }
+        KeepIfInRange(out, vertexMark, indexMark, go, SHAPES[static_cast<int>(c->shape()) & 3]);
     }
     for (const auto& child : go.children()) Gather(*child, out);
 }

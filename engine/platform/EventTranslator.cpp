@@ -199,7 +199,9 @@ EventAction EventTranslator::Translate(const SDL_Event& event, Input& input, con
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) input.SetScreenSize(view.pixelSize);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) OnFocusLost(input);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                OnFocusLost(input);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetFocused(true);
             break;
         case SDL_QUIT:
             input.RequestQuit();
@@ -295,8 +297,11 @@ void EventTranslator::OnFocusLost(Input& input) {
     // Releases arrive at the window that has focus, so whatever was held now would stick forever.
     // A quit request and a connected pad are not "held" and survive.
     const bool quit = input.quitRequested();
+    const Input::Device device = input.lastDevice();
     input.Reset();
     if (quit) input.RequestQuit();
+    input.SetFocused(false);
+    input.NoteDevice(device);
     input.SetPadConnected(!openPads_.empty());
     heldScancodes_.reset();
     fingers_.clear();

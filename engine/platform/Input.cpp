@@ -1,6 +1,7 @@
 #include "engine/platform/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -15,6 +16,13 @@ void Input::BeginFrame() {
     keysUp_.fill(false);
     padDown_.fill(false);
     text_.clear();
+    focusLost_ = focusGained_ = false;
+}
+
+void Input::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    (focused ? focusGained_ : focusLost_) = true;
 }
 
 void Input::Reset() {
@@ -25,6 +33,7 @@ void Input::Reset() {
 
 void Input::PushPointer(PointerEvent::Type type, int id, glm::vec2 position) {
     events_.push_back({type, id, position});
+    if (type == PointerEvent::Type::Down) lastDevice_ = Device::Pointer;
     auto it = std::find(downPointers_.begin(), downPointers_.end(), id);
     if (type == PointerEvent::Type::Down && it == downPointers_.end()) downPointers_.push_back(id);
     if (type == PointerEvent::Type::Up && it != downPointers_.end()) downPointers_.erase(it);
@@ -37,6 +46,7 @@ bool Input::IsPointerDown(int id) const {
 void Input::SetKey(Key key, bool down) {
     const size_t i = Index(key);
     if (down && !keys_[i]) keysDown_[i] = true;
+    if (down && !keys_[i]) lastDevice_ = Device::KeysOrPad;
     if (!down && keys_[i]) keysUp_[i] = true;
     keys_[i] = down;
 }
@@ -44,10 +54,15 @@ void Input::SetKey(Key key, bool down) {
 void Input::SetPadButton(PadButton b, bool down) {
     const size_t i = Index(b);
     if (down && !pad_[i]) padDown_[i] = true;
+    if (down) lastDevice_ = Device::KeysOrPad;
     pad_[i] = down;
 }
 
-void Input::SetPadAxis(PadAxis a, float value) { axes_[Index(a)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::SetPadAxis(PadAxis a, float value) {
+    axes_[Index(a)] = std::clamp(value, -1.0f, 1.0f);
+    // A stick pushed past half way is the player steering, not drift.
+    if (std::abs(value) > 0.5f) lastDevice_ = Device::KeysOrPad;
+}
 
 void Input::SetPadConnected(bool connected) {
     padConnected_ = connected;

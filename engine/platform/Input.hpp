@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 namespace engine {
 
@@ -70,6 +69,9 @@ public:
     static Input& Get();
 
     static constexpr int MOUSE_POINTER = 0;
+    // What the player touched last: a pointer (touch or mouse), or a key or pad. On-screen controls
+    // step aside while keys or a pad steer, and come back with a touch.
+    enum class Device : uint8_t { Pointer, KeysOrPad };
 
     // Starts a new frame: clears this frame's pointer events, key and button edges and typed text.
     void BeginFrame();
@@ -85,6 +87,10 @@ public:
     void PushText(const std::string& utf8);
     void SetScreenSize(glm::ivec2 pixels) { screen_ = pixels; }
     void RequestQuit() { quit_ = true; }
+    // The window gained or lost the keyboard focus (or was minimised); a loss shows as focusLost() for
+    // the frame it happened in. Runs without a window are always focused.
+    void SetFocused(bool focused);
+    void NoteDevice(Device d) { lastDevice_ = d; }
 
     // Consumer side.
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
@@ -99,6 +105,10 @@ public:
     const std::string& text() const { return text_; }
     glm::ivec2 screenSize() const { return screen_; }
     bool quitRequested() const { return quit_; }
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLost_; }
+    bool focusGained() const { return focusGained_; }
+    Device lastDevice() const { return lastDevice_; }
 
 private:
     template <class E>
@@ -115,6 +125,8 @@ private:
     std::string text_;
     glm::ivec2 screen_{1280, 720};
     bool quit_ = false;
+    bool focused_ = true, focusLost_ = false, focusGained_ = false;
+    Device lastDevice_ = Device::Pointer;
 };
 
 }  // namespace engine

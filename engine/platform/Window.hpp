@@ -2,9 +2,11 @@
 // The game's one window: SDL2 with an OpenGL 3.3 core context loaded through libepoxy. It also owns the
 // event pump that feeds engine::Input, and the game controllers that pump opens.
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/EventTranslator.hpp"
 
@@ -41,6 +43,8 @@ public:
     bool isFullscreen() const;
     void Swap();
     void SetTitle(const std::string& title);
+    // The icon the desktop shows for the window: `rgba` holds width * height * 4 bytes, top row first.
+    void SetIcon(int width, int height, const std::vector<uint8_t>& rgba);
     // Text events (SDL_TEXTINPUT) flow only between these; typing into the game's keys would otherwise
     // also produce text and, on some desktops, an input-method popup.
     void StartTextInput();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -69,6 +70,9 @@ std::string FloatText(float value) {
 
 using Value = std::variant<std::int64_t, double, std::string>;  // the same type as PrefStore::Value
 
+// Infinity converts to a float; a finite double beyond float's range does not (undefined behaviour).
+bool FitsFloat(double d) { return !std::isfinite(d) || std::fabs(d) <= std::numeric_limits<float>::max(); }
+
 // The table only admits these three storage classes.
 Value ReadValue(sqlite3_stmt* stmt, int column) {
     switch (sqlite3_column_type(stmt, column)) {
@@ -86,7 +90,8 @@ PrefStore::Entry ToEntry(std::string key, Value value) {
         return {std::move(key), PrefStore::Type::Int, std::to_string(*i)};
     }
     if (const auto* f = std::get_if<double>(&value)) {
-        return {std::move(key), PrefStore::Type::Float, FloatText(static_cast<float>(*f))};
+        return {std::move(key), PrefStore::Type::Float,
+                FitsFloat(*f) ? FloatText(static_cast<float>(*f)) : std::to_string(*f)};
     }
     return {std::move(key), PrefStore::Type::String, std::move(std::get<std::string>(value))};
 }
@@ -96,20 +101,23 @@ std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; 
 struct Header {
     int applicationId = 0;
     int version = 0;
-    int objects = 0;  // tables, indexes, views, triggers
+    int objects = 0;        // tables, indexes, views, triggers
+    bool hasTable = false;  // our "prefs" table
 };
 
 int ReadHeader(sqlite3* db, Header* header) {
     Stmt stmt = Prepare(db,
                         "SELECT (SELECT application_id FROM pragma_application_id),"
                         " (SELECT user_version FROM pragma_user_version),"
-                        " (SELECT count(*) FROM sqlite_schema)");
+                        " (SELECT count(*) FROM sqlite_schema),"
+                        " (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs')");
     if (!stmt) return sqlite3_errcode(db);
     int rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_ROW) return rc;
     header->applicationId = sqlite3_column_int(stmt.get(), 0);
     header->version = sqlite3_column_int(stmt.get(), 1);
     header->objects = sqlite3_column_int(stmt.get(), 2);
+    header->hasTable = sqlite3_column_int(stmt.get(), 3) > 0;
     return SQLITE_OK;
 }
 
@@ -186,19 +194,65 @@ std::string CheckSchema(sqlite3* db, bool layOut) {
         // No older layout has shipped; migrations from one go here.
         return "damaged preference store (unknown store version " + std::to_string(header.version) + ")";
     }
+    if (!header.hasTable) return "damaged preference store (its table is missing)";
     return {};
 }
 
-// Rollback journal with synchronous=FULL: each commit is synced before it returns and a crash mid-write is
-// undone from the journal on the next open. Preference writes are rare and tiny, so the extra syncs cost nothing
-// that matters, and unlike WAL no -wal/-shm files linger beside the store.
+// SQLite's quick check reads every page of the file (without cross-checking indexes), which for a store of a
+// few keys is well under a millisecond. A file cut short or overwritten in the middle fails it, where the
+// header checks above pass.
+std::string CheckIntegrity(sqlite3* db) {
+    Stmt stmt = Prepare(db, "PRAGMA quick_check(1)");
+    if (!stmt) return "damaged preference store (" + OpenFailure(db) + ")";
+    const int rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) return "damaged preference store (" + OpenFailure(db) + ")";
+    const std::string result = ColumnText(stmt.get(), 0);
+    if (result != "ok") return "damaged preference store (" + result + ")";
+    return {};
+}
+
+// Write-ahead log with synchronous=NORMAL: a commit appends to the log without waiting for the disk, so the
+// writes at a level's end cost the frame almost nothing; a crash of the program loses nothing committed, and a
+// power cut can lose only the last commits, never tear the file. The log is folded back into the file and removed
+// when the store closes. Older builds switch such a file back to a rollback journal when they open it.
 std::string Configure(sqlite3* db, bool layOut) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!Exec(db, "PRAGMA synchronous = FULL")) return OpenFailure(db);
     if (std::string why = CheckSchema(db, layOut); !why.empty()) return why;
-    // Set only once the file is known to be ours: leaving WAL mode rewrites the header.
-    if (!Exec(db, "PRAGMA journal_mode = DELETE")) return OpenFailure(db);
+    if (std::string why = CheckIntegrity(db); !why.empty()) return why;
+    // Set only once the file is known to be ours: entering WAL mode rewrites the header. A file we may read but
+    // not write stays as it is; its writes then fail and say so.
+    if (!Exec(db, "PRAGMA journal_mode = WAL") && (sqlite3_errcode(db) & 0xff) != SQLITE_READONLY)
+        return OpenFailure(db);
+    if (!Exec(db, "PRAGMA synchronous = NORMAL")) return OpenFailure(db);
     return {};
+}
+
+// Why a commit failed, in the player's words: "Progress is not being saved: <this>".
+std::string ReasonForPlayer(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return "disk full";
+        case SQLITE_READONLY:
+            return "the save file is read-only";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "no permission to write the save file";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "the save file is in use by another program";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:  // a table gone missing under us
+            return "the save file is damaged";
+        case SQLITE_IOERR:
+            return "the disk cannot be written";
+        case SQLITE_CANTOPEN:
+            return "the save file cannot be opened";
+        case SQLITE_NOMEM:
+            return "out of memory";
+        default:
+            return sqlite3_errstr(code);
+    }
 }
 
 PrefStore* g_current = nullptr;
@@ -209,7 +263,15 @@ void PrefStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 PrefStore::PrefStore(Db db, fs::path file) : db_(std::move(db)), file_(std::move(file)) {}
 
-PrefStore::~PrefStore() = default;
+PrefStore::~PrefStore() {
+    // What is still queued gets one last try; what fails now is lost with the process anyway, and nobody is
+    // left to tell.
+    onFailure_ = nullptr;
+    if (!pending_.empty() || cleared_) {
+        retryDue_ = true;
+        Commit();
+    }
+}
 
 std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file, std::string* error) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<PrefStore> {
@@ -244,7 +306,7 @@ bool PrefStore::Fail(const std::string& what) const {
     return false;
 }
 
-std::optional<PrefStore::Value> PrefStore::Lookup(std::string_view key) const {
+std::optional<PrefStore::Value> PrefStore::LookupStored(std::string_view key) const {
     Stmt stmt = Prepare(db_.get(), "SELECT value FROM prefs WHERE key = ?1");
     if (!stmt || !BindText(stmt.get(), 1, key)) {
         Fail("cannot read " + Quoted(key));
@@ -254,6 +316,13 @@ std::optional<PrefStore::Value> PrefStore::Lookup(std::string_view key) const {
     if (rc == SQLITE_ROW) return ReadValue(stmt.get(), 0);
     if (rc != SQLITE_DONE) Fail("cannot read " + Quoted(key));
     return std::nullopt;
+}
+
+std::optional<PrefStore::Value> PrefStore::Lookup(std::string_view key) const {
+    // What this run wrote and has not yet stored is the value it sees.
+    if (const auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (cleared_) return std::nullopt;
+    return LookupStored(key);
 }
 
 int PrefStore::GetInt(std::string_view key, int def) const {
@@ -269,7 +338,9 @@ int PrefStore::GetInt(std::string_view key, int def) const {
 float PrefStore::GetFloat(std::string_view key, float def) const {
     std::optional<Value> value = Lookup(key);
     const double* stored = value ? std::get_if<double>(&*value) : nullptr;
-    return stored != nullptr ? static_cast<float>(*stored) : def;
+    // Only a hand-edited file can hold a finite real beyond float's range; converting it would be undefined.
+    if (stored == nullptr || !FitsFloat(*stored)) return def;
+    return static_cast<float>(*stored);
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
@@ -287,39 +358,87 @@ std::optional<PrefStore::Entry> PrefStore::Find(std::string_view key) const {
 }
 
 std::vector<PrefStore::Entry> PrefStore::List() const {
+    std::map<std::string, Value, std::less<>> merged;
+    if (!cleared_) {
+        Stmt stmt = Prepare(db_.get(), "SELECT key, value FROM prefs ORDER BY key");
+        if (!stmt) {
+            Fail("cannot list preferences");
+        } else {
+            int rc;
+            while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW)
+                merged.emplace(ColumnText(stmt.get(), 0), ReadValue(stmt.get(), 1));
+            if (rc != SQLITE_DONE) Fail("cannot list preferences");
+        }
+    }
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
+    }
     std::vector<Entry> entries;
-    Stmt stmt = Prepare(db_.get(), "SELECT key, value FROM prefs ORDER BY key");
-    if (!stmt) {
-        Fail("cannot list preferences");
-        return entries;
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        entries.push_back(ToEntry(ColumnText(stmt.get(), 0), ReadValue(stmt.get(), 1)));
-    }
-    if (rc != SQLITE_DONE) Fail("cannot list preferences");
+    entries.reserve(merged.size());
+    // std::map orders std::string keys bytewise, as SQLite's BINARY collation does.
+    for (auto& [key, value] : merged) entries.push_back(ToEntry(key, std::move(value)));
     return entries;
 }
 
-bool PrefStore::Put(std::string_view key, const Value& value) {
-    // A single statement in autocommit mode is its own transaction.
-    Stmt stmt = Prepare(db_.get(),
-                        "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
-                        " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    if (!stmt || !BindText(stmt.get(), 1, key)) return Fail("cannot save " + Quoted(key));
-    int rc = SQLITE_OK;
-    if (const auto* i = std::get_if<std::int64_t>(&value)) {
-        rc = sqlite3_bind_int64(stmt.get(), 2, *i);
-    } else if (const auto* f = std::get_if<double>(&value)) {
-        rc = sqlite3_bind_double(stmt.get(), 2, *f);
-    } else {
-        rc = BindText(stmt.get(), 2, std::get<std::string>(value)) ? SQLITE_OK : SQLITE_ERROR;
+bool PrefStore::Queue(std::string_view key, std::optional<Value> value) {
+    pending_.insert_or_assign(std::string(key), std::move(value));
+    retryDue_ = true;
+    return deferred_ || Commit();
+}
+
+bool PrefStore::Commit() {
+    if (pending_.empty() && !cleared_) return true;
+    if (!retryDue_) return false;
+    retryDue_ = false;
+    sqlite3* db = db_.get();
+    auto failed = [&](const std::string& what) {
+        const int code = sqlite3_extended_errcode(db);
+        Fail(what);
+        if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
+        const bool first = writeFailure_.empty();
+        writeFailure_ = ReasonForPlayer(code);
+        if (first && onFailure_) onFailure_(writeFailure_, lastError_);
+        return false;
+    };
+    // One name for the messages: the key, when a single change is waiting.
+    const std::string what = pending_.size() == 1 && !cleared_ ? "cannot save " + Quoted(pending_.begin()->first)
+                                                               : "cannot save preferences";
+    if (!Exec(db, "BEGIN IMMEDIATE")) return failed(what);
+    if (cleared_ && !Exec(db, "DELETE FROM prefs")) return failed("cannot delete preferences");
+    Stmt upsert = Prepare(db,
+                          "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
+                          " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    Stmt remove = Prepare(db, "DELETE FROM prefs WHERE key = ?1");
+    if (!upsert || !remove) return failed(what);
+    for (const auto& [key, value] : pending_) {
+        sqlite3_stmt* stmt = value ? upsert.get() : remove.get();
+        sqlite3_reset(stmt);
+        int rc = BindText(stmt, 1, key) ? SQLITE_OK : SQLITE_ERROR;
+        if (rc == SQLITE_OK && value) {
+            if (const auto* i = std::get_if<std::int64_t>(&*value)) {
+                rc = sqlite3_bind_int64(stmt, 2, *i);
+            } else if (const auto* f = std::get_if<double>(&*value)) {
+                rc = sqlite3_bind_double(stmt, 2, *f);
+            } else {
+                rc = BindText(stmt, 2, std::get<std::string>(*value)) ? SQLITE_OK : SQLITE_ERROR;
+            }
+        }
+        if (rc != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE)
+            return failed(value ? "cannot save " + Quoted(key) : "cannot delete " + Quoted(key));
     }
-    if (rc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_DONE) return Fail("cannot save " + Quoted(key));
+    upsert.reset();
+    remove.reset();
+    if (!Exec(db, "COMMIT")) return failed(what);
+    pending_.clear();
+    cleared_ = false;
+    writeFailure_.clear();
     return true;
 }
 
-bool PrefStore::SetInt(std::string_view key, int value) { return Put(key, Value(std::int64_t{value})); }
+bool PrefStore::SetInt(std::string_view key, int value) { return Queue(key, Value(std::int64_t{value})); }
 
 bool PrefStore::SetFloat(std::string_view key, float value) {
     // SQLite would store NaN as NULL, which is no float at all.
@@ -327,26 +446,32 @@ bool PrefStore::SetFloat(std::string_view key, float value) {
         lastError_ = "cannot save " + Quoted(key) + ": NaN is not a storable number";
         return false;
     }
-    return Put(key, Value(static_cast<double>(value)));
+    return Queue(key, Value(static_cast<double>(value)));
 }
 
-bool PrefStore::SetString(std::string_view key, std::string_view value) { return Put(key, Value(std::string(value))); }
-
-bool PrefStore::DeleteKey(std::string_view key) {
-    Stmt stmt = Prepare(db_.get(), "DELETE FROM prefs WHERE key = ?1");
-    if (!stmt || !BindText(stmt.get(), 1, key) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        return Fail("cannot delete " + Quoted(key));
-    }
-    return true;
+bool PrefStore::SetString(std::string_view key, std::string_view value) {
+    return Queue(key, Value(std::string(value)));
 }
+
+bool PrefStore::DeleteKey(std::string_view key) { return Queue(key, std::nullopt); }
 
 std::optional<std::size_t> PrefStore::DeleteAll() {
-    Stmt stmt = Prepare(db_.get(), "DELETE FROM prefs");
-    if (!stmt || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        Fail("cannot delete preferences");
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(sqlite3_changes64(db_.get()));
+    const std::size_t count = List().size();
+    pending_.clear();
+    cleared_ = true;
+    retryDue_ = true;
+    if (!deferred_ && !Commit()) return std::nullopt;
+    return count;
+}
+
+void PrefStore::SetDeferred(bool deferred) {
+    deferred_ = deferred;
+    if (!deferred_) Commit();
+}
+
+bool PrefStore::Flush() {
+    Commit();
+    return pending_.empty() && !cleared_;
 }
 
 namespace Prefs {
@@ -365,6 +490,7 @@ bool SetFloat(std::string_view key, float value) { return g_current && g_current
 bool SetString(std::string_view key, std::string_view value) { return g_current && g_current->SetString(key, value); }
 bool DeleteKey(std::string_view key) { return g_current && g_current->DeleteKey(key); }
 std::optional<std::size_t> DeleteAll() { return g_current ? g_current->DeleteAll() : std::nullopt; }
+bool Flush() { return g_current == nullptr || g_current->Flush(); }
 
 }  // namespace Prefs
 

@@ -61,6 +61,7 @@ uint64_t DrawList::TriangleCount() const {
 void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
     gathered_.clear();
     gathered_.reserve(renderers.size());
+    gatheredBounds_ = Bounds{};
     for (MeshRenderer* r : renderers) {
         Mesh* mesh = r->ResolvedMesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
@@ -74,6 +75,7 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         g.flags = (r->flatShading ? DRAW_FLAT : 0u) | (r->receiveShadows ? DRAW_RECEIVE_SHADOWS : 0u) |
                   (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
+        gatheredBounds_.Encapsulate(g.worldBounds);
         gathered_.push_back(g);
     }
 }
@@ -117,9 +119,22 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     visible_.clear();
     itemGroup_.clear();
     const bool shadow = pass == Pass::Shadow;
+    const CasterRules& rules = casterRules_;
+    const float groundTop = gatheredBounds_.min.y + FLAT_HEIGHT;
+    const float smallSize2 = rules.smallSize * rules.smallSize;
+    const float smallDistance2 = rules.smallDistance * rules.smallDistance;
     for (uint32_t i = 0; i < gathered_.size(); ++i) {
         const Gathered& g = gathered_[i];
-        if (shadow && !g.castShadows) continue;
+        if (shadow) {
+            if (!g.castShadows) continue;
+            const glm::vec3 size = g.worldBounds.size();
+            if (rules.skipGround && size.y <= FLAT_HEIGHT && g.worldBounds.max.y <= groundTop) continue;
+            if (glm::dot(size, size) < smallSize2) {
+                const glm::vec3 d =
+                    glm::max(glm::max(g.worldBounds.min - rules.eye, rules.eye - g.worldBounds.max), 0.0f);
+                if (glm::dot(d, d) > smallDistance2) continue;
+            }
+        }
         if (!volume.Intersects(g.worldBounds)) {
             ++out.culled;
             continue;

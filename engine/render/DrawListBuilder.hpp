@@ -25,7 +25,22 @@ public:
     // shadows, grouped by mesh alone (the depth pass ignores material).
     void Build(const Frustum& volume, Pass pass, DrawList& out);
 
+    // What casts into the shadow pass besides the volume and the castShadows flag.
+    struct CasterRules {
+        // Things lying flat on the ground (at most FLAT_HEIGHT tall, their top within FLAT_HEIGHT of
+        // the lowest gathered point) shadow nothing a player could see.
+        bool skipGround = true;
+        // Casters with a bounds diagonal below smallSize cast only within smallDistance of `eye`.
+        float smallSize = 0.0f;
+        float smallDistance = 0.0f;
+        glm::vec3 eye{0.0f};
+    };
+    static constexpr float FLAT_HEIGHT = 0.3f;  // metres
+    void SetCasterRules(const CasterRules& rules) { casterRules_ = rules; }
+
     size_t gatheredCount() const { return gathered_.size(); }
+    // The world box around everything gathered this frame (empty when nothing was).
+    const Bounds& gatheredBounds() const { return gatheredBounds_; }
 
 private:
     struct Gathered {
@@ -46,6 +61,8 @@ private:
     void ClearTable(size_t minGroups);
 
     std::vector<Gathered> gathered_;
+    Bounds gatheredBounds_;
+    CasterRules casterRules_;
     std::vector<uint32_t> itemGroup_;  // per visible item of the current build
     std::vector<uint32_t> visible_;    // indices into gathered_
     std::vector<Slot> table_;          // open addressing, size a power of two

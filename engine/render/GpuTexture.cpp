@@ -23,7 +23,8 @@ uint32_t GpuTexture::Prepare(Texture& t) {
         std::memcpy(flipped.data() + static_cast<size_t>(t.height_ - 1 - y) * row,
                     t.pixels_.data() + static_cast<size_t>(y) * row, row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width_, t.height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    // Authored in sRGB: the sampler hands the shaders linear values (and mipmaps average in linear light).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width_, t.height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
 
     const bool linear = t.filter == TextureFilter::Linear;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.mipmaps ? std::max(t.maxMipLevel, 0) : 0);

@@ -13,12 +13,13 @@ QualityPreset& Current() {
 
 QualityPreset QualitySettings::Preset(int level) {
     switch (std::clamp(level, LOW, HIGH)) {
+        // Multisampling costs a software renderer about a third of its pixel time, so only High pays it.
         case LOW:
-            return {LOW, 1024, 1, 0.75f, 500};
+            return {LOW, 1024, 1, 0.75f, 500, 2.0f, 40.0f};
         case HIGH:
-            return {HIGH, 4096, 4, 1.0f, 5000};
+            return {HIGH, 4096, 4, 1.0f, 5000, 0.0f, 0.0f};
         default:
-            return {NORMAL, 2048, 2, 1.0f, 2000};
+            return {NORMAL, 2048, 1, 1.0f, 2000, 1.0f, 60.0f};
     }
 }
 

@@ -9,6 +9,10 @@ struct QualityPreset {
     int msaaSamples = 2;        // 1 is no multisampling
     float renderScale = 1.0f;   // the 3D image's size relative to the window, upscaled when below 1
     int particleBudget = 2000;  // live particles the effects may spend, summed over every system
+    // Shadow casters whose bounds' diagonal is below smallCasterSize (metres) cast only within
+    // smallCasterDistance of the camera: a bin's or a far pedestrian's shadow is a few pixels. 0: all cast.
+    float smallCasterSize = 1.0f;
+    float smallCasterDistance = 60.0f;
 };
 
 // The graphics quality level: 0 Low, 1 Normal, 2 High. Plain data, no GL, so headless code (particle

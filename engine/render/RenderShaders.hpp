@@ -1,7 +1,9 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. Colours arrive sRGB-encoded (as authored); lighting,
-// fog and the sky are worked out in linear light and encoded again on output, so the offscreen image
-// and the screen hold sRGB values.
+// fog and the sky are worked out in linear light. The offscreen image is an sRGB image: the sky and
+// the forward pass write linear values and the hardware encodes them; particles and ribbons, blended
+// as they always were in encoded values, write encoded values with the encoding switched off. The
+// screen receives the image's bytes as they are.
 
 namespace engine::shaders {
 
@@ -15,32 +17,48 @@ namespace engine::shaders {
     "layout(location = 8) in vec4 iColor;\n"    \
     "layout(location = 9) in vec4 iParams;\n"
 
-inline constexpr const char* FORWARD_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
+// The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
+// for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
+// bits, given to the source as #defines ahead of the body.
+//   FLAT      normals from the screen-space slope of each face, else the mesh's own
+//   TEXTURED  the base colour is sampled from uTexture
+//   SHADOWS   the sun's light is looked up in the shadow map
+//   ENCODE    the output is sRGB-encoded in the shader, for a target without sRGB writes
+inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS R"glsl(
 uniform mat4 uViewProj;
-uniform bool uFlat;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vEmissive;
+// sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
+// decoding them here rather than per pixel changes nothing on the screen.
+vec3 ToLinear(vec3 c) {
+    c = max(c, vec3(0.0));
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    // Flat shading derives its normal per pixel; smooth shading needs the inverse transpose, as
-    // buildings are boxes scaled unevenly.
-    vNormal = uFlat ? aNormal : transpose(inverse(mat3(iModel))) * aNormal;
+#ifdef FLAT
+    vNormal = aNormal;
+#else
+    // The inverse transpose, as buildings are boxes scaled unevenly.
+    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+#endif
     vUv = aUv;
-    vColor = aColor * iColor;
+    vec4 c = aColor * iColor;
+    vColor = vec4(ToLinear(c.rgb), c.a);
     vEmissive = iParams.x;
     gl_Position = uViewProj * world;
 }
 )glsl";
 
-inline constexpr const char* FORWARD_FS = R"glsl(#version 330 core
+inline constexpr const char* FORWARD_FS_BODY = R"glsl(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+in vec4 vColor;      // linear
 in float vEmissive;
 out vec4 fragColor;
 
@@ -51,16 +69,12 @@ uniform vec3 uSkyAmbient;    // linear, light from above
 uniform vec3 uGroundAmbient; // linear, light bounced from below
 uniform vec3 uFogColor;      // linear
 uniform vec2 uFogRange;      // start, end in metres
-uniform bool uFlat;
-uniform bool uTextured;
-uniform sampler2D uTexture;
-uniform bool uShadows;       // this group receives and the frame has a shadow map
+uniform sampler2D uTexture;  // sRGB texture: sampled linear
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-
+#ifdef SHADOWS
 float SunVisibility(vec3 n, float nDotL, float distance) {
     // Pushing the lookup off the surface along its normal keeps faces from shadowing themselves
     // (acne) without the gap under objects that a large depth bias leaves; grazing faces need more.
@@ -68,44 +82,56 @@ float SunVisibility(vec3 n, float nDotL, float distance) {
     vec3 p = vWorldPos + n * uShadowParams.x * (0.6 + 1.6 * slope);
     vec4 lp = uLightViewProj * vec4(p, 1.0);
     vec3 sc = lp.xyz / lp.w * 0.5 + 0.5;
-    if (sc.z >= 1.0) return 1.0;
-    // 3x3 taps of the hardware's 2x2 comparison, a texel apart: a soft edge about three texels wide.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(sc.xy + vec2(x, y) * uShadowParams.y, sc.z));
-    float visibility = sum / 9.0;
+    // One lookup: the hardware's comparison with linear filtering blends four depth tests, a soft
+    // edge one texel wide. Outside the map (border) counts as lit.
+    float visibility = sc.z >= 1.0 ? 1.0 : texture(uShadowMap, sc);
     float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(visibility, 1.0, fade);
 }
+#endif
 
 void main() {
     vec3 toCamera = uCameraPos - vWorldPos;
     float distance = length(toCamera);
-    vec3 n;
-    if (uFlat) {
-        n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-        // The screen's handedness decides the sign; a visible face points at the camera.
-        if (dot(n, toCamera) < 0.0) n = -n;
-    } else {
-        n = normalize(vNormal);
-    }
-    vec4 base = vColor;
-    if (uTextured) base *= texture(uTexture, vUv);
-    vec3 albedo = ToLinear(base.rgb);
+#ifdef FLAT
+    vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+    // The screen's handedness decides the sign; a visible face points at the camera.
+    if (dot(n, toCamera) < 0.0) n = -n;
+#else
+    vec3 n = normalize(vNormal);
+#endif
+    vec3 albedo = vColor.rgb;
+#ifdef TEXTURED
+    albedo *= texture(uTexture, vUv).rgb;
+#endif
 
     float nDotL = max(dot(n, uSunDir), 0.0);
     float sun = nDotL;
-    if (uShadows) sun *= SunVisibility(n, nDotL, distance);
+#ifdef SHADOWS
+    sun *= SunVisibility(n, nDotL, distance);
+#endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 color = albedo * (ambient + uSunColor * sun);
     color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
 
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+#ifdef ENCODE
+    color = max(color, vec3(0.0));
+    color = mix(color * 12.92, 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), color));
+#endif
+    // Linear: the sRGB target encodes it on write.
+    fragColor = vec4(color, 1.0);
 }
 )glsl";
+
+enum ForwardVariant : unsigned {
+    FORWARD_VARIANT_FLAT = 1,
+    FORWARD_VARIANT_TEXTURED = 2,
+    FORWARD_VARIANT_SHADOWS = 4,
+    FORWARD_VARIANT_ENCODE = 8,
+    FORWARD_VARIANT_COUNT = 16,
+};
 
 inline constexpr const char* DEPTH_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
 uniform mat4 uLightViewProj;
@@ -126,7 +152,18 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* SKY_FS = R"glsl(#version 330 core
+// The sky's triangle at the far plane: drawn after the opaque geometry with a depth test, so only the
+// pixels nothing covers are shaded.
+inline constexpr const char* SKY_VS = R"glsl(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)glsl";
+
+inline constexpr const char* SKY_FS_BODY = R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProjRotation;  // clip to world directions, the camera's position left out
@@ -143,15 +180,27 @@ void main() {
                       : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
     float s = max(dot(dir, uSunDir), 0.0);
     c += uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.10) * step(0.0, y + 0.02);
-    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+#ifdef ENCODE
+    c = max(c, vec3(0.0));
+    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+#endif
+    fragColor = vec4(c, 1.0);  // linear: the sRGB target encodes it
 }
 )glsl";
 
-inline constexpr const char* COMPOSITE_FS = R"glsl(#version 330 core
+// The offscreen image onto the screen: its bytes as they are when the driver can skip the sRGB decode
+// on sampling, else decoded by the sampler and encoded again here (ENCODE).
+inline constexpr const char* COMPOSITE_FS_BODY = R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform sampler2D uImage;
-void main() { fragColor = vec4(texture(uImage, vNdc * 0.5 + 0.5).rgb, 1.0); }
+void main() {
+    vec3 c = texture(uImage, vNdc * 0.5 + 0.5).rgb;
+#ifdef ENCODE
+    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+#endif
+    fragColor = vec4(c, 1.0);
+}
 )glsl";
 
 // Mesh particles (debris): lit by the sun and sky without shadows, faded by their colour's alpha and

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -36,8 +37,27 @@ constexpr int TEXTURE_UNIT = 0;
 // outside the view throw long shadows into it.
 constexpr float SHADOW_CASTER_REACH = 200.0f;
 
-glm::vec3 Linear(const Color& c) {
-    return glm::pow(glm::max(glm::vec3(c.r, c.g, c.b), glm::vec3(0.0f)), glm::vec3(2.2f));
+float SrgbToLinear(float c) {
+    c = std::max(c, 0.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+glm::vec3 Linear(const Color& c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)}; }
+
+std::string WithDefines(const char* body, unsigned variant) {
+    std::string s = "#version 330 core\n";
+    if ((variant & shaders::FORWARD_VARIANT_FLAT) != 0) s += "#define FLAT\n";
+    if ((variant & shaders::FORWARD_VARIANT_TEXTURED) != 0) s += "#define TEXTURED\n";
+    if ((variant & shaders::FORWARD_VARIANT_SHADOWS) != 0) s += "#define SHADOWS\n";
+    if ((variant & shaders::FORWARD_VARIANT_ENCODE) != 0) s += "#define ENCODE\n";
+    return s + body;
+}
+
+// Drivers that draw on the CPU: their cost is all pixels, and the quality default takes that into account.
+bool IsSoftwareRenderer(const std::string& name) {
+    for (const char* s : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer", "lavapipe"})
+        if (name.find(s) != std::string::npos) return true;
+    return false;
 }
 
 void SetVec3(int location, const glm::vec3& v) { glUniform3fv(location, 1, glm::value_ptr(v)); }
@@ -62,32 +82,37 @@ Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init(std::string& error) {
     if (initialized_) return true;
-    forward_ = std::make_unique<GlProgram>();
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) rendererName_ = name;
+    software_ = IsSoftwareRenderer(rendererName_);
+    skipDecode_ = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
     depth_ = std::make_unique<GlProgram>();
     sky_ = std::make_unique<GlProgram>();
     composite_ = std::make_unique<GlProgram>();
     particleQuad_ = std::make_unique<GlProgram>();
     particleMesh_ = std::make_unique<GlProgram>();
     ribbon_ = std::make_unique<GlProgram>();
-    if (!forward_->Build("forward", shaders::FORWARD_VS, shaders::FORWARD_FS, error) ||
-        !depth_->Build("shadow depth", shaders::DEPTH_VS, shaders::DEPTH_FS, error) ||
-        !sky_->Build("sky", shaders::FULLSCREEN_VS, shaders::SKY_FS, error) ||
-        !composite_->Build("composite", shaders::FULLSCREEN_VS, shaders::COMPOSITE_FS, error) ||
-        !particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) ||
-        !particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) ||
-        !ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error)) {
+    const std::string skyFs = WithDefines(shaders::SKY_FS_BODY, 0);
+    const std::string compositeFs =
+        WithDefines(shaders::COMPOSITE_FS_BODY, skipDecode_ ? 0u : unsigned(shaders::FORWARD_VARIANT_ENCODE));
+    bool ok = depth_->Build("shadow depth", shaders::DEPTH_VS, shaders::DEPTH_FS, error) &&
+              sky_->Build("sky", shaders::SKY_VS, skyFs.c_str(), error) &&
+              composite_->Build("composite", shaders::FULLSCREEN_VS, compositeFs.c_str(), error) &&
+              particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
+              particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
+              ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error);
+    // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
+    for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
+    if (!ok) {
         particleQuad_.reset();
         particleMesh_.reset();
         ribbon_.reset();
-        forward_.reset();
+        for (auto& f : forward_) f.reset();
         depth_.reset();
         sky_.reset();
+        skyEncode_.reset();
         composite_.reset();
         return false;
     }
-    forward_->Use();
-    glUniform1i(forward_->Uniform("uTexture"), TEXTURE_UNIT);
-    glUniform1i(forward_->Uniform("uShadowMap"), SHADOW_UNIT);
     composite_->Use();
     glUniform1i(composite_->Uniform("uImage"), TEXTURE_UNIT);
     glUseProgram(0);
@@ -140,15 +165,58 @@ void Renderer::Shutdown() {
     emptyVao_ = 0;
     instanceBuffers_[0] = instanceBuffers_[1] = 0;
     instanceCapacity_[0] = instanceCapacity_[1] = 0;
-    forward_.reset();
+    for (auto& f : forward_) f.reset();
     depth_.reset();
     sky_.reset();
+    skyEncode_.reset();
     composite_.reset();
     GlGarbage::Collect();
     initialized_ = false;
 }
 
 void Renderer::SetQuality(int level) { QualitySettings::SetLevel(level); }
+
+bool Renderer::BuildForward(unsigned variant, std::string& error) {
+    auto program = std::make_unique<GlProgram>();
+    const std::string vs = WithDefines(shaders::FORWARD_VS_BODY, variant);
+    const std::string fs = WithDefines(shaders::FORWARD_FS_BODY, variant);
+    if (!program->Build(fmt::format("forward (variant {})", variant), vs.c_str(), fs.c_str(), error)) return false;
+    program->Use();
+    glUniform1i(program->Uniform("uTexture"), TEXTURE_UNIT);
+    glUniform1i(program->Uniform("uShadowMap"), SHADOW_UNIT);
+    forward_[variant] = std::move(program);
+    forwardFrame_[variant] = 0;
+    return true;
+}
+
+const GlProgram* Renderer::UseForward(unsigned variant) {
+    if (!forward_[variant]) {
+        // Only the variants for a screen without sRGB writes come here, once.
+        std::string error;
+        if (!BuildForward(variant, error)) {
+            Log::Error("renderer: {}", error);
+            return nullptr;
+        }
+    }
+    const GlProgram& p = *forward_[variant];
+    p.Use();
+    if (forwardFrame_[variant] != frameNumber_) {
+        // A variant's uniforms are set once a frame, when it is first used.
+        forwardFrame_[variant] = frameNumber_;
+        const ForwardUniforms& u = frameUniforms_;
+        SetMat4(p.Uniform("uViewProj"), u.viewProjection);
+        SetVec3(p.Uniform("uCameraPos"), u.cameraPos);
+        SetVec3(p.Uniform("uSunDir"), u.sunDir);
+        SetVec3(p.Uniform("uSunColor"), u.sunColor);
+        SetVec3(p.Uniform("uSkyAmbient"), u.skyAmbient);
+        SetVec3(p.Uniform("uGroundAmbient"), u.groundAmbient);
+        SetVec3(p.Uniform("uFogColor"), u.fogColor);
+        glUniform2f(p.Uniform("uFogRange"), u.fogRange.x, u.fogRange.y);
+        SetMat4(p.Uniform("uLightViewProj"), u.lightViewProjection);
+        glUniform4fv(p.Uniform("uShadowParams"), 1, glm::value_ptr(u.shadowParams));
+    }
+    return &p;
+}
 int Renderer::quality() const { return QualitySettings::level(); }
 int Renderer::particleBudget() const { return QualitySettings::current().particleBudget; }
 
@@ -183,7 +251,9 @@ bool Renderer::EnsureTargets(glm::ivec2 size, int samples) {
     auto makeColorTexture = [&](GLuint& tex) {
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // The composite copies the encoded bytes; decoding them to encode them again would cost a curve a pixel.
+        if (skipDecode_) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -198,7 +268,7 @@ bool Renderer::EnsureTargets(glm::ivec2 size, int samples) {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
         glGenRenderbuffers(1, &t.sceneColorRbo);
         glBindRenderbuffer(GL_RENDERBUFFER, t.sceneColorRbo);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_SRGB8_ALPHA8, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.sceneColorRbo);
     } else {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
@@ -263,7 +333,7 @@ bool Renderer::EnsureShadowMap(int size) {
 }
 
 ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
-                              int mapSize) {
+                              int mapSize, const Bounds& scene) {
     ShadowFit fit;
     const float n = std::max(camera.nearClip, 1e-3f);
     const float f = std::max(std::min(shadowDistance, camera.farClip), n + 1.0f);
@@ -276,21 +346,71 @@ ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec
     radius = std::max(radius, std::sqrt((zc - n) * (zc - n) + n * n * k2));
     // Rounded up so that the texel size, and with it the snapping grid, stays the same frame to frame.
     radius = std::ceil(radius);
-    const glm::vec3 center = camera.transform().position() + camera.transform().forward() * zc;
+    const Transform& ct = camera.transform();
+    const glm::vec3 eye = ct.position(), forward = ct.forward(), right = ct.right(), up = ct.up();
+    const glm::vec3 center = eye + forward * zc;
 
     const glm::vec3 dir = glm::length(sunDirection) > 0.0f ? glm::normalize(sunDirection) : glm::vec3(0, -1, 0);
-    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, up);
-    const float texel = 2.0f * radius / static_cast<float>(std::max(mapSize, 1));
-    glm::vec3 c = glm::vec3(rotation * glm::vec4(center, 1.0f));
+    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
+
+    // What needs shadows is the part of that slice where the scene is: between its lowest and highest
+    // point. Cut the slice's corners and edges with that height band and box what is left in the
+    // light's view; a camera looking down at a city covers far less than the sphere.
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const float d = i < 4 ? n : f;
+        const float sx = (i & 1) != 0 ? 1.0f : -1.0f, sy = (i & 2) != 0 ? 1.0f : -1.0f;
+        corners[i] = eye + forward * d + right * (sx * d * t * aspect) + up * (sy * d * t);
+    }
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    int points = 0;
+    auto add = [&](const glm::vec3& p) {
+        const glm::vec3 l = glm::vec3(rotation * glm::vec4(p, 1.0f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+        ++points;
+    };
+    if (!scene.empty()) {
+        const float y0 = scene.min.y, y1 = std::max(scene.max.y, scene.min.y + 0.1f);
+        for (const glm::vec3& c : corners)
+            if (c.y >= y0 && c.y <= y1) add(c);
+        static constexpr int EDGES[12][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {4, 5}, {6, 7},
+                                             {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& e : EDGES) {
+            const glm::vec3 a = corners[e[0]], b = corners[e[1]];
+            if (std::abs(b.y - a.y) < 1e-6f) continue;
+            for (const float y : {y0, y1}) {
+                const float s = (y - a.y) / (b.y - a.y);
+                if (s > 0.0f && s < 1.0f) add(a + (b - a) * s);
+            }
+        }
+    }
+    glm::vec2 boxCenter = glm::vec2(glm::vec3(rotation * glm::vec4(center, 1.0f)));
+    float half = radius;
+    float zNear = 0.0f, zFar = 0.0f;  // distances along the light, sunwards negative
+    const float sphereZ = glm::vec3(rotation * glm::vec4(center, 1.0f)).z;
+    if (points > 0) {
+        // Sized in steps of 8 m so the texel size (and with it the snapping grid) changes seldom as the
+        // view turns, and never larger than the sphere.
+        const float side = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+        half = std::min(radius, std::ceil((side + 1.0f) / 8.0f) * 8.0f);
+        boxCenter = glm::vec2(lo + hi) * 0.5f;
+        zNear = -hi.z;
+        zFar = -lo.z;
+    } else {
+        zNear = -sphereZ - radius;
+        zFar = -sphereZ + radius;
+    }
+    const float texel = 2.0f * half / static_cast<float>(std::max(mapSize, 1));
     // Moving the covered square only in whole texels keeps shadow edges from crawling as the camera moves.
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    const glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                            -c.z - radius - SHADOW_CASTER_REACH, -c.z + radius);
+    boxCenter.x = std::floor(boxCenter.x / texel) * texel;
+    boxCenter.y = std::floor(boxCenter.y / texel) * texel;
+    const glm::mat4 projection = glm::ortho(boxCenter.x - half, boxCenter.x + half, boxCenter.y - half,
+                                            boxCenter.y + half, zNear - SHADOW_CASTER_REACH, zFar + 1.0f);
     fit.viewProjection = projection * rotation;
     fit.texelWorldSize = texel;
-    fit.radius = radius;
+    fit.radius = half;
     return fit;
 }
 
@@ -309,28 +429,35 @@ void Renderer::UploadInstances(const DrawList& list, uint32_t which) {
 
 void Renderer::DrawGroups(const DrawList& list, bool forward) {
     const uint32_t buffer = instanceBuffers_[forward ? 0 : 1];
-    const int uFlat = forward ? forward_->Uniform("uFlat") : -1;
-    const int uTextured = forward ? forward_->Uniform("uTextured") : -1;
-    const int uShadows = forward ? forward_->Uniform("uShadows") : -1;
     const bool haveShadowMap = targets_->shadowTex != 0 && !shadowList_.groups.empty();
-    uint32_t lastFlags = ~0u;
+    unsigned lastVariant = ~0u;
     Texture* lastTexture = reinterpret_cast<Texture*>(~uintptr_t(0));
+    bool lastTextured = false;
+    uint32_t lastMirrored = ~0u;
     for (const DrawGroup& g : list.groups) {
         if (GpuMesh::Prepare(*g.mesh) == 0) continue;
-        GpuMesh::BindInstances(buffer, g.firstInstance);
         if (forward) {
-            if (g.flags != lastFlags) {
-                glUniform1i(uFlat, (g.flags & DRAW_FLAT) != 0);
-                glUniform1i(uShadows, haveShadowMap && (g.flags & DRAW_RECEIVE_SHADOWS) != 0);
-                glFrontFace((g.flags & DRAW_MIRRORED) != 0 ? GL_CCW : GL_CW);
-                lastFlags = g.flags;
-            }
             if (g.texture != lastTexture) {
-                const bool textured = g.texture != nullptr && GpuTexture::Bind(*g.texture, TEXTURE_UNIT);
-                glUniform1i(uTextured, textured);
+                // Bind picks its own unit, so the shadow map's stays bound.
+                lastTextured = g.texture != nullptr && GpuTexture::Bind(*g.texture, TEXTURE_UNIT);
                 lastTexture = g.texture;
             }
+            const bool textured = lastTextured;
+            unsigned variant = encodeOutput_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u;
+            if ((g.flags & DRAW_FLAT) != 0) variant |= shaders::FORWARD_VARIANT_FLAT;
+            if (textured) variant |= shaders::FORWARD_VARIANT_TEXTURED;
+            if (haveShadowMap && (g.flags & DRAW_RECEIVE_SHADOWS) != 0) variant |= shaders::FORWARD_VARIANT_SHADOWS;
+            if (variant != lastVariant) {
+                if (UseForward(variant) == nullptr) continue;
+                lastVariant = variant;
+            }
+            const uint32_t mirrored = g.flags & DRAW_MIRRORED;
+            if (mirrored != lastMirrored) {
+                glFrontFace(mirrored != 0 ? GL_CCW : GL_CW);
+                lastMirrored = mirrored;
+            }
         }
+        GpuMesh::BindInstances(buffer, g.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.instanceCount));
         if (forward) {
@@ -340,6 +467,7 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
         } else {
             ++stats_.shadowDrawCalls;
             stats_.shadowInstances += g.instanceCount;
+            stats_.shadowTriangles += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
         }
     }
     glBindVertexArray(0);
@@ -406,6 +534,7 @@ void Renderer::DrawParticles(const RenderEnvironment& env, const FrameLight& lig
             ++stats_.particleDrawCalls;
             stats_.instances += b.instanceCount;
             stats_.triangles += static_cast<uint64_t>(b.mesh->triangleCount()) * b.instanceCount;
+            stats_.particleTriangles += static_cast<uint64_t>(b.mesh->triangleCount()) * b.instanceCount;
         }
         glBindVertexArray(0);
     }
@@ -486,20 +615,32 @@ void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
 
 void Renderer::DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
                        const glm::vec3& sunDir, const glm::vec3& sunColor) {
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque groups, at the far plane: only the pixels nothing covers pass the depth test.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    sky_->Use();
-    SetMat4(sky_->Uniform("uInvViewProjRotation"), glm::inverse(projection * glm::mat4(glm::mat3(view))));
-    SetVec3(sky_->Uniform("uTop"), Linear(env.skyTop));
-    SetVec3(sky_->Uniform("uHorizon"), Linear(env.skyHorizon));
-    SetVec3(sky_->Uniform("uGround"), Linear(env.groundColor));
-    SetVec3(sky_->Uniform("uSunDir"), sunDir);
-    SetVec3(sky_->Uniform("uSunColor"), sunColor);
+    if (encodeOutput_ && !skyEncode_) {
+        skyEncode_ = std::make_unique<GlProgram>();
+        std::string error;
+        const std::string fs = WithDefines(shaders::SKY_FS_BODY, shaders::FORWARD_VARIANT_ENCODE);
+        if (!skyEncode_->Build("sky (encoded)", shaders::SKY_VS, fs.c_str(), error)) Log::Error("renderer: {}", error);
+    }
+    const GlProgram* sky = encodeOutput_ ? skyEncode_.get() : sky_.get();
+    if (sky == nullptr || sky->id() == 0) return;
+    sky->Use();
+    SetMat4(sky->Uniform("uInvViewProjRotation"), glm::inverse(projection * glm::mat4(glm::mat3(view))));
+    SetVec3(sky->Uniform("uTop"), Linear(env.skyTop));
+    SetVec3(sky->Uniform("uHorizon"), Linear(env.skyHorizon));
+    SetVec3(sky->Uniform("uGround"), Linear(env.groundColor));
+    SetVec3(sky->Uniform("uSunDir"), sunDir);
+    SetVec3(sky->Uniform("uSunColor"), sunColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
     ++stats_.drawCalls;
+    ++stats_.skyDrawCalls;
 }
 
 void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
@@ -529,6 +670,7 @@ void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    ++stats_.compositeDrawCalls;
 }
 
 void Renderer::Render(glm::ivec2 drawableSize) {
@@ -572,7 +714,8 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const bool wantShadows = sun != nullptr && sun->shadows && shadowSize > 0 && env.shadowDistance > 0.0f;
     ShadowFit fit;
     if (wantShadows && EnsureShadowMap(shadowSize)) {
-        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize);
+        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize, builder_.gatheredBounds());
+        builder_.SetCasterRules({true, quality.smallCasterSize, quality.smallCasterDistance, cameraPos});
         builder_.Build(Frustum(fit.viewProjection), DrawListBuilder::Pass::Shadow, shadowList_);
         DrawShadows(fit, shadowSize);
     }
@@ -580,36 +723,43 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
     const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
+    // The offscreen image is sRGB and encodes on write; the screen itself may not, so without the
+    // image the shaders encode.
+    encodeOutput_ = !offscreen;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
     const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
     glViewport(0, 0, target.x, target.y);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-
-    DrawSky(env, view, projection, sunDir, sunColor);
+    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    forward_->Use();
-    SetMat4(forward_->Uniform("uViewProj"), viewProjection);
-    SetVec3(forward_->Uniform("uCameraPos"), cameraPos);
-    SetVec3(forward_->Uniform("uSunDir"), sunDir);
-    SetVec3(forward_->Uniform("uSunColor"), sunColor);
-    SetVec3(forward_->Uniform("uSkyAmbient"), skyAmbient);
-    SetVec3(forward_->Uniform("uGroundAmbient"), groundAmbient);
-    SetVec3(forward_->Uniform("uFogColor"), Linear(env.fogColor));
-    glUniform2f(forward_->Uniform("uFogRange"), env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
-    SetMat4(forward_->Uniform("uLightViewProj"), fit.viewProjection);
+    ++frameNumber_;
+    ForwardUniforms& u = frameUniforms_;
+    u.viewProjection = viewProjection;
+    u.cameraPos = cameraPos;
+    u.sunDir = sunDir;
+    u.sunColor = sunColor;
+    u.skyAmbient = skyAmbient;
+    u.groundAmbient = groundAmbient;
+    u.fogColor = Linear(env.fogColor);
+    u.fogRange = glm::vec2(env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
+    u.lightViewProjection = fit.viewProjection;
     const float fadeEnd = env.shadowDistance;
-    glUniform4f(forward_->Uniform("uShadowParams"), fit.texelWorldSize,
-                1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
+    u.shadowParams =
+        glm::vec4(fit.texelWorldSize, 1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
     glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
     UploadInstances(colorList_, 0);
     DrawGroups(colorList_, true);
+
+    DrawSky(env, view, projection, sunDir, sunColor);
+    // Particles and ribbons blend in encoded values, as they were made to look.
+    glDisable(GL_FRAMEBUFFER_SRGB);
 
     DrawParticles(env, FrameLight{sunDir, sunColor, skyAmbient, groundAmbient}, view, viewProjection, cameraPos,
                   camera->transform().forward());

@@ -23,10 +23,14 @@ struct RenderStats {
     uint32_t culled = 0;           // renderers outside the camera's view
     uint32_t shadowDrawCalls = 0;  // the sun's depth pass
     uint32_t shadowInstances = 0;
-    uint32_t particleDrawCalls = 0;  // of drawCalls: particle quads and meshes
-    uint32_t particlesDrawn = 0;     // live particles drawn, within the quality's budget
-    uint32_t particlesThinned = 0;   // live particles the budget left out
-    uint32_t lineDrawCalls = 0;      // of drawCalls: line ribbons
+    uint32_t particleDrawCalls = 0;   // of drawCalls: particle quads and meshes
+    uint32_t particlesDrawn = 0;      // live particles drawn, within the quality's budget
+    uint32_t particlesThinned = 0;    // live particles the budget left out
+    uint32_t lineDrawCalls = 0;       // of drawCalls: line ribbons
+    uint32_t skyDrawCalls = 0;        // of drawCalls: the sky's full-screen triangle
+    uint64_t shadowTriangles = 0;     // the sun's depth pass
+    uint64_t particleTriangles = 0;   // of triangles: mesh particles
+    uint32_t compositeDrawCalls = 0;  // the offscreen image drawn onto the screen (not in drawCalls)
 };
 
 // The sun's shadow projection of a frame: one cascade around the camera's view out to the shadow
@@ -34,7 +38,7 @@ struct RenderStats {
 struct ShadowFit {
     glm::mat4 viewProjection{1.0f};
     float texelWorldSize = 0.0f;  // metres covered by one shadow-map texel
-    float radius = 0.0f;          // of the sphere around the covered slice of the view
+    float radius = 0.0f;          // half the side of the covered square, metres
 };
 
 // The forward renderer, OpenGL 3.3 core. Needs a current context for Init, Render and destruction (or
@@ -42,8 +46,9 @@ struct ShadowFit {
 //   1. the draw lists, built on the CPU by DrawListBuilder (culled, grouped, instanced);
 //   2. the sun's shadow map from a single cascade fitted to the view out to RenderEnvironment's
 //      shadowDistance (texel-snapped, so it does not shimmer as the camera moves);
-//   3. sky gradient, then the groups, one glDrawElementsInstanced each, into an offscreen
-//      multisampled image at the quality's render scale;
+//   3. the groups, one glDrawElementsInstanced each, then the sky gradient where nothing was drawn,
+//      into an offscreen sRGB image (multisampled at quality 2) at the quality's render scale; each
+//      group takes the forward variant it needs (flat or smooth, textured or not, shadowed or not);
 //   4. particles and line ribbons after the opaque groups (ParticleBatch): depth-tested, not
 //      depth-written, fogged; mesh particles, then alpha quads far to near, then ribbons, then
 //      additive quads; one draw call per kind at most, mesh particles one per mesh;
@@ -61,6 +66,9 @@ public:
     bool Init(std::string& error);
     void Shutdown();
     bool initialized() const { return initialized_; }
+    // GL_RENDERER, and whether it draws on the CPU (llvmpipe and the like).
+    const std::string& rendererName() const { return rendererName_; }
+    bool softwareRenderer() const { return software_; }
 
     void Render(glm::ivec2 drawableSize);
 
@@ -74,8 +82,10 @@ public:
     const DrawList& shadowList() const { return shadowList_; }
     const ParticleBatch& particleBatch() const { return particles_; }
 
+    // `scene`: the world box of what is drawn; the fit covers the view's slice only between its lowest
+    // and highest point (an empty box: the whole slice).
     static ShadowFit FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
-                               int mapSize);
+                               int mapSize, const Bounds& scene = Bounds{});
 
     // The default framebuffer's pixels, RGBA, top row first (for screenshots and tests).
     static std::vector<uint8_t> ReadPixels(glm::ivec2 size);
@@ -89,6 +99,9 @@ private:
     void DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
                  const glm::vec3& sunDir, const glm::vec3& sunColor);
     void DrawGroups(const DrawList& list, bool forward);
+    bool BuildForward(unsigned variant, std::string& error);
+    // Binds the forward variant, with this frame's uniforms; null when it cannot be built.
+    const GlProgram* UseForward(unsigned variant);
     void Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize);
     void UploadInstances(const DrawList& list, uint32_t buffer);
     // The sun and sky of a frame, linear, as the forward pass lights with them.
@@ -103,7 +116,24 @@ private:
     static void Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes);
 
     bool initialized_ = false;
-    std::unique_ptr<GlProgram> forward_, depth_, sky_, composite_;
+    static constexpr int FORWARD_VARIANTS = 16;  // shaders::FORWARD_VARIANT_COUNT
+    std::unique_ptr<GlProgram> forward_[FORWARD_VARIANTS];
+    std::unique_ptr<GlProgram> depth_, sky_, skyEncode_, composite_;
+    // What every forward variant reads, set on a variant at its first use in a frame.
+    struct ForwardUniforms {
+        glm::mat4 viewProjection{1.0f}, lightViewProjection{1.0f};
+        glm::vec3 cameraPos{0.0f}, sunDir{0.0f, 1.0f, 0.0f}, sunColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f};
+        glm::vec3 fogColor{0.0f};
+        glm::vec2 fogRange{0.0f, 1.0f};
+        glm::vec4 shadowParams{0.0f};
+    };
+    ForwardUniforms frameUniforms_;
+    uint64_t frameNumber_ = 0;
+    uint64_t forwardFrame_[FORWARD_VARIANTS] = {};
+    std::string rendererName_;
+    bool software_ = false;
+    bool skipDecode_ = false;    // the driver can sample an sRGB image's bytes undecoded
+    bool encodeOutput_ = false;  // this frame draws straight to the screen, which may not encode sRGB
     std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;
     std::unique_ptr<Targets> targets_;
     uint32_t emptyVao_ = 0;

@@ -25,7 +25,7 @@ Texture::Texture(const Texture& o)
 
 Texture::~Texture() { GlGarbage::QueueTexture(glName_); }
 
-std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::string& error, int maxSide) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = fmt::format("{}: cannot open the texture file: {}", file.string(),
@@ -42,11 +42,11 @@ std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file, std::s
         error = fmt::format("{}: reading the texture file failed", file.string());
         return nullptr;
     }
-    return Decode(bytes.data(), bytes.size(), file.string(), error);
+    return Decode(bytes.data(), bytes.size(), file.string(), error, maxSide);
 }
 
 std::shared_ptr<Texture> Texture::Decode(const uint8_t* bytes, size_t size, const std::string& label,
-                                         std::string& error) {
+                                         std::string& error, int maxSide) {
     if (size == 0) {
         error = fmt::format("{}: the texture file is empty", label);
         return nullptr;
@@ -56,6 +56,16 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* bytes, size_t size, cons
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) == 0) {
+        const char* why = stbi_failure_reason();
+        error = fmt::format("{}: not a readable image (stb_image: {})", label, why != nullptr ? why : "unknown");
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
+        error =
+            fmt::format("{}: the image is {}x{} pixels; textures may be at most {} on a side", label, w, h, maxSide);
+        return nullptr;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (data == nullptr) {
         const char* why = stbi_failure_reason();

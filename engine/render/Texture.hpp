@@ -25,12 +25,17 @@ public:
     Texture& operator=(const Texture&) = delete;
     ~Texture();
 
+    // The largest side a content texture may have. The image's header is read first, so a small file that
+    // claims a huge picture is refused before any memory is taken for its pixels.
+    static constexpr int MAX_CONTENT_SIDE = 4096;
+
     // Reads a PNG, JPEG, TGA or BMP file through stb_image. On failure returns null and sets `error`,
-    // which names the file and says why (cannot be opened, or stb_image's reason).
-    static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string& error);
+    // which names the file and says why (cannot be opened, too large, or stb_image's reason).
+    static std::shared_ptr<Texture> Load(const std::filesystem::path& file, std::string& error,
+                                         int maxSide = MAX_CONTENT_SIDE);
     // Decodes an image file already in memory; `label` names it in the error.
     static std::shared_ptr<Texture> Decode(const uint8_t* bytes, size_t size, const std::string& label,
-                                           std::string& error);
+                                           std::string& error, int maxSide = MAX_CONTENT_SIDE);
     // Wraps width * height * 4 bytes of RGBA. Returns null with an error when the sizes disagree.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                const std::string& label, std::string& error);

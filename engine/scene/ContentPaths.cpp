@@ -1,5 +1,7 @@
 #include "engine/scene/ContentPaths.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -46,20 +48,24 @@ fs::path FindContentRoot(const fs::path& explicitDir, std::string& error) {
 #endif
 
     std::string tried;
-    std::vector<const Candidate*> skippedUserPlaces;
     for (const Candidate& c : candidates) {
         if (HasBuildList(c.dir)) {
             std::error_code ec;
             fs::path found = fs::absolute(c.dir, ec);
             if (ec) found = c.dir;
             found = found.lexically_normal();
-            for (const Candidate* s : skippedUserPlaces)
-                Log::Warning("content folder '{}' (from {}) has no build.json; using '{}'", s->dir.string(), s->origin,
-                             found.string());
+            Log::Debug("content: {} ({})", found.string(), c.origin);
             error.clear();
             return found;
         }
-        if (c.namedByUser) skippedUserPlaces.push_back(&c);
+        // Playing some other content than the one asked for would hide the mistake.
+        if (c.namedByUser) {
+            std::error_code ec;
+            error = fmt::format(
+                "content folder '{}' (from {}) {}", c.dir.string(), c.origin,
+                fs::is_directory(c.dir, ec) ? "is not the game's content: it has no build.json" : "does not exist");
+            return {};
+        }
         tried += "\n  " + c.dir.string() + " (" + c.origin + ")";
     }
     error = "no content folder with a build.json was found; looked in:" + tried +

@@ -11,9 +11,9 @@ namespace engine {
 //   3. <folder of the executable>/../share/stompolis/content   (an installed game)
 //   4. <folder of the executable>/content                      (an unpacked archive)
 //   5. the source tree's content/ folder compiled in as STOMPOLIS_SOURCE_CONTENT_DIR (a developer build)
-// A place named by the user (1 or 2) that lacks build.json is reported as a warning before falling
-// through, so a mistyped --content does not go unnoticed. Returns an absolute path, or an empty path
-// and an error that lists every place tried.
+// A place named by the user (1 or 2) that lacks build.json is an error: a mistyped --content must not
+// quietly play other content. Returns an absolute path, or an empty path and an error that names the
+// place the user gave, or else lists every place tried.
 std::filesystem::path FindContentRoot(const std::filesystem::path& explicitDir, std::string& error);
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/scene/Fields.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/scene/TypeRegistry.hpp"
 
@@ -41,6 +43,13 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+bool ToFloat(const Json& j, float& out) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ReadFloats(const Json& j, float* out, size_t n, ReadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != n) {
         ctx.Error(ctx.fieldPath, std::string("expected ") + what + " of length " + std::to_string(n) + ", got " +
@@ -52,7 +61,10 @@ bool ReadFloats(const Json& j, float* out, size_t n, ReadContext& ctx, const cha
             ctx.Error(ctx.fieldPath + "[" + std::to_string(i) + "]", "expected a number, got " + JsonTypeName(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i])) {
+            ctx.Error(ctx.fieldPath + "[" + std::to_string(i) + "]", JsonTypeName(j[i]) + " is out of range");
+            return false;
+        }
     }
     return true;
 }
@@ -72,12 +84,14 @@ bool ReadRefId(const Json& j, std::string& id, ReadContext& ctx) {
 
 bool FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx) {
     if (j.is_object()) {
+        float q[4] = {};
+        int n = 0;
         for (const char* k : {"x", "y", "z", "w"})
-            if (!j.contains(k) || !j[k].is_number()) {
-                ctx.Error(ctx.fieldPath, "a quaternion needs numbers x, y, z and w");
+            if (!j.contains(k) || !j[k].is_number() || !detail::ToFloat(j[k], q[n++])) {
+                ctx.Error(ctx.fieldPath, "a quaternion needs numbers x, y, z and w within a float's range");
                 return false;
             }
-        out = glm::quat(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(), j["z"].get<float>());
+        out = glm::quat(q[3], q[0], q[1], q[2]);
         return true;
     }
     glm::vec3 e;

@@ -9,6 +9,8 @@
 // and a plain record the same way with a RecordBuilder. Field names are the code names.
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -122,33 +124,61 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
+        using L = std::numeric_limits<T>;
+        // Each JSON number kind is checked against T's range in its own type before any conversion: an
+        // unchecked cast of 1e10 or of a 64-bit value to int is undefined, not merely wrong.
+        if (j.is_number_unsigned()) {
+            const auto v = j.get<uint64_t>();
+            if (v <= static_cast<uint64_t>(L::max())) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        } else if (j.is_number_integer()) {
             const auto v = j.get<int64_t>();
-            if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-                (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
-                ctx.Error(ctx.fieldPath, "number " + std::to_string(v) + " is out of range");
+            if (v >= static_cast<int64_t>(L::min()) &&
+                (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(L::max()))) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            if (!(d == std::trunc(d))) {
+                ctx.Error(ctx.fieldPath, "expected a whole number, got " + detail::JsonTypeName(j));
                 return false;
             }
-            out = static_cast<T>(v);
-            return true;
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<int64_t>(d))) {
+            // max() + 1 is a power of two and exact as a double, where max() itself may round up.
+            if (d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0) {
                 out = static_cast<T>(d);
                 return true;
             }
+        } else {
+            ctx.Error(ctx.fieldPath, "expected a whole number, got " + detail::JsonTypeName(j));
+            return false;
         }
-        ctx.Error(ctx.fieldPath, "expected a whole number, got " + detail::JsonTypeName(j));
+        ctx.Error(ctx.fieldPath, detail::JsonTypeName(j) + " is out of range (" + std::to_string(L::min()) + " to " +
+                                     std::to_string(L::max()) + ")");
         return false;
     }
 };
+
+namespace detail {
+// A JSON number as a float, refused (false) when a float cannot hold it: beyond FLT_MAX it would be
+// undefined, and infinity is no useful setting.
+bool ToFloat(const Json& j, float& out);
+}  // namespace detail
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         if (j.is_number()) {
-            out = j.get<T>();
+            if constexpr (std::is_same_v<T, float>) {
+                if (!detail::ToFloat(j, out)) {
+                    ctx.Error(ctx.fieldPath, detail::JsonTypeName(j) + " is out of range for this field");
+                    return false;
+                }
+            } else {
+                out = j.get<T>();
+            }
             return true;
         }
         ctx.Error(ctx.fieldPath, "expected a number, got " + detail::JsonTypeName(j));
@@ -173,8 +203,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& out, ReadContext& ctx) {
         using U = std::underlying_type_t<E>;
         if (j.is_number_integer()) {
-            // Values outside the named ones are kept: the game skips them where it must.
-            out = static_cast<E>(j.get<int64_t>());
+            // Values outside the named ones are kept (the game skips them where it must), but only those the
+            // enumeration's type can hold.
+            U v{};
+            if (!FieldCodec<U>::Read(j, v, ctx)) return false;
+            out = static_cast<E>(v);
             return true;
         }
         if constexpr (EnumNames<E>::known) {

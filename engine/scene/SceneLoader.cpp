@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/JsonText.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/Template.hpp"
@@ -25,6 +26,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far deeper than any level needs, and shallow enough that building it recursively never nears the end of
+// the stack, even under the sanitizers.
+constexpr int MAX_OBJECT_DEPTH = 100;
 
 constexpr std::string_view NODE_KEYS[] = {"name",      "id",       "tag",      "layer",     "active",
                                           "transform", "children", "template", "overrides", "components"};
@@ -55,32 +60,6 @@ bool IsContentName(const std::string& name) {
 std::string ScenesLabel(const std::string& name) { return "scenes/" + name + ".json"; }
 std::string TemplatesLabel(const std::string& name) { return "templates/" + name + ".json"; }
 
-// nlohmann gives the 1-based index of the last byte it read (size + 1 at the end of the input); editors
-// want line:column, counted the way nlohmann itself counts them.
-std::string LineColumn(const std::string& text, size_t byte) {
-    const size_t end = std::min(byte, text.size());
-    size_t line = 1;
-    size_t lineStart = 0;  // byte count at the start of the current line
-    for (size_t i = 0; i < end; ++i)
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    return std::to_string(line) + ":" + std::to_string(byte - lineStart);
-}
-
-// The parser's own words without its "[json.exception...] parse error at line L, column C: " prefix,
-// which the line:column in front of our message already says.
-std::string ParseProblem(const Json::parse_error& e) {
-    const std::string what = e.what();
-    const size_t at = what.find("parse error");
-    if (at != std::string::npos) {
-        const size_t colon = what.find(": ", at);
-        if (colon != std::string::npos) return what.substr(colon + 2);
-    }
-    return what;
-}
-
 // Reads and parses one content file. The label (content-relative) is what messages call the file.
 bool ReadJsonFile(const fs::path& file, const std::string& label, Json& out, std::string& error) {
     std::error_code ec;
@@ -94,11 +73,9 @@ bool ReadJsonFile(const fs::path& file, const std::string& label, Json& out, std
         error = label + ": the file cannot be read (" + file.string() + ")";
         return false;
     }
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = label + (e.byte != 0 ? ":" + LineColumn(text, e.byte) : std::string()) +
-                ": not valid JSON: " + ParseProblem(e);
+    JsonProblem problem;
+    if (!ParseJson(text, out, problem)) {
+        error = label + (problem.line != 0 ? ":" : ": ") + problem.Text();
         return false;
     }
     return true;
@@ -149,6 +126,9 @@ struct SceneLoader::FileBuild {
     Scene staging{"Loading", -1};
     // Index in loader.inProgress_ of the template this file defines; -1 for a scene file.
     int templateSlot = -1;
+    // The object path of the node being built, and how many node lists deep it is.
+    std::string path;
+    int depth = 0;
 
     void Fail(const std::string& message) { ctx.errors.push_back(ctx.Where("") + ": " + message); }
 
@@ -174,10 +154,17 @@ struct SceneLoader::FileBuild {
     }
 
     // Builds a list of nodes as the last children of `parent`, or as roots of `scene` when parent is null.
-    void BuildList(const Json& nodes, const char* key, GameObject* parent, Scene& scene,
-                   const std::string& parentPath) {
+    // The parent's object path is what `path` holds on entry; each node's own path is appended to the same
+    // string and cut off again, so a deep tree costs one path, not one copy per level.
+    void BuildList(const Json& nodes, const char* key, GameObject* parent, Scene& scene) {
         if (!nodes.is_array()) {
             ctx.Error(key, "expected an array of objects, got " + detail::JsonTypeName(nodes));
+            return;
+        }
+        const size_t parentLength = path.size();
+        if (depth >= MAX_OBJECT_DEPTH) {
+            ctx.Error(key, "objects nested more than " + std::to_string(MAX_OBJECT_DEPTH) +
+                               " deep; these children are skipped");
             return;
         }
         std::vector<NodePlan> plans;
@@ -190,22 +177,35 @@ struct SceneLoader::FileBuild {
         for (const NodePlan& p : plans)
             if (p.valid) ++nameCount[p.name];
 
+        ++depth;
         for (size_t i = 0; i < plans.size(); ++i) {
             const NodePlan& p = plans[i];
+            path.resize(parentLength);
             if (!p.valid) {
-                ctx.objectPath = parentPath;
+                ctx.objectPath = path;
                 ctx.component.clear();
                 ctx.Error(std::string(key) + "[" + std::to_string(i) + "]",
                           "expected an object for a node, got " + detail::JsonTypeName(nodes[i]) + "; it is skipped");
                 continue;
             }
-            std::string path = parentPath + "/" + p.name;
+            path += "/";
+            path += p.name;
             if (nameCount[p.name] > 1) path += "[" + std::to_string(existing + static_cast<int>(i)) + "]";
-            BuildNode(p, parent, scene, path);
+            try {
+                BuildNode(p, parent, scene);
+            } catch (const std::exception& e) {
+                // Nothing in a node is meant to throw; if something does, this node pays for it, not the file.
+                ctx.objectPath = path;
+                ctx.component.clear();
+                Fail(std::string("this object could not be read whole (") + e.what() + ")");
+            }
         }
+        --depth;
+        path.resize(parentLength);
     }
 
-    GameObject* BuildNode(const NodePlan& plan, GameObject* parent, Scene& scene, const std::string& path) {
+    // Builds the node whose object path `path` holds.
+    GameObject* BuildNode(const NodePlan& plan, GameObject* parent, Scene& scene) {
         ctx.objectPath = path;
         ctx.component.clear();
         ctx.fieldPath.clear();
@@ -260,7 +260,7 @@ struct SceneLoader::FileBuild {
         if (const auto it = node.find("children"); it != node.end()) {
             ctx.objectPath = path;
             ctx.component.clear();
-            BuildList(*it, "children", &go, scene, path);
+            BuildList(*it, "children", &go, scene);
         }
         return &go;
     }
@@ -634,7 +634,7 @@ std::unique_ptr<Scene> SceneLoader::BuildSceneFrom(const Json& j, const std::str
         buildNames_[static_cast<size_t>(buildIndex)] != scene->name())
         fb.Fail("the file calls its scene '" + scene->name() + "' but the build list has '" +
                 buildNames_[static_cast<size_t>(buildIndex)] + "' at index " + std::to_string(buildIndex));
-    fb.BuildList(*objects, "objects", nullptr, *scene, "");
+    fb.BuildList(*objects, "objects", nullptr, *scene);
     fb.ResolveRefs();
     fb.Report();
     error.clear();
@@ -710,7 +710,8 @@ GameObject* SceneLoader::BuildTemplate(const std::string& name, const Json& node
     FileBuild fb(*this, fileLabel);
     fb.templateSlot = static_cast<int>(inProgress_.size()) - 1;
     const FileBuild::NodePlan plan = fb.Plan(node);
-    GameObject* root = fb.BuildNode(plan, nullptr, World::Get().templateScene(), "/" + plan.name);
+    fb.path = "/" + plan.name;
+    GameObject* root = fb.BuildNode(plan, nullptr, World::Get().templateScene());
     fb.ResolveRefs();
     fb.Report();
     if (root == nullptr) {

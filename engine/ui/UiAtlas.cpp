@@ -146,6 +146,12 @@ void UiAtlas::SetSpriteFolder(std::filesystem::path folder) {
 
 bool UiAtlas::LoadSpriteFile(const std::string& name, const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, n = 0;
+    // The header first: a small file may claim a picture of gigabytes.
+    if (stbi_info(file.string().c_str(), &w, &h, &n) != 0 && (w > MAX_SPRITE || h > MAX_SPRITE)) {
+        error = "sprite file " + file.string() + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                " pixels; the UI atlas takes sprites up to " + std::to_string(MAX_SPRITE) + " on a side";
+        return false;
+    }
     unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
     if (data == nullptr) {
         const char* why = stbi_failure_reason();

@@ -156,7 +156,11 @@ engine::Routine PoliceCar::Movement() {
             glm::vec3 flat = target - here;
             flat.y = 0.0f;
             if (glm::length(flat) > 1e-4f) transform().SetRotation(glm::quatLookAt(-glm::normalize(flat), {0, 1, 0}));
-            if (navMesh) navMesh->SetDestination(target);
+            if (navMesh) {
+                navMesh->SetDestination(target);
+                // Stopped near the dinosaur last time: it moved off, so the chase goes on.
+                navMesh->isStopped = false;
+            }
             timeUpdate = 1.0f;
         }
     }

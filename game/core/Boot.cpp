@@ -1,7 +1,12 @@
 #include "game/core/Boot.hpp"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/SceneLoader.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/services/AdsManager.hpp"
 
@@ -30,6 +35,21 @@ void SelectScene(int buildIndex) {
     data->isCustomMap = buildIndex == 6;
     if (data->isCustomMap && !data->listVariableCustomMap)
         data->listVariableCustomMap = std::map<std::string, int>{{"Time", 120}, {"People", 30}};
+}
+
+std::unique_ptr<engine::Scene> LoadBootScene(engine::SceneLoader& loader, std::string& error) {
+    const auto path = loader.contentRoot() / "scenes" / "Boot.json";
+    std::ifstream f(path);
+    if (!f) {
+        error = path.string() + ": cannot be read";
+        return nullptr;
+    }
+    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    if (j.is_discarded()) {
+        error = path.string() + ": not valid JSON";
+        return nullptr;
+    }
+    return loader.BuildScene(j, "scenes/Boot.json", -1, error);
 }
 
 }  // namespace game

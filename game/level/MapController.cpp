@@ -7,8 +7,13 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "game/army/ArmyManager.hpp"
+#include "game/army/ArmyStats.hpp"
+#include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
+#include "game/level/ArmyFactory.hpp"
+#include "game/level/ArmyWaves.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -197,9 +202,27 @@ engine::Routine MapController::ShowWarning() {
 }
 
 engine::Routine MapController::SpawnArmyRoutine(int wave) {
-    // The units themselves arrive with the army's factory; until then a wave is only announced.
-    engine::Log::Info("level {}: army wave {} called", level, wave);
-    co_return;
+    engine::Log::Info("level {}: army wave {} called, {} s left", level, wave, secondPerMap);
+    ArmyStats::Get().waves.push_back(wave);
+    const WavePlan plan = ArmyWave(wave);
+    for (int i = 0; i < plan.batches; ++i) {
+        for (const WaveUnit& u : plan.units) {
+            if (u.lastBatch >= 0 && i > u.lastBatch) continue;
+            const int k = engine::Random::Range(0, 2);
+            ArmyFactory* factory = ArmyFactory::Get();
+            const engine::GameObject* at =
+                static_cast<size_t>(k) < pos.size() ? pos[static_cast<size_t>(k)].Get() : nullptr;
+            if (factory == nullptr || at == nullptr) continue;
+            engine::GameObject* unit = factory->SpawnArmy(u.type, at->transform().position());
+            if (unit != nullptr && u.marked) MarkWave3(*unit);
+        }
+        co_await engine::Wait{WAVE_BATCH_SECONDS};
+    }
+}
+
+void MapController::MarkWave3(engine::GameObject& unit) {
+    if (auto* soldier = unit.GetComponent<ArmyManager>()) soldier->wave = 3;
+    if (auto* vehicle = unit.GetComponent<Vehicle>()) vehicle->wave = 3;
 }
 
 void MapController::NextLv() {

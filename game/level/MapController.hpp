@@ -57,6 +57,8 @@ private:
     engine::Routine CountDownStep();
     engine::Routine ShowWarning();
     engine::Routine SpawnArmyRoutine(int wave);
+    // The wave-3 mark on a unit just handed out (its soldier or vehicle component).
+    static void MarkWave3(engine::GameObject& unit);
     void CheckSceneData() const;
 };
 

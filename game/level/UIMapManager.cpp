@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
@@ -69,6 +70,7 @@ void UIMapManager::Start() {
     if (score) scoreAnim = score->gameObject()->GetComponent<engine::Animator>();
     if (titleTable) titleAnim = titleTable->gameObject()->GetComponent<engine::Animator>();
     timeOut = 99999.0f;
+    DesktopSettings::Apply();
     StartRoutine(InitHealthBar());
     Show(notiTable, false);
 }
@@ -90,6 +92,11 @@ void UIMapManager::HandleKeys() {
     const auto* events = engine::EventSystem::current();
     const bool focused = events != nullptr && events->focused() != nullptr;
     if (levelEnded) return;
+    // A player called away finds the level paused; coming back leaves it paused until they resume.
+    const bool briefing = panelMission && panelMission->activeSelf();
+    if (in.focusLost() && DesktopSettings::PauseOnFocusLoss() && !briefing &&
+        !(panelSetting && panelSetting->activeSelf()))
+        OpenPausePanel();
     if (panelMission && panelMission->activeSelf()) {
         // Keyboard and pad players start from the briefing without aiming at its button.
         if (confirmKey && !focused) BackToGame(1);

@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "game/menu/GamePlayController.hpp"
+#include "game/minigame/MnG_GameController.hpp"
 #include "game/services/ServicesStats.hpp"
 
 namespace game {
@@ -114,6 +115,7 @@ void AdsManager::HandleRewardBasedVideoRewarded() {
     ++ServicesStats::Get().rewardedPaid;
     // Only a screen that is alive now takes the reward; one left over from an unloaded scene reads empty.
     if (GamePlayController* menu = GamePlayController::Get()) menu->isFinishVideo = true;
+    if (MnG_GameController* runner = MnG_GameController::Get()) runner->Respawn();
     RequestRewardBasedVideo();
 }
 

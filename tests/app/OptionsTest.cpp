@@ -27,16 +27,56 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
                     BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
                     BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
-                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"}));
+                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
+                    BadFlag{{"--headless=yes"}, "--headless takes no value"}, BadFlag{{"--scene="}, "got ''"},
+                    BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
+                    BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"}));
+
+// Every value flag reads the same from `--flag=value` as from `--flag value`, the value kept whole.
+TEST(Options, FlagEqualsValueReadsAsTwoWords) {
+    const std::vector<std::vector<std::string>> pairs = {
+        {"--scene", "3"},       {"--seed", "42"},          {"--frames", "10"},        {"--seconds", "2.5"},
+        {"--quality", "2"},     {"--windowed", "540x960"}, {"--tap", "1,2@3"},        {"--report", "a=b.json"},
+        {"--data-dir", "/x=y"}, {"--content", "/c"},       {"--screenshot", "s.png"},
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(p[0]);
+        Options spaced, joined;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(p, spaced, error)) << error;
+        ASSERT_TRUE(ParseOptions({p[0] + "=" + p[1]}, joined, error)) << error;
+        EXPECT_EQ(joined.scene, spaced.scene);
+        EXPECT_EQ(joined.seed, spaced.seed);
+        EXPECT_EQ(joined.frames, spaced.frames);
+        EXPECT_EQ(joined.seconds, spaced.seconds);
+        EXPECT_EQ(joined.quality, spaced.quality);
+        EXPECT_EQ(joined.windowWidth, spaced.windowWidth);
+        EXPECT_EQ(joined.windowHeight, spaced.windowHeight);
+        EXPECT_EQ(joined.taps.size(), spaced.taps.size());
+        EXPECT_EQ(joined.report, spaced.report);
+        EXPECT_EQ(joined.dataDir, spaced.dataDir);
+        EXPECT_EQ(joined.contentDir, spaced.contentDir);
+        EXPECT_EQ(joined.screenshot, spaced.screenshot);
+    }
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--report=a=b.json", "--quiet"}, o, error)) << error;
+    EXPECT_EQ(o.report, "a=b.json");
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Error);
+    ASSERT_TRUE(ParseOptions({"--verbose"}, o, error)) << error;
+    EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
+}
 
 TEST(Options, WindowFlagsAndDefaults) {
     Options o;
     std::string error;
     ASSERT_TRUE(ParseOptions({}, o, error));
-    EXPECT_EQ(o.scene, 1);
+    EXPECT_EQ(o.scene, -1) << "no --scene: the boot screen, then the menu";
     EXPECT_EQ(o.windowWidth, 1280);
     EXPECT_EQ(o.windowHeight, 720);
     EXPECT_EQ(o.quality, 1);
+    EXPECT_FALSE(o.qualityGiven);  // so a software renderer may pick Low
     EXPECT_FALSE(o.fullscreen);
     EXPECT_TRUE(o.vsync);
     EXPECT_FALSE(o.bot);
@@ -51,6 +91,7 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_EQ(w.windowHeight, 1080);
     EXPECT_FALSE(w.fullscreen);  // the later flag wins
     EXPECT_EQ(w.quality, 2);
+    EXPECT_TRUE(w.qualityGiven);
     EXPECT_EQ(w.screenshot, "a.png");
     EXPECT_FALSE(w.vsync);
     EXPECT_EQ(w.scene, 0);

@@ -29,6 +29,14 @@ protected:
         int code = RunPrefsCommand(args, dataDir_, out, err);
         return {code, out.str(), err.str()};
     }
+    // As typed at a terminal that answers `answer` to any question.
+    Result RunAtTerminal(const std::vector<std::string>& args, const std::string& answer) {
+        std::istringstream in(answer);
+        std::ostringstream out;
+        std::ostringstream err;
+        int code = RunPrefsCommand(args, dataDir_, out, err, PrefsTerminal{&in});
+        return {code, out.str(), err.str()};
+    }
 
     // Saves preferences as the game would; the store is closed again before any command runs.
     void Seed() {
@@ -143,6 +151,52 @@ TEST_F(PrefsCommand, UnusableStoreIsReportedAndLeftAlone) {
         EXPECT_NE(result.err.find("not a preference store"), std::string::npos) << result.err;
         EXPECT_EQ(prefs_test::ReadFile(file_), junk);
     }
+}
+
+TEST_F(PrefsCommand, ResetAtATerminalAsksFirstUnlessYes) {
+    Seed();
+    const std::string cleared = "cleared 4 keys from " + file_.string() + "\n";
+    const std::string question = "clear all 4 keys of saved progress in " + file_.string() + "? [y/N] ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string answer;
+        Result expected;
+    };
+    const Case cases[] = {
+        {{"reset"}, "\n", {1, question + "nothing cleared\n", ""}},
+        {{"reset"}, "", {1, question + "nothing cleared\n", ""}},  // end of input is no
+        {{"reset"}, "n\n", {1, question + "nothing cleared\n", ""}},
+        {{"reset"}, "y\n", {0, question + cleared, ""}},
+        {{"reset", "--yes"}, "", {0, cleared, ""}},
+        {{"--yes", "reset"}, "", {0, cleared, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args) + " answered '" + c.answer + "'");
+        Seed();
+        EXPECT_EQ(RunAtTerminal(c.args, c.answer), c.expected);
+        EXPECT_EQ(Run({"get", "best"}).code, c.expected.code == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(PrefsCommand, HelpPrintsUsageAndSucceeds) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"reset", "--help"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        Result result = Run(args);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out.rfind("usage: stompolis prefs", 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_FALSE(fs::exists(dataDir_));
+}
+
+TEST_F(PrefsCommand, NoDataDirectoryIsRefusedNotTheCurrentFolder) {
+    for (const char* verb : {"list", "reset"}) {
+        SCOPED_TRACE(verb);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunPrefsCommand({verb}, fs::path(), out, err), 1);
+        EXPECT_NE(err.str().find("--data-dir"), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(fs::exists(engine::StoreFile(fs::path())));
 }
 
 }  // namespace

@@ -31,7 +31,14 @@ seconds=$(grep -o '"secondsLeft":[0-9-]*' <<<"$flat" | cut -d: -f2)
 
 # The same seed and inputs give the same game.
 play second
-strip() { grep -v '"wallSeconds"' "$1"; }
+# Wall-clock figures (wall seconds, the load and the logic steps' timings) differ from run to run.
+strip() {
+  python3 -c 'import json,sys
+r = json.load(open(sys.argv[1]))
+for k in ("wallSeconds", "loadMs", "logicMs", "frameMs"):
+    r.pop(k, None)
+print(json.dumps(r, indent=1, sort_keys=True))' "$1"
+}
 diff <(strip "$work/first.json") <(strip "$work/second.json") >/dev/null \
   || fail "two runs with seed 1 differ: $(diff <(strip "$work/first.json") <(strip "$work/second.json"))"
 echo "bot won level 1 with $seconds s left; replay identical"

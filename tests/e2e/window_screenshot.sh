@@ -29,6 +29,13 @@ grep -q '"secondsLeft": 150' "$work/briefing.json" || fail "the briefing should 
 # The briefing's PLAY button sits at the bottom centre of its card.
 shot hud 1280x720 --scene 1 --seconds 3 --tap 640,493@1
 grep -q '"secondsLeft": 150' "$work/hud.json" && fail "PLAY did not start the countdown: $(cat "$work/hud.json")"
+# Every pass of a frame is counted, and the frame and load figures are there.
+for key in '"byPass"' '"shadow"' '"composite"' '"p99"' '"loadMs"' '"logicMs"' '"rasterCpuMs"'; do
+  grep -q "$key" "$work/hud.json" || fail "hud: report has no $key: $(cat "$work/hud.json")"
+done
 
 shot phone 2400x1080 --scene 1 --seconds 2
+# Under Xvfb the driver is Mesa's software one: without --quality the game says so and draws at Low.
+grep -q "draws in software" "$work/phone.log" || fail "no software-renderer notice: $(cat "$work/phone.log")"
+grep -q "graphics quality 0" "$work/phone.log" || fail "a software renderer should default to Low"
 echo "window screenshots ok"

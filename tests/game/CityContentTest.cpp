@@ -38,6 +38,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 
@@ -202,22 +203,36 @@ TEST_P(CityContentTest, LoadsWithWhatTheGameLooksFor) {
     EXPECT_EQ(guns->GetComponent<game::SpawnGun>()->guns.size(), 4u);
 
     // The optimiser destroys what it merges: nothing under it may collide or play a part in the game.
-    const GameObject* scenery = c.scene->Find("StaticScenery");
-    ASSERT_NE(scenery, nullptr);
-    ASSERT_NE(scenery->GetComponent<game::DrawCallOptimizer>(), nullptr);
-    Walk(*scenery, [&](const GameObject& go) {
-        for (const auto& comp : go.components()) {
-            const bool allowed = dynamic_cast<const engine::MeshRenderer*>(comp.get()) != nullptr ||
-                                 dynamic_cast<const game::DrawCallOptimizer*>(comp.get()) != nullptr;
-            EXPECT_TRUE(allowed) << PathOf(go) << " carries a component the optimiser would destroy";
-        }
-    });
+    // A big city splits its scenery over several optimised groups.
+    std::vector<const GameObject*> sceneries;
+    for (const auto& root : c.scene->roots())
+        if (root->name.rfind("StaticScenery", 0) == 0) sceneries.push_back(root.get());
+    ASSERT_FALSE(sceneries.empty());
+    for (const GameObject* scenery : sceneries) {
+        ASSERT_NE(scenery->GetComponent<game::DrawCallOptimizer>(), nullptr);
+        Walk(*scenery, [&](const GameObject& go) {
+            for (const auto& comp : go.components()) {
+                const bool allowed = dynamic_cast<const engine::MeshRenderer*>(comp.get()) != nullptr ||
+                                     dynamic_cast<const game::DrawCallOptimizer*>(comp.get()) != nullptr;
+                EXPECT_TRUE(allowed) << PathOf(go) << " carries a component the optimiser would destroy";
+            }
+        });
+    }
 
     // The navigation bake needs the pavements and buildings as static colliders, and there are some.
     EXPECT_FALSE(c.pavement.empty());
     EXPECT_GE(c.count["building"], 20);
-    EXPECT_GE(c.count["person"], 30);
-    EXPECT_LE(c.count["person"], 150);
+    if (GetParam() == 6) {
+        // The sandbox's people are placed by CustomMap, as many as its set-up asks for.
+        EXPECT_EQ(c.count["person"], 0);
+        const GameObject* custom = c.scene->Find("CustomMap");
+        ASSERT_NE(custom, nullptr);
+        ASSERT_NE(custom->GetComponent<game::CustomMap>(), nullptr);
+        EXPECT_GE(custom->GetComponent<game::CustomMap>()->posPeople.size(), 20u);
+    } else {
+        EXPECT_GE(c.count["person"], 30);
+        EXPECT_LE(c.count["person"], 150);
+    }
     EXPECT_GE(c.count["car"], 8);
     EXPECT_GE(c.count["prop"], 50);
 }
@@ -360,6 +375,10 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
     // within a short walk (60 m, under seven seconds) of the start. Later levels only need enough.
     const bool forgiving = GetParam() == 1;
     for (const game::Mission& m : map->missions) {
+        // Soldiers, tanks and army cars come with the waves, not with the city.
+        if (m.type == game::TypeMission::Soldier || m.type == game::TypeMission::Tank ||
+            m.type == game::TypeMission::ArmyCar)
+            continue;
         const char* kind = m.type == game::TypeMission::Car        ? "car"
                            : m.type == game::TypeMission::People   ? "person"
                            : m.type == game::TypeMission::Building ? "building"

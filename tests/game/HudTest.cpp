@@ -1,15 +1,18 @@
 // The level HUD as a player meets it: the real city level scene, driven by taps through the event
 // system at the places the widgets are drawn.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioListener.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/platform/EventTranslator.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -19,6 +22,7 @@
 #include "game/GameTypes.hpp"
 #include "game/core/Boot.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -279,5 +283,65 @@ INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          [](const auto& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
+
+// The window losing the focus, as SDL reports it, reaches the level through the platform's translator.
+void SendWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    static engine::EventTranslator translator;
+    translator.Translate(e, Input::Get(), engine::EventView{});
+}
+
+TEST_F(HudTest, LosingTheFocusPausesAndMutesAndComingBackDoesNotResume) {
+    CloseBriefing();
+    ASSERT_FALSE(hud->panelSetting->activeSelf());
+    ASSERT_TRUE(game::DesktopSettings::PauseOnFocusLoss());  // on by default
+    for (Uint8 loss : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        SCOPED_TRACE(loss == SDL_WINDOWEVENT_MINIMIZED ? "minimised" : "focus lost");
+        SendWindowEvent(loss);
+        Frames(1);
+        EXPECT_TRUE(hud->panelSetting->activeSelf());
+        EXPECT_EQ(hud->titleTable->text, "Paused");
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(engine::AudioListener::muteWithoutFocus && !Input::Get().focused());
+        const int left = map->secondPerMap;
+        Seconds(3);
+        EXPECT_EQ(map->secondPerMap, left) << "the countdown must stop";
+
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Seconds(1);
+        EXPECT_TRUE(Input::Get().focused());
+        EXPECT_TRUE(hud->panelSetting->activeSelf()) << "coming back must not resume by itself";
+        EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+        Tap(*hud->btnBack);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    }
+}
+
+TEST_F(HudTest, TheFocusSettingIsSwitchedInTheSettingsPanelAndStored) {
+    CloseBriefing();
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    Tap(*hud->btnSetting);
+    GameObject* button = Find("PanelSetting/SettingTable/Card/FocusRow/FocusButton");
+    ASSERT_NE(button, nullptr);
+    const engine::Text* value = button->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text, "ON");
+    Tap(*button);
+    EXPECT_EQ(value->text, "OFF");
+    EXPECT_EQ(engine::Prefs::GetInt(game::DesktopSettings::KEY_PAUSE_ON_FOCUS_LOSS, -1), 0);
+    EXPECT_FALSE(engine::AudioListener::muteWithoutFocus);
+    Tap(*Find("PanelSetting/SettingTable/Card/Close"));
+    Tap(*hud->btnBack);
+
+    // Switched off, a focus loss leaves the level running.
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    game::DesktopSettings::SetPauseOnFocusLoss(true);
+}
 
 }  // namespace

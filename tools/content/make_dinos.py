@@ -34,6 +34,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "con
 CITY = ["trex", "triceratops", "stegosaurus", "apatosaurus", "spinosaurus", "ankylosaurus", "parasaurolophus",
         "allosaurus"]
 RUNNER_SUFFIX = "_runner"
+# The runner's pace: metres per second at the start, the push on a knocked thing, and the speed added
+# every frame (about 10 m/s more per minute).
+RUNNER = {"type": "MnG_PlayerController", "speed": 14.0, "force": 16.0, "speedIncreate": 0.003}
 # Runner lanes are 4 m apart: a runner stays under this width, and about 3..5 m high.
 RUNNER_MAX_WIDTH = 2.7
 RUNNER_HEIGHT = 4.2
@@ -472,7 +475,11 @@ BUILDERS = dict(trex=trex, triceratops=triceratops, stegosaurus=stegosaurus, apa
                 spinosaurus=spinosaurus, ankylosaurus=ankylosaurus, parasaurolophus=parasaurolophus,
                 allosaurus=allosaurus)
 
-# health 600..2000, damage 20..80, speedRun m/frame walking at 60 fps, speedRot deg/frame, timeSkill s,
+# Health is counted in the army's shots (a soldier's takes 40): the table's 600..2000 times
+# ARMY_HEALTH_FACTOR lets a dinosaur stand a wave while it stamps on it.
+ARMY_HEALTH_FACTOR = 2.5
+
+# health 600..2000 (before the factor), damage 20..80, speedRun m/frame walking at 60 fps, speedRot deg/frame, timeSkill s,
 # speedAudioRun footstep pitch (heavier lower), heavy picks the footstep sound.
 STATS = {
     "trex": dict(skill="bite", health=1200, damage=60, speedRun=0.15, speedRot=2.0, timeSkill=0.8, audio=1.0, heavy=True),
@@ -789,7 +796,7 @@ def city_template(name, rig, blood_template):
         "id": name,
         "tag": "Player",
         "components": [
-            {"type": "PlayerController", "skill": st["skill"], "health": st["health"], "timeSkill": st["timeSkill"],
+            {"type": "PlayerController", "skill": st["skill"], "health": int(st["health"] * ARMY_HEALTH_FACTOR), "timeSkill": st["timeSkill"],
              "speedRun": st["speedRun"], "speedRot": st["speedRot"], "speedAudioRun": st["audio"], "isReverse": False,
              "posGun": [{"ref": "gunMount0"}, {"ref": "gunMount1"}, {"ref": "gunMount2"}], "blood": {"ref": "blood"},
              "cam": {"ref": "cam"}},
@@ -819,7 +826,9 @@ def runner_template(name, rig_node, size):
             {"type": "Animation", "clips": name, "clip": "run"},
             {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0},
             {"type": "Rigidbody", "mass": 5000, "isKinematic": True, "useGravity": False},
-            {"type": "BoxCollider", "center": r2((0, h / 2, 0)), "size": r2((w, h, min(ln, 6.0)))},
+            # A trigger: the runner knocks things and meets tanks by overlap, it never bounces off them.
+            {"type": "BoxCollider", "center": r2((0, h / 2, 0)), "size": r2((w, h, min(ln, 6.0))), "isTrigger": True},
+            dict(RUNNER),
         ],
         "children": [rig_node],
     }

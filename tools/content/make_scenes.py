@@ -8,6 +8,13 @@ import json
 import math
 import os
 import random
+import sys
+import types
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop_ui  # noqa: E402
+
+import army as army_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
@@ -32,27 +39,25 @@ LEVELS = {
             army=[1000, 3000, 6000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
-    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10)], spells=[180, 120, 60],
+    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10), ("Soldier", 8)], spells=[180, 120, 60],
             army=[1200, 3500, 7000],
             city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
-    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14)], spells=[200, 140, 80, 30],
+    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14), ("Soldier", 15),
+                                             ("ArmyCar", 2)], spells=[200, 140, 80, 30],
             army=[1500, 4000, 8000],
             city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08,
                       patterns=["2x2", "2x2", "3x2", "tower"], furniture=0.55, people=110, cars=30, trucks=5,
                       near=(6, 20))),
-    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20)], spells=[250, 180, 120, 60],
+    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20), ("Soldier", 20),
+                                             ("ArmyCar", 3), ("Tank", 1)], spells=[250, 180, 120, 60],
             army=[2000, 5000, 10000],
             city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06,
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
 }
-# The sandbox: no missions, a mid-sized city of every kind of building.
-SANDBOX = dict(seconds=120, spells=[90, 60, 30], army=[1000, 3000, 6000],
-               city=dict(blocks=4, street=14, block=44, density=0.9, heights=(8, 34), parks=0.15,
-                         patterns=["2x2", "3x2", "2x3", "tower"], furniture=0.55, people=90, cars=24, trucks=4,
-                         near=(8, 24)))
+# The sandbox's city and rules: tools/content/sandbox.py.
 
 
 def ref(i):
@@ -144,6 +149,10 @@ def call(target, action, arg=0):
 def pill(name, r, children, id_=None, active=True, color="#0b1220a0"):
     return node(name, r, [image(color, "pill", "Sliced", raycast=False)], children, id_=id_, active=active)
 
+
+# The widget helpers, for the layout modules beside this file.
+HELPERS = types.SimpleNamespace(node=node, rect=rect, text_node=text_node, image=image, label=label, call=call,
+                                ref=ref)
 
 PUNCH = [{"trigger": "Score", "kind": "Punch", "duration": 0.35, "amount": 0.35}]
 TITLE = [{"trigger": "win", "kind": "PopIn", "duration": 0.45, "amount": 0.15},
@@ -252,15 +261,17 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
+    import menu
+    settings, setting_rows = menu.settings_rows()
     setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", (560, 380)), [image(PANEL, "rounded", "Sliced")],
+                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
                                [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT),
+                                          color=ACCENT)] + setting_rows + [
                                 node("Close", rect("TR", (60, 60), (-14, -14)),
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")])],
+                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
     noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
@@ -1446,6 +1457,7 @@ def level_scene(index, name, seconds, missions, spells, army, city):
         sound_manager(),
         effect_pools(),
     ] + weapons + stage(city, index)
+    army_content.add_factory(objects)
     return {"scene": name, "objects": objects}
 
 
@@ -1475,6 +1487,13 @@ def write(path, data):
     with open(full, "w") as f:
         f.write(dumps(data))
         f.write("\n")
+
+
+def write_bytes(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as f:
+        f.write(data)
 
 
 def write_textures():
@@ -1513,6 +1532,7 @@ def main():
                "playerPrefabs": DINOSAURS,
                "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS],
                "houseBroken": "rubble"}
+    manager.update(army_content.data_manager_fields())
     for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
                           ("bigExplosive", "explosion_big")):
         if have(effect):
@@ -1524,23 +1544,28 @@ def main():
     templates.update(prop_templates())
     templates.update(tree_templates())
     templates.update(vehicle_templates())
+    templates.update(army_content.templates())
+    army_content.patch_templates(templates)
     templates.update({f"person_{i}": person_template(i) for i in range(len(PEOPLE))})
     templates.update(weapon_templates())
     for name, node_ in templates.items():
         write(f"templates/{name}.json", node_)
     write("anim/person.json", person_clips())
     write("anim/controllers/person.json", person_controller())
+    for path, data in army_content.clip_files():
+        write(path, data)
 
-    write("scenes/Main.json", {"scene": "Main", "objects": [{"template": "DataManager"}, {"template": "AdsManager"}]})
+    import menu
+    menu.write_all(write, write_bytes)
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
         write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
                                                    p["army"], city))
-    city = City(SANDBOX["city"], args.seed, 6).build()
-    write("scenes/Sandbox.json", level_scene(6, "Sandbox", SANDBOX["seconds"], [], SANDBOX["spells"],
-                                             SANDBOX["army"], city))
-    write("scenes/MiniGame.json", {"scene": "MiniGame", "objects": [{"template": "DataManager"}]})
+    import sandbox
+    write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
+    import runner
+    write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
 
 

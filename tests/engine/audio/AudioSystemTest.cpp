@@ -204,9 +204,13 @@ TEST(AudioSystemCreate, HeadlessNeverTouchesADeviceAndNoDeviceFallsBackWithOneLi
     engine::LogCapture log;
     auto windowed = AudioSystem::Create(false);
     if (!windowed->isNull()) GTEST_SKIP() << "this machine has a sound device: " << windowed->backend().name();
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Info);
-    EXPECT_NE(log.lines()[0].text.find("running without sound"), std::string::npos);
+    // The sound library's own messages are kept at debug level, below what a player sees.
+    std::vector<engine::LogCapture::Line> shown;
+    for (const auto& line : log.lines())
+        if (line.level >= engine::LogLevel::Info) shown.push_back(line);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].level, engine::LogLevel::Info);
+    EXPECT_NE(shown[0].text.find("running without sound"), std::string::npos);
 }
 
 TEST_F(Mix, SourcesOutliveTheSystemSafely) {

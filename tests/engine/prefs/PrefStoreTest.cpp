@@ -203,11 +203,14 @@ TEST_F(PrefStoreFile, ValuesSurviveReopening) {
         store->SetFloat("volume", 0.75f);
         store->SetString("city", "Osaka");
     }
-    std::unique_ptr<PrefStore> store = OpenOrReport(file_);
-    ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->GetInt("best"), 12000);
-    EXPECT_EQ(store->GetFloat("volume"), 0.75f);
-    EXPECT_EQ(store->GetString("city"), "Osaka");
+    {
+        std::unique_ptr<PrefStore> store = OpenOrReport(file_);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("best"), 12000);
+        EXPECT_EQ(store->GetFloat("volume"), 0.75f);
+        EXPECT_EQ(store->GetString("city"), "Osaka");
+    }
+    // The write-ahead log is folded back into the file when the store closes.
     EXPECT_EQ(FolderContents(file_.parent_path()), std::vector<fs::path>{"prefs.sqlite"});
 }
 
@@ -315,24 +318,36 @@ TEST_F(PrefStoreFile, TakesOverAnEmptyFile) {
     EXPECT_EQ(store->GetInt("lives"), 3);
 }
 
+// Another program holding the write lock: the write is kept in memory, reported once, and goes to disk with
+// the next write once the lock is gone.
 TEST_F(PrefStoreFile, LockedFileFailsSoftlyAndRecovers) {
     std::unique_ptr<PrefStore> store = OpenOrReport(file_);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->SetInt("lives", 3));
+    std::vector<std::string> reports;
+    store->SetFailureHandler([&](const std::string& reason, const std::string&) { reports.push_back(reason); });
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(store->SetInt("lives", 4));
-    EXPECT_NE(store->LastError().find("cannot save 'lives'"), std::string::npos) << store->LastError();
+    EXPECT_FALSE(store->SetInt("coins", 9));
     EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
-    EXPECT_EQ(store->GetInt("lives", -1), -1);
+    EXPECT_EQ(reports, std::vector<std::string>{"the save file is in use by another program"}) << "reported once";
+    EXPECT_EQ(store->GetInt("lives", -1), 4) << "the run keeps what it could not store";
+    EXPECT_EQ(store->PendingCount(), 2u);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    EXPECT_EQ(store->GetInt("lives", -1), 3);
-    EXPECT_TRUE(store->SetInt("lives", 5));
-    EXPECT_EQ(store->GetInt("lives", -1), 5);
+    EXPECT_TRUE(store->SetInt("score", 5));
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(store->WriteFailure(), "");
+    store.reset();
+    store = OpenOrReport(file_);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("lives", -1), 4) << "the failed write went out with the next one";
+    EXPECT_EQ(store->GetInt("coins", -1), 9);
+    EXPECT_EQ(store->GetInt("score", -1), 5);
 }
 
 TEST(Prefs, DropsWritesWithoutAStoreAndForwardsToTheOneInUse) {

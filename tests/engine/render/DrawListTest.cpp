@@ -185,6 +185,41 @@ TEST_F(DrawListTest, ShadowPassTakesOnlyCastersAndIgnoresMaterial) {
     EXPECT_EQ(list.instances.size(), 4u);
 }
 
+TEST_F(DrawListTest, GroundLyingFlatAndSmallFarCastersCastNoShadow) {
+    struct Case {
+        const char* name;
+        glm::vec3 at, size;
+        bool casts;
+    };
+    // The camera (the rules' eye) stands at the origin; small things cast within 30 m of it.
+    const Case cases[] = {
+        {"Street", {0, 0.0f, 20}, {40, 0.02f, 12}, false},  // flat on the lowest ground
+        {"Kerb", {0, 0.2f, 20}, {40, 0.15f, 0.3f}, false},  // thin, its top within the flat band
+        {"Awning", {0, 3.0f, 20}, {4, 0.1f, 2}, true},      // thin, but up in the air
+        {"Building", {0, 10.0f, 80}, {10, 20, 10}, true},   // big and far
+        {"BinNear", {2, 0.5f, 10}, {0.5f, 0.8f, 0.5f}, true}, {"BinFar", {2, 0.5f, 50}, {0.5f, 0.8f, 0.5f}, false},
+    };
+    AddRenderer("LowestGround", "plane", {0, -0.01f, 0}, {1, 1, 1});
+    for (const Case& c : cases) AddRenderer(c.name, "box", c.at, c.size);
+
+    builder.Gather(RenderLists::Get().renderers());
+    builder.SetCasterRules({true, 1.5f, 30.0f, glm::vec3(0.0f)});
+    const glm::mat4 sun = glm::ortho(-200.0f, 200.0f, -200.0f, 200.0f, -300.0f, 300.0f) *
+                          glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1, 0.2f), glm::vec3(0, 1, 0));
+    DrawList shadows;
+    builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, shadows);
+    std::vector<float> expected;
+    for (const Case& c : cases)
+        if (c.casts) expected.push_back(c.at.z);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(InstanceZs(shadows), expected);
+
+    // Without the rules every caster casts.
+    builder.SetCasterRules({false, 0.0f, 0.0f, glm::vec3(0.0f)});
+    builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, shadows);
+    EXPECT_EQ(shadows.instances.size(), std::size(cases) + 1);
+}
+
 TEST_F(DrawListTest, OnlyLiveRenderersAreListed) {
     MeshRenderer* a = AddRenderer("A", "box", {0, 0, 10});
     MeshRenderer* b = AddRenderer("B", "box", {0, 0, 11});

@@ -129,7 +129,7 @@ TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
             hi = std::max(hi, b);
         }
     EXPECT_LE(hi - lo, 12) << "lit ground ranges " << lo << ".." << hi;
-    EXPECT_EQ(renderer->stats().shadowDrawCalls, 2u);
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the box; the ground, lying flat, casts nothing";
 }
 
 class QualityGlTest : public RendererGlTest, public ::testing::WithParamInterface<int> {};

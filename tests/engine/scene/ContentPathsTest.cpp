@@ -29,41 +29,48 @@ TEST(ContentPathsTest, TheFirstPlaceWithABuildListWins) {
     found = engine::FindContentRoot({}, error);
     ASSERT_FALSE(found.empty()) << error;
     EXPECT_TRUE(fs::equivalent(found, envDir.path()));
-    EXPECT_TRUE(log.lines().empty());  // nothing the user named was passed over
+    EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));  // nothing the user named was passed over
 }
 
-TEST(ContentPathsTest, APlaceTheUserNamedWithoutABuildListIsPassedOverWithAWarning) {
-    TempDir flagDir;  // no build.json
-    TempDir envDir;
-    WriteFile(envDir.path(), "build.json", R"({"scenes": ["Main"]})");
-    ScopedEnv env("STOMPOLIS_CONTENT", envDir.path().string());
-    engine::LogCapture log;
-    std::string error;
-
-    const fs::path found = engine::FindContentRoot(flagDir.path(), error);
-    ASSERT_FALSE(found.empty()) << error;
-    EXPECT_TRUE(fs::equivalent(found, envDir.path()));
-    EXPECT_TRUE(log.Contains(flagDir.path().string(), engine::LogLevel::Warning));
-    EXPECT_TRUE(log.Contains("--content", engine::LogLevel::Warning));
+TEST(ContentPathsTest, APlaceTheUserNamedThatIsNotContentIsAnErrorNotAFallThrough) {
+    TempDir good;  // a place further down the list that would have worked
+    WriteFile(good.path(), "build.json", R"({"scenes": ["Main"]})");
+    TempDir empty;  // no build.json
+    const fs::path missing = empty.path() / "nowhere";
+    struct Case {
+        fs::path flag;
+        std::string env;
+        const char* origin;
+        const char* why;
+    };
+    const Case cases[] = {
+        {empty.path(), good.path().string(), "--content", "no build.json"},
+        {missing, good.path().string(), "--content", "does not exist"},
+        {{}, empty.path().string(), "$STOMPOLIS_CONTENT", "no build.json"},
+        {{}, missing.string(), "$STOMPOLIS_CONTENT", "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.origin) + " " + c.why);
+        ScopedEnv env("STOMPOLIS_CONTENT", c.env);
+        std::string error;
+        EXPECT_TRUE(engine::FindContentRoot(c.flag, error).empty());
+        EXPECT_NE(error.find(c.origin), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_NE(error.find((c.flag.empty() ? fs::path(c.env) : c.flag).string()), std::string::npos) << error;
+    }
 }
 
 TEST(ContentPathsTest, WhenNothingHasABuildListTheErrorListsThePlacesTried) {
-    TempDir flagDir;
-    TempDir envDir;
-    ScopedEnv env("STOMPOLIS_CONTENT", envDir.path().string());
-    engine::LogCapture log;
+    ScopedEnv env("STOMPOLIS_CONTENT", "");
     std::string error;
 
-    const fs::path found = engine::FindContentRoot(flagDir.path(), error);
-    // The installed and source-tree places may hold real content on this machine; the two given
-    // here never do.
+    const fs::path found = engine::FindContentRoot({}, error);
+    // The installed and source-tree places may hold real content on this machine.
     if (found.empty()) {
-        EXPECT_NE(error.find(flagDir.path().string()), std::string::npos) << error;
-        EXPECT_NE(error.find(envDir.path().string()), std::string::npos) << error;
+        EXPECT_NE(error.find("looked in"), std::string::npos) << error;
+        EXPECT_NE(error.find("--content"), std::string::npos) << error;
     } else {
         EXPECT_TRUE(fs::is_regular_file(found / "build.json"));
-        EXPECT_FALSE(fs::equivalent(found, flagDir.path()));
-        EXPECT_FALSE(fs::equivalent(found, envDir.path()));
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/physics/ITriggerHandler.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// Shows the contents (first child) of each "Place" while the place is inside its trigger volume and
+// hides them once it leaves, so far parts of a map cost nothing. With `followPlayer` the volume is
+// carried along with the dinosaur.
+class ProcessMap : public engine::Behaviour, public engine::ITriggerHandler {
+public:
+    bool followPlayer = false;
+
+    void LateUpdate() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+    static void Describe(engine::TypeBuilder<ProcessMap>& t) { t.Field("followPlayer", &ProcessMap::followPlayer); }
+};
+
+}  // namespace game

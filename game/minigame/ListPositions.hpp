@@ -1,0 +1,17 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// The slots of one position set of a track block: empty objects a placed thing becomes a child of.
+struct ListPositions {
+    std::vector<engine::Handle<engine::GameObject>> listPos;
+
+    static void Describe(engine::RecordBuilder<ListPositions>& r) { r.Field("listPos", &ListPositions::listPos); }
+};
+
+}  // namespace game

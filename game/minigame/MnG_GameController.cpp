@@ -1,0 +1,209 @@
+#include "game/minigame/MnG_GameController.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Random.hpp"
+#include "engine/core/World.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/tween/Tween.hpp"
+#include "game/core/DataManager.hpp"
+#include "game/minigame/MnG_PlayerController.hpp"
+#include "game/minigame/Mng_BlockController.hpp"
+#include "game/minigame/Mng_ScoreController.hpp"
+#include "game/services/AdsManager.hpp"
+
+namespace game {
+
+void MnG_GameController::Awake() {
+    Instance = this;
+    level = gameObject()->scene() != nullptr ? gameObject()->scene()->buildIndex() : 0;
+    isPause = true;
+    const DataManager* data = DataManager::Get();
+    const auto& runners = data != nullptr ? data->playerPrefabsMiniGame : std::vector<engine::Template>{};
+    const int pick = data != nullptr ? data->curPlayer : 0;
+    if (pick < 0 || pick >= static_cast<int>(runners.size()) || !runners[static_cast<size_t>(pick)]) {
+        engine::Log::Error("mini game: DataManager.playerPrefabsMiniGame has no runner at index {}", pick);
+        return;
+    }
+    glm::vec3 at(0.0f);
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+    if (posPlayerSpawn) {
+        at = posPlayerSpawn->transform().position();
+        turn = posPlayerSpawn->transform().rotation();
+    }
+    player = engine::World::Get().Instantiate(*runners[static_cast<size_t>(pick)].get(), at, turn);
+    if (!player->GetComponent<MnG_PlayerController>())
+        engine::Log::Error("mini game: runner '{}' has no MnG_PlayerController", player->name);
+}
+
+void MnG_GameController::Start() {
+    // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
+    for (size_t i = 2; i < blocks.size(); ++i)
+        if (blocks[i]) blocks[i]->SetBranch(0, false);
+}
+
+void MnG_GameController::Ready() {
+    if (startPanel) startPanel->SetActive(false);
+    StartCountdown();
+}
+
+void MnG_GameController::StartCountdown() {
+    // One countdown at a time: a second Resume restarts it rather than running two.
+    StopRoutine(ready_);
+    ready_ = StartRoutine(ReadyTime());
+}
+
+engine::Routine MnG_GameController::ReadyTime() {
+    auto show = [this](const std::string& word, float from, float to) {
+        if (!txtReady) return;
+        txtReady->text = word;
+        engine::Transform& t = txtReady->gameObject()->transform();
+        engine::Tweens::Kill(t);
+        t.localScale = glm::vec3(from);
+        engine::Tweens::ScaleTo(t, glm::vec3(to), 1.0f);
+    };
+    if (readyPanel) readyPanel->SetActive(true);
+    show("Ready", txtReady ? txtReady->gameObject()->transform().localScale.x : 1.0f, 0.5f);
+    co_await engine::Wait{1.0f};
+    for (int i = 3; i >= 1; --i) {
+        show(std::to_string(i), 1.5f, 0.5f);
+        co_await engine::Wait{1.0f};
+    }
+    show("Go", 1.0f, 0.0f);
+    if (MnG_PlayerController* runner = MnG_PlayerController::Get()) {
+        runner->isDead = false;
+        runner->Trigger("run");
+    }
+    isPause = false;
+    co_await engine::Wait{1.0f};
+    if (readyPanel) readyPanel->SetActive(false);
+}
+
+void MnG_GameController::BuildMap() {
+    if (blocks.empty()) return;
+    if (id < 0 || id >= static_cast<int>(blocks.size())) id = 0;
+    Mng_BlockController* b = blocks[static_cast<size_t>(id)].Get();
+    if (b != nullptr) {
+        engine::GameObject* go = b->gameObject();
+        go->SetActive(false);
+        const glm::vec3 p = go->transform().position();
+        go->transform().SetPosition({p.x + static_cast<float>(blocks.size()) * BLOCK_LENGTH, 0.0f, 0.0f});
+        const int r = engine::Random::Range(0, 4);
+        go->transform().SetEulerAngles({0.0f, 90.0f * static_cast<float>(r), 0.0f});
+        go->SetActive(true);
+        const MnG_PlayerController* runner = MnG_PlayerController::Get();
+        b->SetBranch(r, runner != nullptr && runner->speed > speedDifficult);
+    }
+    id = (id + 1) % static_cast<int>(blocks.size());
+}
+
+engine::GameObject* MnG_GameController::InstantiateObjectPool(const engine::GameObject& prefab,
+                                                              engine::GameObject& container, const glm::vec3& pos) {
+    engine::GameObject* obj = nullptr;
+    for (int i = 0; i < container.childCount() && obj == nullptr; ++i)
+        if (!container.GetChild(i)->activeSelf()) obj = container.GetChild(i);
+    if (obj == nullptr) obj = engine::World::Get().Instantiate(prefab, &container);
+    obj->transform().SetPosition(pos);
+    obj->SetActive(true);
+    return obj;
+}
+
+void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
+    if (!explosePrefab || !exploseContainer) return;
+    InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+}
+
+bool MnG_GameController::IsVideoReady() {
+    const AdsManager* ads = AdsManager::Get();
+    return ads != nullptr && ads->IsRewardBasedVideoLoaded();
+}
+
+void MnG_GameController::RespawnAds() {
+    if (btnRespawn) btnRespawn->interactable = false;
+    // The ads front calls Respawn() once the video has paid out.
+    if (AdsManager* ads = AdsManager::Get()) ads->ShowRewardBasedVideo();
+}
+
+void MnG_GameController::Respawn() {
+    MnG_PlayerController* runner = MnG_PlayerController::Get();
+    if (runner == nullptr || !runner->isDead) return;  // a pay-out with no crash to continue from
+    ++continues;
+    runner->Respawn();
+    if (gameoverPanel) gameoverPanel->SetActive(false);
+    StartCountdown();
+}
+
+void MnG_GameController::Restart() { engine::World::Get().LoadScene(level); }
+
+void MnG_GameController::MainMenu() {
+    // The run's best goes to the store now rather than at the next save.
+    if (DataManager* data = DataManager::Get()) data->SaveDataTimeReward();
+    engine::World::Get().LoadScene(0);
+}
+
+void MnG_GameController::PlayerDead() {
+    DataManager* data = DataManager::Get();
+    const int best = data != nullptr ? data->BestScore(level) : 0;
+    const Mng_ScoreController* sc = Mng_ScoreController::Get();
+    const int s = sc != nullptr ? sc->Score() : 0;
+    if (best < s) {
+        if (txtScoreResult) txtScoreResult->text = fmt::format("{}{}", s, NEW_BEST_MARK);
+        if (data != nullptr) data->ApplyHighScore(level, s);
+    } else if (txtScoreResult) {
+        txtScoreResult->text = std::to_string(s);
+    }
+    if (txtHighScore) txtHighScore->text = fmt::format("High Score: {}", best);
+}
+
+void MnG_GameController::ShowGameover() {
+    if (gameoverPanel) gameoverPanel->SetActive(true);
+    if (btnRespawn) btnRespawn->interactable = IsVideoReady();
+}
+
+void MnG_GameController::Pause() {
+    isPause = true;
+    if (pausePanel) pausePanel->SetActive(true);
+    if (txtScorePause)
+        if (const Mng_ScoreController* sc = Mng_ScoreController::Get())
+            txtScorePause->text = std::to_string(sc->Score());
+}
+
+void MnG_GameController::Resume() {
+    if (pausePanel) pausePanel->SetActive(false);
+    StartCountdown();
+}
+
+void MnG_GameController::Update() { HandleKeys(); }
+
+void MnG_GameController::HandleKeys() {
+    // Keyboard and pad players reach every panel's buttons: confirm starts, continues or restarts;
+    // Escape, P or Start pauses and resumes; Escape on the game-over panel goes to the menu.
+    const auto& in = engine::Input::Get();
+    const bool confirm = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
+    const bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+                          in.GetPadButtonDown(engine::PadButton::Start);
+    if (startPanel && startPanel->activeSelf()) {
+        if (confirm) Ready();
+        return;
+    }
+    if (gameoverPanel && gameoverPanel->activeSelf()) {
+        if (confirm) {
+            if (btnRespawn && btnRespawn->IsInteractable())
+                btnRespawn->Press();
+            else
+                Restart();
+        } else if (in.GetKeyDown(engine::Key::Escape)) {
+            MainMenu();
+        }
+        return;
+    }
+    if (pausePanel && pausePanel->activeSelf()) {
+        if (confirm || pauseKey) Resume();
+        return;
+    }
+    const MnG_PlayerController* runner = MnG_PlayerController::Get();
+    if (pauseKey && !isPause && runner != nullptr && !runner->isDead) Pause();
+}
+
+}  // namespace game
