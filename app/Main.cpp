@@ -298,6 +298,10 @@ int Run(const Options& opt) {
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
+            if (opt.headless)
+                services.KeepPaceWhileWaiting(
+                    engine::Time::timeAsDouble(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             report::TakeCityCensus();
             sanity::Sample();
             report::FrameFigures::Get().AddLogicStep(

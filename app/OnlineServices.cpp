@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.hpp"
 #include "engine/net/LinkOpener.hpp"
@@ -58,4 +59,9 @@ OnlineServices::~OnlineServices() {
     game::AdsManager::networkFactory = nullptr;
     engine::RemoteConfig::Use(nullptr);
     world_.RemoveSystem(&net_);
+}
+
+void OnlineServices::KeepPaceWhileWaiting(double gameSeconds, double wallSeconds) const {
+    if (net_.pending() == 0 || gameSeconds <= wallSeconds) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(gameSeconds - wallSeconds, 0.05)));
 }

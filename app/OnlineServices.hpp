@@ -26,6 +26,11 @@ public:
     OnlineServices(const OnlineServices&) = delete;
     OnlineServices& operator=(const OnlineServices&) = delete;
 
+    // A headless run plays faster than real time; while an answer from the web is awaited it keeps
+    // game time from running ahead of the wall clock, so N seconds of a run give the web the N seconds
+    // a player's would. Nothing is awaited: a run with nothing in flight is not slowed at all.
+    void KeepPaceWhileWaiting(double gameSeconds, double wallSeconds) const;
+
 private:
     engine::World& world_;
     engine::NetSystem net_;

@@ -135,6 +135,9 @@ void RegisterGameComponents() {
     Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
     Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
     Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
+    // Shows (arg 1) or hides (arg 0) the target itself: a panel's own close button.
+    engine::Actions::Register("GameObject.SetActive",
+                              [](engine::GameObject& target, int show) { target.SetActive(show != 0); });
     Bind<MnG_GameController>("MnG_GameController.Ready", [](MnG_GameController& g, int) { g.Ready(); });
     Bind<MnG_GameController>("MnG_GameController.RespawnAds", [](MnG_GameController& g, int) { g.RespawnAds(); });
     Bind<MnG_GameController>("MnG_GameController.Restart", [](MnG_GameController& g, int) { g.Restart(); });

@@ -12,6 +12,7 @@ public:
     ~NetSystem() override;
     void BeginFrame() override { http_.Poll(); }
     HttpClient& http() { return http_; }
+    size_t pending() const { return http_.pending(); }
     // The one in use, or null in runs without the web (tests that did not make one).
     static NetSystem* Get();
 

@@ -41,6 +41,9 @@ public:
     virtual void DestroyBanner() {}
     // The network's own frame work, on real (unscaled) seconds: an ad plays on while the game is paused.
     virtual void Tick(float /*realSeconds*/) {}
+    // A full-screen ad is up; and it can be closed now (its close button shows).
+    virtual bool IsShowingAd() const { return false; }
+    virtual bool CanCloseAd() const { return false; }
 
     // Set by the front.
     std::function<void(AdKind, AdEvent, const std::string& message)> onEvent;
@@ -93,6 +96,9 @@ public:
     // Replaces the network (tests, and the built-in networks when they arrive); wires its events.
     void SetNetwork(std::unique_ptr<AdNetwork> n);
     AdNetwork& network() { return *network_; }
+    // A full-screen ad covers the game (time and sound stand still under it).
+    bool IsAdOnScreen() const { return network_->IsShowingAd(); }
+    bool CanCloseAd() const { return network_->CanCloseAd(); }
 
     // The network the app starts with (the house network, or none): every AdsManager made later
     // takes one from here. Null leaves the network that does nothing.

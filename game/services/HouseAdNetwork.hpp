@@ -45,6 +45,8 @@ public:
     // The ad on screen: its close button (shown once it may be pressed) and its state.
     bool isShowing() const { return overlay_.Get() != nullptr; }
     bool canClose() const;
+    bool IsShowingAd() const override { return isShowing(); }
+    bool CanCloseAd() const override { return canClose(); }
     // What the close button does; also Escape, Enter and the pad's A or B while an ad is up.
     void Close();
     const Options& options() const { return options_; }

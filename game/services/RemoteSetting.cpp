@@ -13,6 +13,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiAtlas.hpp"
 #include "game/services/MoreAppContent.hpp"
@@ -168,9 +169,15 @@ void RemoteSetting::MoreApp() {
     engine::Log::Info("Number App: {}", list.items.size());
     engine::GameObject* container = MoreAppContentContainer.Get();
     if (MoreAppContentPrefabs && container != nullptr) {
+        // Entries stack downwards from the container's top, each at its own height plus a gap.
+        float y = 0.0f;
         for (const MoreAppItem& item : list.items) {
             engine::GameObject* entry = engine::Instantiate(*MoreAppContentPrefabs.get(), container);
             entry->SetActive(true);
+            if (auto* r = entry->GetComponent<engine::RectTransform>()) {
+                r->anchoredPosition.y = -y;
+                y += r->sizeDelta.y + 10.0f;
+            }
             auto* content = entry->GetComponent<MoreAppContent>();
             if (content == nullptr) continue;
             if (engine::Text* t = content->txtTitle.Get()) t->text = item.name;
