@@ -66,26 +66,29 @@ void HouseAdNetwork::Initialize(const std::string&) {}
 
 void HouseAdNetwork::LoadInterstitial(const std::string& unitId, const AdRequest&) {
     if (interstitial_.state == State::Showing) return;
-    interstitial_ = Slot{State::Loading, 0, unitId};
+    interstitial_ = Slot{State::Loading, 0, unitId, interstitial_.loadedOnce || interstitialLoadedOnce_};
 }
 
 void HouseAdNetwork::DestroyInterstitial() {
-    if (interstitial_.state != State::Showing) interstitial_ = Slot{};
+    if (interstitial_.state == State::Showing) return;
+    interstitialLoadedOnce_ = interstitialLoadedOnce_ || interstitial_.loadedOnce;
+    interstitial_ = Slot{};
 }
 
 void HouseAdNetwork::LoadRewardedVideo(const std::string& unitId) {
     // A request while one loads or is loaded changes nothing, as with a real network's single video.
     if (video_.state != State::Idle) return;
-    video_ = Slot{State::Loading, 0, unitId};
+    video_ = Slot{State::Loading, 0, unitId, video_.loadedOnce};
 }
 
 void HouseAdNetwork::LoadBanner(const std::string& unitId, const AdRequest&, AdPosition) {
-    banner_ = Slot{State::Loading, 0, unitId};
+    banner_ = Slot{State::Loading, 0, unitId, banner_.loadedOnce};
 }
 
 void HouseAdNetwork::DestroyBanner() { banner_ = Slot{}; }
 
 void HouseAdNetwork::Finish(Slot& slot, AdKind kind) {
+    slot.loadedOnce = true;  // answered once: later loads (and retries after a failure) take their time
     if (options_.failLoads) {
         slot.state = State::Idle;
         if (onEvent) onEvent(kind, AdEvent::FailedToLoad, "No fill (house ads are set to fail)");
@@ -100,7 +103,8 @@ void HouseAdNetwork::Tick(float dt) {
                               std::pair{&video_, AdKind::RewardedVideo}, std::pair{&banner_, AdKind::Banner}}) {
         if (slot->state != State::Loading) continue;
         slot->timer += dt;
-        if (slot->timer >= options_.loadSeconds) Finish(*slot, kind);
+        const bool atOnce = options_.firstLoadAtOnce && !slot->loadedOnce;
+        if (atOnce || slot->timer >= options_.loadSeconds) Finish(*slot, kind);
     }
     if (!isShowing()) return;
     shownFor_ += dt;
@@ -167,7 +171,7 @@ void HouseAdNetwork::Close() {
     engine::Time::SetTimeScale(savedTimeScale_);
     engine::AudioListener::pause = savedAudioPause_;
     Slot& slot = showing_ == AdKind::RewardedVideo ? video_ : interstitial_;
-    slot = Slot{};  // shown once per load
+    slot = Slot{State::Idle, 0, slot.unit, true};  // shown once per load
     if (onEvent) onEvent(showing_, AdEvent::Closed, {});
 }
 

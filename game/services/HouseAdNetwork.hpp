@@ -21,7 +21,10 @@ namespace game {
 class HouseAdNetwork final : public AdNetwork {
 public:
     struct Options {
-        float loadSeconds = 1.5f;             // from a request to "loaded"
+        float loadSeconds = 0.5f;  // from a request to "loaded"
+        // Our posters ship with the game: the first ad of each kind is ready at the first tick, so
+        // the menu's first readiness poll finds the video there. Later loads take loadSeconds.
+        bool firstLoadAtOnce = true;
         bool failLoads = false;               // every load fails after the delay (--ads fail)
         float interstitialCloseAfter = 3.0f;  // seconds before the close button shows
         float videoSeconds = 6.0f;            // a video's length
@@ -57,6 +60,7 @@ private:
         State state = State::Idle;
         float timer = 0;
         std::string unit;
+        bool loadedOnce = false;
     };
     void Finish(Slot& slot, AdKind kind);
     void Open(AdKind kind);
@@ -67,6 +71,7 @@ private:
     AdKind showing_ = AdKind::Interstitial;
     float shownFor_ = 0;
     bool paid_ = false;
+    bool interstitialLoadedOnce_ = false;
     int poster_ = 0;
     // What the ad stopped, to give back when it closes.
     float savedTimeScale_ = 1.0f;

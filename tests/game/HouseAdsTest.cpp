@@ -28,7 +28,12 @@ protected:
         engine::Time::SetTimeScale(1.0f);
         GameFixture::TearDown();
     }
-    void MakeAds(HouseAdNetwork::Options o = {}) {
+    static HouseAdNetwork::Options Delayed() {
+        HouseAdNetwork::Options o;
+        o.firstLoadAtOnce = false;
+        return o;
+    }
+    void MakeAds(HouseAdNetwork::Options o = Delayed()) {
         game::AdsManager::networkFactory = [o] { return std::make_unique<HouseAdNetwork>(o); };
         auto* go = world().activeScene().CreateObject("Ads");
         go->SetActive(false);
@@ -119,8 +124,23 @@ TEST_F(HouseAdsTest, AVideoPaysOnlyWhenWatchedToItsEnd) {
     EXPECT_FALSE(net->isShowing());
 }
 
+TEST_F(HouseAdsTest, TheFirstPostersAreReadyAtOnceAndLaterOnesTakeAMoment) {
+    MakeAds(HouseAdNetwork::Options{});
+    Frames(1);
+    EXPECT_TRUE(net->IsInterstitialLoaded());
+    EXPECT_TRUE(ads->IsVideoRewardReady());
+    ads->ShowRewardBasedVideo();
+    Real(net->options().videoSeconds + 0.1f);
+    net->Close();
+    ads->IsVideoRewardReady();
+    Frames(1);
+    EXPECT_FALSE(ads->IsRewardBasedVideoLoaded());
+    Real(net->options().loadSeconds + 0.1f);
+    EXPECT_TRUE(ads->IsRewardBasedVideoLoaded());
+}
+
 TEST_F(HouseAdsTest, ANetworkToldToFailNeverLoadsAndSaysWhy) {
-    HouseAdNetwork::Options o;
+    HouseAdNetwork::Options o = Delayed();
     o.failLoads = true;
     engine::LogCapture log;
     MakeAds(o);

@@ -32,7 +32,7 @@ def rater_template():
     """A persistent object: the prompt's panel has a canvas of its own, so it shows over any scene."""
     panel = node("RaterPanel", rect(stretch=True), [image("#05070ccc", "")], [
         node("Card", rect("MC", (620, 360)), [image(PANEL, "rounded", "Sliced")], [
-            text_node("Title", rect("TC", (560, 60), (0, -28)), "ENJOYING STOMPOLIS?", 40, bold=True, color=ACCENT),
+            text_node("Title", rect("TC", (480, 60), (0, -28)), "ENJOYING STOMPOLIS?", 36, bold=True, color=ACCENT),
             text_node("Line", rect("MC", (560, 90), (0, 40)),
                       "A few stars in the store help us make more cities to wreck.", 26, best_fit=True),
             button("Rate", rect("BC", (240, 72), (0, 110)), GOOD, "RATE NOW", [call("rater", "Rater.btnRatingRateIt")]),
@@ -73,7 +73,7 @@ def menu_objects():
     """The menu's remote settings, its links, and their panels on a canvas above the menu's."""
     update = node("UpdatePanel", rect(stretch=True), [image("#05070ccc", "")], [
         node("Card", rect("MC", (620, 340)), [image(PANEL, "rounded", "Sliced")], [
-            text_node("Title", rect("TC", (560, 60), (0, -28)), "A NEW VERSION IS OUT", 40, bold=True, color=ACCENT),
+            text_node("Title", rect("TC", (480, 60), (0, -28)), "A NEW VERSION IS OUT", 36, bold=True, color=ACCENT),
             text_node("Line", rect("MC", (560, 90), (0, 30)), "Update for new cities, fixes and more to wreck.", 26,
                       best_fit=True),
             button("Update", rect("BC", (240, 72), (-140, 40)), GOOD, "UPDATE", [], id_="btnUpdate"),
