@@ -11,11 +11,13 @@
 #include <thread>
 
 #include "app/Bot.hpp"
+#include "app/OnlineServices.hpp"
 #include "app/DesktopPaths.hpp"
-#include "app/HouseAds.hpp"
+#include "app/InstantAds.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/ServicesReport.hpp"
 #include "app/report/WeaponsReport.hpp"
 #include "app/report/ArmyReport.hpp"
 #include "app/report/FrameFigures.hpp"
@@ -188,6 +190,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
+    servicesreport::AddToReport(r);
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
     return r;
@@ -256,9 +259,10 @@ int Run(const Options& opt) {
     world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
+    OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-    if (opt.houseAds)
-        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<HouseAdNetwork>());
+    if (opt.houseAds || opt.ads == "instant")
+        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
     std::unique_ptr<engine::Scene> first;
     if (opt.scene >= 0) {
@@ -358,6 +362,10 @@ int Run(const Options& opt) {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
             report::TakeCityCensus();
             sanity::Sample();
+            if (opt.headless)
+                services.KeepPaceWhileWaiting(
+                    engine::Time::timeAsDouble(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             // The level is awake after its first frame: its first physics step's set-up joins the load.
             if (frames == 0) physics.Prewarm();
             ++frames;

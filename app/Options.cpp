@@ -38,6 +38,8 @@ const char* UsageText() {
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
            "  --data-dir DIR    keep saved progress in DIR instead of the user's data directory\n"
            "  --content DIR     read the game's data from DIR\n"
+           "  --ads MODE        ad network: house (our own posters, the default), fail (no ad ever loads),\n                    instant (a video always ready that pays at once, for scripted runs), off\n"
+           "  --remote-config URL  fetch remote settings (latest version, more apps) from URL\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --draw-from S     a window run of fixed length draws only from S seconds of game time on\n"
@@ -48,7 +50,7 @@ const char* UsageText() {
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
            "  --swipe X,Y,X2,Y2@S  press at X,Y after S seconds, drag to X2,Y2, lift 0.2 s later (repeatable)\n"
            "  --key NAME@S      press a key after S seconds: left, right, a, d, enter, space, escape, p\n"
-           "  --house-ads       a stand-in ad network: its rewarded video is always ready and pays at once\n"
+           "  --house-ads       the same as --ads instant: a rewarded video always ready that pays at once\n"
            "  --verbose, -v     log everything, sound library messages included\n"
            "  --quiet, -q       log errors only (the log file under $XDG_STATE_HOME/stompolis keeps it all)\n"
            "  --version         print the version\n"
@@ -267,6 +269,20 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
         } else if (a == "--report") {
             if (!value(a, v)) return false;
             o.report = v;
+        } else if (a == "--ads") {
+            if (!value(a, v)) return false;
+            if (v != "house" && v != "fail" && v != "instant" && v != "off") {
+                error = "--ads '" + v + "': expected house, fail, instant or off";
+                return false;
+            }
+            o.ads = v;
+        } else if (a == "--remote-config") {
+            if (!value(a, v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--remote-config '" + v + "': expected an http:// or https:// address";
+                return false;
+            }
+            o.remoteConfig = v;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;

@@ -51,6 +51,8 @@ struct Options {
     std::vector<Tap> taps;
     std::vector<KeyPress> keys;
     bool houseAds = false;  // a stand-in ad network whose rewarded video is always ready and pays at once
+    std::string ads = "house";  // the ad network: house (our own posters), fail (every load fails), instant, off
+    std::string remoteConfig;   // remote settings address; empty: the one in content, if any
     engine::LogLevel logLevel = engine::LogLevel::Info;  // --verbose: Debug, --quiet: Error
     std::vector<std::string> prefsArgs;                  // set when the first word is "prefs"
     bool prefsCommand = false;

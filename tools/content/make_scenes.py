@@ -1529,7 +1529,8 @@ def main():
         if have(effect):
             manager[field] = effect
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
-    write("templates/AdsManager.json", {"name": "AdsManager", "components": [{"type": "AdsManager"}]})
+    import services
+    services.write_all(write)
     # The city's templates and the pedestrians' clips.
     templates = {"rubble": rubble_template()}
     templates.update(prop_templates())
