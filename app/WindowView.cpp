@@ -6,11 +6,13 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
+#include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/ContentPaths.hpp"
@@ -50,6 +52,7 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
                           view->renderer_.rendererName(), quality);
     }
     view->renderer_.SetQuality(quality);
+    view->screenshotDir_ = ScreenshotDir(o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir);
     SetWindowIcon(*view->window_, o.contentDir);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
@@ -87,6 +90,8 @@ void WindowView::Draw(double cpuSeconds) {
 }
 
 void WindowView::Present() {
+    if (window_->TakeScreenshotRequest()) SavePlayerScreenshot();
+    toast_.Update();
     window_->Swap();
     // A frame runs from the end of the last one's swap to the end of its own: events, logic, drawing
     // and the swap, which is where a software renderer's raster threads are waited for.
@@ -111,6 +116,18 @@ double WindowView::CpuSeconds(int clockId) {
     timespec ts{};
     clock_gettime(static_cast<clockid_t>(clockId), &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void WindowView::SavePlayerScreenshot() {
+    std::string error;
+    const std::filesystem::path file = NewScreenshotFile(screenshotDir_, error);
+    if (file.empty() || !SaveScreenshot(file.string(), error)) {
+        engine::Log::Error("screenshot: {}", error);
+        toast_.Show("Screenshot failed: see the log");
+        return;
+    }
+    engine::Log::Info("screenshot saved to {}", file.string());
+    toast_.Show("Saved " + file.filename().string());
 }
 
 bool WindowView::SaveScreenshot(const std::string& path, std::string& error) {

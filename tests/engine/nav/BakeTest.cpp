@@ -350,5 +350,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"minIslandArea", [](engine::NavMeshSurface& s) { s.minIslandArea = -5.0f; }}),
     [](const auto& info) { return std::string(info.param.field); });
 
+// Colliders with sizes or places no level can have (a content mistake, or a number out of range in a file) are
+// left out of the bake by name; the rest of the level still gets its walkable surface.
+TEST_F(BakeTest, CollidersOutOfRangeAreLeftOutByNameAndTheLevelStillBakes) {
+    City();
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        glm::vec3 at;
+    };
+    const Case cases[] = {
+        {"Huge", {1.8e19f, 2.0f, 2.0f}, {-30.0f, 1.0f, -30.0f}},
+        {"FarAway", {2.0f, 2.0f, 2.0f}, {3.0e9f, 1.0f, 0.0f}},
+        {"NotANumber", {std::nanf(""), 2.0f, 2.0f}, {-30.0f, 1.0f, 30.0f}},
+    };
+    for (const Case& c : cases) Create(c.name, c.at)->AddComponent<engine::BoxCollider>()->size = c.size;
+    auto* surface = Create("Navigation")->AddComponent<engine::NavMeshSurface>();
+    surface->bakeOnLoad = false;
+    engine::LogCapture log;
+    std::string error;
+    ASSERT_TRUE(surface->Bake(error)) << error;
+    for (const Case& c : cases)
+        EXPECT_TRUE(log.Contains(std::string("the box collider of '/") + c.name + "'", engine::LogLevel::Warning))
+            << c.name;
+    glm::vec3 out;
+    EXPECT_TRUE(surface->navMesh().SamplePosition({-30.0f, 0.0f, -20.0f}, 0.5f, out));
+}
+
 }  // namespace
 }  // namespace navtest
