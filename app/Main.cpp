@@ -11,19 +11,19 @@
 #include <thread>
 
 #include "app/Bot.hpp"
-#include "app/OnlineServices.hpp"
 #include "app/DesktopPaths.hpp"
 #include "app/InstantAds.hpp"
+#include "app/OnlineServices.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
-#include "app/report/ServicesReport.hpp"
-#include "app/report/WeaponsReport.hpp"
 #include "app/report/ArmyReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
 #include "app/report/ProgressReport.hpp"
 #include "app/report/SanityReport.hpp"
+#include "app/report/ServicesReport.hpp"
+#include "app/report/WeaponsReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -259,7 +259,9 @@ int Run(const Options& opt) {
     world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
-    OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
+    // Ended before the world is reset: its destructor takes its system out of the world.
+    std::optional<OnlineServices> services(std::in_place, world,
+                                           OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
     if (opt.houseAds || opt.ads == "instant")
         if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
@@ -293,6 +295,7 @@ int Run(const Options& opt) {
             world.RemoveSystem(audio.get());
             world.RemoveSystem(&nav);
             world.RemoveSystem(&physics);
+            services.reset();
             engine::World::Reset();
             engine::Prefs::Use(nullptr);
             return 1;
@@ -365,7 +368,7 @@ int Run(const Options& opt) {
             report::TakeCityCensus();
             sanity::Sample();
             if (opt.headless)
-                services.KeepPaceWhileWaiting(
+                services->KeepPaceWhileWaiting(
                     engine::Time::timeAsDouble(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             // The level is awake after its first frame: its first physics step's set-up joins the load.
@@ -409,6 +412,7 @@ int Run(const Options& opt) {
     world.RemoveSystem(audio.get());
     world.RemoveSystem(&nav);
     world.RemoveSystem(&physics);
+    services.reset();
     engine::World::Reset();
     view.reset();
     engine::Prefs::Use(nullptr);
