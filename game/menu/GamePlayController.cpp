@@ -107,7 +107,12 @@ void GamePlayController::Start() {
 
 void GamePlayController::Update() {
     UIMainManager* ui = UIMainManager::Get();
-    // The fly-in: one unit a frame, whatever the frame time.
+    // The fly-in: one unit a frame, whatever the frame time. A scene without a camera has nothing to
+    // fly: the roster opens at once.
+    if (isPlay && !camera) {
+        if (ui != nullptr) ui->ShowPanelQuiet(1);
+        isPlay = false;
+    }
     if (isPlay && camera) {
         camera->transform().localPosition += glm::vec3(0.0f, 0.0f, 1.0f);
         if (camera->transform().position().z >= FLY_IN_END_Z) {

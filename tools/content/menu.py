@@ -384,7 +384,7 @@ def menu_scene():
         "players": [ref(f"model{i}") for i in range(len(ROSTER))], "map": ref("map"),
         "nameDino": ref("nameDino"), "txtRequire": ref("txtRequire"), "sliderExp": ref("sliderExp"),
         "txtExpLevel": ref("txtExpLevel"), "txtTimeRewardCountDown": ref("txtTimeRewardCountDown"),
-        "txtExpTimeReward": ref("txtExpTimeReward"), "sttDailyReward": ref("txtTime"), "txtVersion": ref("txtVersion"),
+        "txtExpTimeReward": ref("txtExpTimeReward"), "txtVersion": ref("txtVersion"),
         "btnTimeReward": ref("btnTimeReward"), "btnGetReward": ref("btnGetReward"), "btnStart": ref("btnStart"),
         "sprites": ["day_plain", "day_claimed", "day_ready"], "sttDaily": ref("sttDaily"),
         "sttTimeReward": ref("sttTimeReward"), "txtCustomNote": ref("txtCustomNote"), "btnQuit": ref("btnQuit")}
