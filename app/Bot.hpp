@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/BotMenu.hpp"
+#include "app/BotWeapons.hpp"
 #include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
@@ -46,5 +47,6 @@ private:
     bool spaceDown_ = false;
     bool enterDown_ = false;
     BotMenu menu_;
+    BotWeapons weapons_;
     RunnerBot runner_;  // the mini game's hands
 };

@@ -405,7 +405,10 @@ def menu_scene():
     loader = {"name": "Loading", "id": "loader", "components": [{"type": "Loading", "bar": ref("loadBar")}]}
     music = {"name": "Music", "components": [{"type": "AudioSource", "clip": "music/loop_1", "loop": True,
                                               "playOnAwake": True, "volume": 0.3}]}
+    import services
+    panels[0]["children"] += services.start_panel_buttons()
     objects = [{"template": "DataManager"}, {"template": "AdsManager"}, game, loader, music, ui] + stage()
+    objects += services.menu_objects()
     return {"scene": "Main", "objects": objects}
 
 
