@@ -17,6 +17,7 @@
 #include "game/core/StringData.hpp"
 #include "game/menu/UIMainManager.hpp"
 #include "game/services/AdsManager.hpp"
+#include "game/services/Rater.hpp"
 
 namespace game {
 
@@ -339,8 +340,7 @@ void GamePlayController::ResetData() {
 }
 
 void GamePlayController::ShowReview() {
-    // The rating prompt arrives with the online services; until then the button only clicks.
-    SoundClick(false);
+    if (Rater* rater = Rater::Get()) rater->btnRatingRateIt();
 }
 
 }  // namespace game
