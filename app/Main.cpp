@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "app/Bot.hpp"
+#include "app/OnlineServices.hpp"
 #include "app/DesktopPaths.hpp"
-#include "app/HouseAds.hpp"
+#include "app/InstantAds.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
+#include "app/report/ServicesReport.hpp"
+#include "app/report/WeaponsReport.hpp"
 #include "app/report/ArmyReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
@@ -28,6 +31,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
@@ -52,6 +56,8 @@
 namespace {
 
 std::atomic<bool> quitRequested{false};
+// Most logic frames one drawn frame may run to keep up with real time (a quarter of a second).
+constexpr int CATCH_UP_FRAMES = 15;
 void OnSignal(int) { quitRequested = true; }
 
 std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
@@ -171,6 +177,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
         r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
                           {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
     }
+    AddWeaponsReport(r);
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();
         r["player"] = {{"name", p->gameObject()->name},
@@ -183,6 +190,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
+    servicesreport::AddToReport(r);
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
     return r;
@@ -225,8 +233,10 @@ int Run(const Options& opt) {
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
     Options shown = opt;
-    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
+        shown.qualityGiven = true;  // the player's own choice, even on a software renderer
+    }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
@@ -241,15 +251,18 @@ int Run(const Options& opt) {
     engine::AudioClips::SetContentRoot(contentRoot);
     engine::ClipLibrary::SetContentRoot(contentRoot);
     engine::TextureLibrary::Get().SetContentRoot(contentRoot);
+    engine::NavMeshSurface::SetContentRoot(contentRoot.string());
+    engine::NavMeshSurface::storeBakes = opt.bakeNav;
     engine::PhysicsSystem physics;
     world.AddSystem(&physics);
     engine::NavSystem nav;
     world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
+    OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-    if (opt.houseAds)
-        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<HouseAdNetwork>());
+    if (opt.houseAds || opt.ads == "instant")
+        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
     std::unique_ptr<engine::Scene> first;
     if (opt.scene >= 0) {
@@ -300,10 +313,14 @@ int Run(const Options& opt) {
     ScriptedKeys keys(opt.keys);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
+    if (bot) bot->throughMenu = opt.scene < 0;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
-    const bool fixedRun = opt.headless || opt.frames || opt.seconds;
-    engine::FrameClock clock;
+    // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are
+    // dropped, not game time (up to a quarter of a second of logic per drawn frame; a longer stall, a
+    // load or a debugger, is not made up).
+    const bool fixedRun = opt.headless || opt.frames;
+    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES);
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
@@ -311,10 +328,10 @@ int Run(const Options& opt) {
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level started directly that has ended (won or lost) stops the run two seconds
-        // later; a run that came through the menu goes on from the end panel.
+        // A level started directly that has ended (won or lost) stops a headless, bot or timed run two
+        // seconds later; a run that came through the menu goes on from the end panel.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
+            (opt.headless || opt.bot || opt.seconds) && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -340,13 +357,22 @@ int Run(const Options& opt) {
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
-            report::TakeCityCensus();
-            sanity::Sample();
+            // The step alone: the report's own sampling below is not the game's cost.
             report::FrameFigures::Get().AddLogicStep(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+            report::TakeCityCensus();
+            sanity::Sample();
+            if (opt.headless)
+                services.KeepPaceWhileWaiting(
+                    engine::Time::timeAsDouble(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+            // The level is awake after its first frame: its first physics step's set-up joins the load.
+            if (frames == 0) physics.Prewarm();
             ++frames;
         }
-        if (view) {
+        // A fixed-length run may skip drawing its early frames: the game is the same, only sooner.
+        const bool skipDraw = fixedRun && engine::Time::timeAsDouble() < opt.drawFrom && !finished();
+        if (view && !skipDraw) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
                 if (!view->SaveScreenshot(opt.screenshot.string(), error)) {

@@ -8,6 +8,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -208,7 +209,9 @@ void MnG_GameController::HandleKeys() {
         return;
     }
     const MnG_PlayerController* runner = MnG_PlayerController::Get();
-    if (pauseKey && !isPause && runner != nullptr && !runner->isDead) Pause();
+    // A player called away finds the run paused, as a level would be.
+    const bool focusLost = in.focusLost() && DesktopSettings::PauseOnFocusLoss();
+    if ((pauseKey || focusLost) && !isPause && runner != nullptr && !runner->isDead) Pause();
 }
 
 }  // namespace game
