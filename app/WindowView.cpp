@@ -173,8 +173,13 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
                        {{"shadow", std::round(mean([](const FrameSample& f) { return f.shadowTriangles; }))},
                         {"opaque", std::round(mean([](const FrameSample& f) { return f.opaqueTriangles; }))},
                         {"particles", std::round(mean([](const FrameSample& f) { return f.particleTriangles; }))}}}};
-    r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},   {"p95", round3(frame.p95)},
-                    {"p99", round3(frame.p99)},   {"worst", round3(frame.max)}, {"frames", frame.count}};
+    size_t worstAt = 0;  // of the frames kept; the drawn frame's number is one more (the first is left out)
+    for (size_t i = 0; i < count; ++i)
+        if (samples_[i].frameSeconds > samples_[worstAt].frameSeconds) worstAt = i;
+    r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},
+                    {"p95", round3(frame.p95)},   {"p99", round3(frame.p99)},
+                    {"worst", round3(frame.max)}, {"worstAt", count > 0 ? worstAt + 1 : 0},
+                    {"frames", frame.count}};
     r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
     r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
     r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};

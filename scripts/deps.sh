@@ -5,8 +5,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libfmt-dev nlohmann-json3-dev libsqlite3-dev libglm-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libbullet-dev libopenal-dev librecast-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libbullet-dev libopenal-dev librecast-dev libcurl4-openssl-dev
   desktop-file-utils appstream libvorbis-dev xdotool x11-utils
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -20,7 +20,7 @@ static_assert(SDL_NUM_SCANCODES <= EventTranslator::SCANCODE_SLOTS);
 namespace {
 
 // Keys by scancode, that is by position: WASD, E and Q sit under the left hand on any layout.
-constexpr std::array<std::pair<SDL_Scancode, Key>, 25> KEY_MAP{{
+constexpr std::array<std::pair<SDL_Scancode, Key>, 29> KEY_MAP{{
     {SDL_SCANCODE_ESCAPE, Key::Escape},
     {SDL_SCANCODE_RETURN, Key::Enter},
     {SDL_SCANCODE_KP_ENTER, Key::Enter},
@@ -46,6 +46,10 @@ constexpr std::array<std::pair<SDL_Scancode, Key>, 25> KEY_MAP{{
     {SDL_SCANCODE_RSHIFT, Key::LeftShift},
     {SDL_SCANCODE_LALT, Key::LeftAlt},
     {SDL_SCANCODE_RALT, Key::LeftAlt},
+    {SDL_SCANCODE_1, Key::Num1},
+    {SDL_SCANCODE_2, Key::Num2},
+    {SDL_SCANCODE_3, Key::Num3},
+    {SDL_SCANCODE_4, Key::Num4},
 }};
 
 Key KeyFor(SDL_Scancode code) {

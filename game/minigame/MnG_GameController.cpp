@@ -163,6 +163,11 @@ void MnG_GameController::ShowGameover() {
 }
 
 void MnG_GameController::Pause() {
+    // After a crash the pause button does nothing: leaving a pause runs the countdown, whose "Go"
+    // would bring the runner back to life without the video.
+    if (const MnG_PlayerController* runner = MnG_PlayerController::Get();
+        runner != nullptr && runner->isDead && !(startPanel && startPanel->activeSelf()))
+        return;
     isPause = true;
     if (pausePanel) pausePanel->SetActive(true);
     if (txtScorePause)

@@ -209,6 +209,28 @@ TEST_F(HudTest, WinScreenOfACityLevelOffersTheNextLevelAndTheMenu) {
     EXPECT_EQ(engine::World::Get().activeScene().buildIndex(), 2);
 }
 
+// After the last city level the notice sits clear of the score lines and the buttons (at 1280x720).
+TEST_F(HudTest, TheLastLevelsNoticeCoversNeitherTheScoresNorTheButtons) {
+    Close();
+    Open(5, {1280, 720});
+    CloseBriefing();
+    hud->FinishMission();
+    Frames(1);
+    Tap(*hud->btnNextLv);
+    Frames(1);
+    ASSERT_TRUE(hud->notiTable->activeInHierarchy());
+    auto rect = [](const GameObject& go) { return go.GetComponent<engine::RectTransform>()->screenRect(); };
+    const auto notice = rect(*hud->notiTable);
+    for (const GameObject* other :
+         {hud->scoreFinal->gameObject(), hud->highScore->gameObject(), hud->btnNextLv.Get(), hud->btnMenu.Get()}) {
+        const auto r = rect(*other);
+        const bool apart =
+            notice.max.y <= r.min.y || r.max.y <= notice.min.y || notice.max.x <= r.min.x || r.max.x <= notice.min.x;
+        EXPECT_TRUE(apart) << other->name << ": notice y " << notice.min.y << "-" << notice.max.y << ", " << other->name
+                           << " y " << r.min.y << "-" << r.max.y;
+    }
+}
+
 TEST_F(HudTest, GameOverOffersRetryAndTheMenu) {
     CloseBriefing();
     hud->GameOver();

@@ -324,6 +324,11 @@ TEST_F(MiniGameTest, AContinueAfterThePaidVideoKeepsTheRunsScoreAndSpeed) {
     runner->Dead();
     RunSeconds(1.1f);
     EXPECT_FALSE(game->btnRespawn->interactable);
+    // Nor does a pause bring the crashed runner back: its countdown's "Go" would.
+    game->Pause();
+    EXPECT_FALSE(game->pausePanel->activeSelf());
+    RunSeconds(4.1f);
+    EXPECT_TRUE(runner->isDead);
 }
 
 TEST_F(MiniGameTest, RecyclingMovesTheOldestBlockToTheFrontInTurn) {

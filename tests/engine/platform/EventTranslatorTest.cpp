@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{SDL_SCANCODE_HOME, Key::Home}, KeyCase{SDL_SCANCODE_END, Key::End},
                     KeyCase{SDL_SCANCODE_F11, Key::F11}, KeyCase{SDL_SCANCODE_LSHIFT, Key::LeftShift},
                     KeyCase{SDL_SCANCODE_RSHIFT, Key::LeftShift}, KeyCase{SDL_SCANCODE_LALT, Key::LeftAlt},
-                    KeyCase{SDL_SCANCODE_RALT, Key::LeftAlt}));
+                    KeyCase{SDL_SCANCODE_RALT, Key::LeftAlt}, KeyCase{SDL_SCANCODE_1, Key::Num1},
+                    KeyCase{SDL_SCANCODE_4, Key::Num4}));
 
 TEST_F(EventTranslatorTest, KeyFedByTwoScancodesStaysDownUntilBothAreUp) {
     Feed(KeyEvent(true, SDL_SCANCODE_LSHIFT));

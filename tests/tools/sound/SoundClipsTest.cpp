@@ -151,10 +151,10 @@ TEST_P(EachClip, TheCommittedFileIsWhatTheToolWrites) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, EachClip, testing::ValuesIn(AllNames()), TestName);
 
 TEST(Catalogue, HoldsEveryClipTheGameAsksForOnce) {
-    std::vector<std::string> wanted = {"explosion_0", "siren_1",        "siren_2",         "gun_vehicle",
-                                       "tank_shot",   "gun_helicopter", "helicopter",      "coin",
-                                       "win_game",    "lose_game",      "footsteps_heavy", "footsteps_light",
-                                       "laser",       "rocket_launch",  "fireball",        "ui_click"};
+    std::vector<std::string> wanted = {
+        "explosion_0", "siren_1",       "siren_2",  "gun_vehicle", "tank_shot",       "gun_helicopter",
+        "helicopter",  "coin",          "win_game", "lose_game",   "footsteps_heavy", "footsteps_light",
+        "laser",       "rocket_launch", "fireball", "ui_click",    "gun_shot",        "flamethrower"};
     for (int i = 1; i <= 5; ++i) wanted.push_back("crash_" + std::to_string(i));
     for (int i = 1; i <= 4; ++i) wanted.push_back("scream_" + std::to_string(i));
     for (int i = 1; i <= 3; ++i) wanted.push_back("gun_machine_" + std::to_string(i));
