@@ -29,10 +29,35 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
                     BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
                     BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
+                    BadFlag{{"--swipe", "1,2,3@4"}, "X,Y,X2,Y2@SECONDS"},
+                    BadFlag{{"--swipe", "1,2,3,4@-1"}, "'1,2,3,4@-1'"},
+                    BadFlag{{"--swipe", "1,2,3,4@5x"}, "'1,2,3,4@5x'"}, BadFlag{{"--key", "up@1"}, "'up@1'"},
+                    BadFlag{{"--key", "left"}, "NAME@SECONDS"}, BadFlag{{"--key", "left@x"}, "'left@x'"},
                     BadFlag{{"--headless=yes"}, "--headless takes no value"}, BadFlag{{"--scene="}, "got ''"},
                     BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
                     BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
-                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"}));
+                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
+                    // Empty would quietly mean the player's real data folder.
+                    BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"},
+                    BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
+                    BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
+
+TEST(Options, SwipesAndKeysAreScripted) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--swipe", "640,500,800,510@2.5", "--key", "left@3", "--house-ads"}, o, error)) << error;
+    ASSERT_EQ(o.taps.size(), 1u);
+    EXPECT_FLOAT_EQ(o.taps[0].x, 640.0f);
+    ASSERT_TRUE(o.taps[0].to.has_value());
+    EXPECT_FLOAT_EQ(o.taps[0].to->first, 800.0f);
+    EXPECT_FLOAT_EQ(o.taps[0].to->second, 510.0f);
+    EXPECT_DOUBLE_EQ(o.taps[0].at, 2.5);
+    EXPECT_NEAR(*o.taps[0].until, 2.7, 1e-9);
+    ASSERT_EQ(o.keys.size(), 1u);
+    EXPECT_EQ(o.keys[0].name, "left");
+    EXPECT_DOUBLE_EQ(o.keys[0].at, 3.0);
+    EXPECT_TRUE(o.houseAds);
+}
 
 // Every value flag reads the same from `--flag=value` as from `--flag value`, the value kept whole.
 TEST(Options, FlagEqualsValueReadsAsTwoWords) {

@@ -38,6 +38,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
@@ -200,7 +201,11 @@ TEST_P(CityContentTest, LoadsWithWhatTheGameLooksFor) {
     const GameObject* guns = c.scene->Find("SpawnGun");
     ASSERT_NE(guns, nullptr);
     ASSERT_NE(guns->GetComponent<game::SpawnGun>(), nullptr);
-    EXPECT_EQ(guns->GetComponent<game::SpawnGun>()->guns.size(), 4u);
+    const game::SpawnGun& spawner = *guns->GetComponent<game::SpawnGun>();
+    EXPECT_EQ(spawner.guns.size(), 5u);
+    EXPECT_GT(spawner.x, 0.0f);
+    EXPECT_GT(spawner.z, 0.0f);
+    EXPECT_LE(spawner.minTimeSpawn, spawner.maxTimeSpawn);
 
     // The optimiser destroys what it merges: nothing under it may collide or play a part in the game.
     // A big city splits its scenery over several optimised groups.
@@ -460,9 +465,11 @@ TEST_P(CityTemplateTest, LoadsWithoutErrors) {
 INSTANTIATE_TEST_SUITE_P(City, CityTemplateTest,
                          ::testing::Values("rubble", "car_0", "car_1", "car_2", "car_3", "police_car", "truck", "bus",
                                            "bench", "bin", "hydrant", "lamp", "sign", "gas_tank", "tree_0", "tree_1",
-                                           "tree_2", "weapon_0", "weapon_1", "weapon_2", "weapon_3", "DataManager",
-                                           "ambulance", "army_car", "tank", "helicopter", "soldier_rpg",
-                                           "soldier_rifle", "soldier_sniper", "soldier_submachine", "soldier_shotgun"),
+                                           "tree_2", "weapon_gun", "weapon_fireball", "weapon_rocket", "weapon_flame",
+                                           "weapon_laser", "projectile_gun", "projectile_fireball", "projectile_rocket",
+                                           "burn_mark", "DataManager", "ambulance", "army_car", "tank", "helicopter",
+                                           "soldier_rpg", "soldier_rifle", "soldier_sniper", "soldier_submachine",
+                                           "soldier_shotgun"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The pedestrians' clips move joints their rig has, and the controller knows its parameters.
