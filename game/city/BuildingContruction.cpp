@@ -14,6 +14,7 @@
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"

@@ -46,16 +46,4 @@ private:
     engine::Handle<engine::Rigidbody> rigid;
 };
 
-// The weapon pick-ups a collapsing building may drop.
-class SpawnGun : public engine::Behaviour {
-public:
-    static inline engine::Handle<SpawnGun> Instance;
-    static SpawnGun* Get() { return Instance.Get(); }
-
-    std::vector<engine::Template> guns;
-
-    void Awake() override { Instance = this; }
-    static void Describe(engine::TypeBuilder<SpawnGun>& t) { t.Field("guns", &SpawnGun::guns); }
-};
-
 }  // namespace game

@@ -5,6 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.hpp"
+
 namespace game {
 
 std::string ListHighScore::ToJson() const {
@@ -48,9 +50,10 @@ bool WholeNumber(const nlohmann::json& e, const char* key, int& out) {
 
 bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::string& error,
                              std::vector<std::string>* badEntries) {
-    const auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+    nlohmann::json j;
+    engine::JsonProblem problem;
+    if (!engine::ParseJson(text, j, problem)) {
+        error = problem.Text();
         return false;
     }
     if (!j.is_object() || !j.contains("highScores") || !j["highScores"].is_array()) {

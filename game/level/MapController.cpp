@@ -12,8 +12,10 @@
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
+#include "game/dinosaur/WeaponStats.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/ArmyWaves.hpp"
+#include "game/level/MissionChecks.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -34,6 +36,7 @@ void MapController::Describe(engine::TypeBuilder<MapController>& t) {
 
 void MapController::Awake() {
     Instance = this;
+    WeaponStats::Reset();
     indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
     totalMission = static_cast<int>(missions.size());
 }
@@ -47,6 +50,8 @@ void MapController::CheckSceneData() const {
         engine::Log::Error("{}: MapController.pos needs the army's two arrival points", where);
     if (!hpSpell || hpSpell->childCount() == 0)
         engine::Log::Error("{}: MapController.hpSpell needs an object with spell children", where);
+    for (const std::string& problem : MissionProblems(missions))
+        engine::Log::Warning("{}: MapController.{}", where, problem);
 }
 
 void MapController::Start() {

@@ -14,6 +14,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "tests/game/DinoFixture.hpp"
 
 namespace {
