@@ -38,7 +38,7 @@ struct Options {
     std::filesystem::path contentDir;  // empty: searched for
     std::optional<long> frames;
     std::optional<double> seconds;
-    double drawFrom = 0.0;  // window runs of fixed length: game seconds stepped without drawing first
+    double drawFrom = 0.0;  // window runs: game seconds stepped as fast as possible, undrawn, first
     std::filesystem::path report;
     std::filesystem::path screenshot;  // window runs: the last frame, as PNG
     int windowWidth = 1280;
@@ -50,7 +50,7 @@ struct Options {
     bool vsync = true;
     std::vector<Tap> taps;
     std::vector<KeyPress> keys;
-    bool houseAds = false;  // a stand-in ad network whose rewarded video is always ready and pays at once
+    bool houseAds = false;      // a stand-in ad network whose rewarded video is always ready and pays at once
     std::string ads = "house";  // the ad network: house (our own posters), fail (every load fails), instant, off
     std::string remoteConfig;   // remote settings address; empty: the one in content, if any
     engine::LogLevel logLevel = engine::LogLevel::Info;  // --verbose: Debug, --quiet: Error
