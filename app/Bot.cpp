@@ -14,6 +14,7 @@
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/services/AdsManager.hpp"
 
 namespace {
 
@@ -45,6 +46,7 @@ bool Alive(const engine::GameObject& go, const std::string& tag) {
         const auto* b = go.GetComponent<game::BuildingContruction>();
         return b != nullptr && !b->isDead;
     }
+    if (tag == "Gun") return BotWeapons::OnGround(go);
     return tag == "Spell";
 }
 
@@ -97,13 +99,16 @@ void Bot::PickTarget(const glm::vec3& from) {
             }
         });
     }
+    // A weapon lying close by while a slot is free comes first.
+    if (!hurt)
+        if (engine::GameObject* gun = weapons_.PickUpNearby(from)) best = gun;
     if (best != target_.Get()) ++targetsChosen_;
     target_ = best;
-    kind_ = best == nullptr        ? Kind::None
-            : best->tag == "Car"   ? Kind::Car
-            : best->tag == "House" ? Kind::Building
-            : best->tag == "Spell" ? Kind::Spell
-                                   : Kind::People;
+    kind_ = best == nullptr                              ? Kind::None
+            : best->tag == "Car"                         ? Kind::Car
+            : best->tag == "House"                       ? Kind::Building
+            : best->tag == "Spell" || best->tag == "Gun" ? Kind::Spell
+                                                         : Kind::People;
 }
 
 void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
@@ -128,15 +133,25 @@ void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
 }
 
 void Bot::BeforeFrame() {
-    if (runner_.BeforeFrame()) return;
     auto& in = engine::Input::Get();
     // A press lasts one frame, as a finger's tap would.
     if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);
     if (enterDown_) in.SetKey(engine::Key::Enter, enterDown_ = false);
     ++frame_;
+    // An ad over the game: wait for its close button, then close it as a player would.
+    if (const game::AdsManager* ads = game::AdsManager::Get(); ads != nullptr && ads->IsAdOnScreen()) {
+        if (ads->CanCloseAd() && frame_ % 30 == 0) in.SetKey(engine::Key::Enter, enterDown_ = true);
+        return SetStick(0.0f, 0.0f);
+    }
+    if (runner_.BeforeFrame()) return;
+    if (throughMenu && menu_.InMenu()) return SetStick(0.0f, 0.0f);
 
     game::UIMapManager* hud = game::UIMapManager::Get();
     const game::PlayerController* player = game::PlayerController::Get();
+    if (throughMenu && hud != nullptr && hud->levelEnded) {
+        menu_.OnEndPanel();
+        return SetStick(0.0f, 0.0f);
+    }
     if (hud == nullptr || player == nullptr || player->isDead) return SetStick(0.0f, 0.0f);
     if (hud->panelMission && hud->panelMission->activeSelf()) {
         // The briefing: read it for a second, then start.
@@ -149,6 +164,16 @@ void Bot::BeforeFrame() {
     const glm::vec3 forward = player->transform().forward() * (player->isReverse ? -1.0f : 1.0f);
 
     if (avoidFrames_ > 0 && --avoidFrames_ == 0) avoid_ = nullptr;
+    const BotWeapons::Legs legs = weapons_.BeforeFrame(target_.Get(), at);
+    if (legs != BotWeapons::Legs::Walk) {
+        // A weapon in hand: standing to aim is no sign of being stuck.
+        lastCheck_ = at;
+        escapeFrames_ = 0;
+        if (frame_ % RETHINK_FRAMES == 0 || !target_ || !Alive(*target_, target_->tag) || !target_->activeInHierarchy())
+            PickTarget(at);
+        if (legs == BotWeapons::Legs::Stand) return SetStick(0.0f, 0.0f);
+        return SetStick(0.0f, 0.6f);  // on toward the target while the weapon fires
+    }
     if (escapeFrames_ > 0) {
         --escapeFrames_;
         SetStick(escapeTurn_, escapeFrames_ > ESCAPE_FRAMES / 2 ? -0.4f : 0.45f);

@@ -35,6 +35,10 @@ enum class Key : uint8_t {
     F11,
     LeftShift,
     LeftAlt,
+    Num1,  // the number row's 1 to 4
+    Num2,
+    Num3,
+    Num4,
     Count
 };
 

@@ -14,6 +14,7 @@
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -28,7 +29,7 @@ void BuildingContruction::Start() {
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay <= now)
         isDelay = false;

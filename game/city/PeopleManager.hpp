@@ -18,6 +18,8 @@ class PeopleManager : public engine::Behaviour, public engine::ICollisionHandler
 public:
     static constexpr int SCREAM_CHANNEL = 6;
     static constexpr float FLING_IMPULSE = 5.0f;
+    // Seconds a flung corpse flies and falls freely before it is left lying where it fell.
+    static constexpr float LANDING_SECONDS = 0.6f;
     static constexpr float REAIM_SECONDS = 2.0f;
 
     void Start() override;
@@ -35,24 +37,13 @@ public:
 
 private:
     engine::Routine Movement(engine::Handle<engine::GameObject> player);
+    engine::Routine Land();
 
     engine::Handle<engine::AudioSource> audioSource;
     bool isDead = false;
     bool isRunning = false;
     engine::Handle<engine::Animator> anim;
     engine::Handle<engine::Rigidbody> rigid;
-};
-
-// The weapon pick-ups a collapsing building may drop.
-class SpawnGun : public engine::Behaviour {
-public:
-    static inline engine::Handle<SpawnGun> Instance;
-    static SpawnGun* Get() { return Instance.Get(); }
-
-    std::vector<engine::Template> guns;
-
-    void Awake() override { Instance = this; }
-    static void Describe(engine::TypeBuilder<SpawnGun>& t) { t.Field("guns", &SpawnGun::guns); }
 };
 
 }  // namespace game

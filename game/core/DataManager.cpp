@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/GameObject.hpp"
@@ -60,9 +61,14 @@ void DataManager::Awake() {
         engine::Prefs::SetString(HIGH_SCORE, listHighScore.ToJson());
     } else {
         std::string error;
-        if (!ListHighScore::FromJson(stored, listHighScore, error))
+        std::vector<std::string> bad;
+        if (!ListHighScore::FromJson(stored, listHighScore, error, &bad))
             engine::Log::Error("saved high scores (key \"{}\") could not be read: {}; starting from zeros", HIGH_SCORE,
                                error);
+        // The good entries are kept, and the next save writes them back.
+        for (const std::string& b : bad)
+            engine::Log::Error("saved high scores (key \"{}\"): {}; that scene's best score starts from 0", HIGH_SCORE,
+                               b);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/dinosaur/WeaponStats.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -75,6 +76,7 @@ void PlayerManager::PickUpWeapon(engine::GameObject& weapon) {
     PlayerController* player = PlayerController::Get();
     if (item == nullptr || player == nullptr) return;
     item->PickUp();
+    ++WeaponStats::Get().pickedUp;
     const auto slot = static_cast<size_t>(item->indexPos);
     if (item->indexPos >= 0 && slot < player->posGun.size() && player->posGun[slot]) {
         weapon.SetParent(player->posGun[slot].Get(), false);

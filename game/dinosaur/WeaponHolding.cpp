@@ -3,9 +3,29 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/Button.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/dinosaur/WeaponStats.hpp"
+#include "game/level/UIMapManager.hpp"
 
 namespace game {
+
+namespace {
+void Show(engine::GameObject* go, bool on) {
+    if (go != nullptr) go->SetActive(on);
+}
+engine::GameObject* FireButton() {
+    UIMapManager* hud = UIMapManager::Get();
+    return hud != nullptr && hud->skillBtn ? hud->skillBtn->gameObject() : nullptr;
+}
+engine::GameObject* AimingArea() {
+    UIMapManager* hud = UIMapManager::Get();
+    return hud != nullptr ? hud->sensiWeapon.Get() : nullptr;
+}
+}  // namespace
 
 void WeaponHolding::Awake() {
     id = -1;
@@ -49,7 +69,76 @@ void WeaponHolding::UnSet() {
     }
     if (bg) bg->color = EMPTY_BG;
     if (txtMag) txtMag->text.clear();
+    if (PlayerController* p = PlayerController::Get()) p->SetGun(nullptr);
+    Show(AimingArea(), false);
+    Show(FireButton(), false);
     ShowEnergyBar(false);
+}
+
+void WeaponHolding::OnPointerDown(const engine::PointerEventData&) { TakeInHand(); }
+
+bool WeaponHolding::TakeInHand() {
+    PlayerController* player = PlayerController::Get();
+    if (player == nullptr || player->Gun() != nullptr || id == -1 || !weapon) return false;
+    player->SetGun(weapon.Get());
+    if (icon) icon->color = IN_HAND_ICON;
+    if (bg) bg->color = IN_HAND_BG;
+    Show(AimingArea(), true);
+    Show(FireButton(), true);
+    UIMapManager* hud = UIMapManager::Get();
+    if (hud != nullptr && hud->skillBtn) {
+        hud->skillBtn->onClick.RemoveAllListeners();
+        engine::Handle<WeaponHolding> self(this);
+        hud->skillBtn->onClick.AddListener([self] {
+            if (WeaponHolding* s = self.Get()) s->ShootCountDown();
+        });
+    }
+    if (hud != nullptr) hud->currentIndexWeaponHoldingUI = index;
+    weapon->gameObject()->SetActive(true);
+    ++WeaponStats::Get().taken;
+    return true;
+}
+
+void WeaponHolding::ShootCountDown() {
+    if (weapon) StartRoutine(CountDown(weapon->timeCountDown));
+}
+
+void WeaponHolding::ShowCount(const std::string& text, float scale, float to, float seconds) {
+    UIMapManager* hud = UIMapManager::Get();
+    if (hud == nullptr || !hud->timeCountDown) return;
+    engine::Text& label = *hud->timeCountDown;
+    label.gameObject()->SetActive(true);
+    label.text = text;
+    engine::Transform& t = label.transform();
+    engine::Tweens::Kill(t);
+    t.localScale = glm::vec3(scale);
+    engine::Tweens::ScaleTo(t, glm::vec3(to), seconds);
+}
+
+engine::Routine WeaponHolding::CountDown(int seconds) {
+    ShowCount(READY_TEXT, 1.0f, 0.5f, 1.0f);
+    co_await engine::Wait{1.0f};
+    for (int i = 0; i < seconds - 1; ++i) {
+        ShowCount(std::to_string(seconds - 1 - i), 1.0f, 0.5f, 1.0f);
+        co_await engine::Wait{1.0f};
+    }
+    ShowCount(FIRE_TEXT, 2.0f, 0.0f, 2.0f);
+    if (weapon)
+        weapon->Shoot(SensitivityWeapon::Get() != nullptr ? SensitivityWeapon::Get()->target
+                                                          : engine::Handle<engine::GameObject>());
+}
+
+void WeaponHolding::PutBack() {
+    PlayerController* player = PlayerController::Get();
+    if (player == nullptr || !weapon || player->Gun() != weapon.Get()) return;
+    StopAllRoutines();
+    player->SetGun(nullptr);
+    weapon->PutAway();
+    Show(FireButton(), false);
+    if (UIMapManager* hud = UIMapManager::Get(); hud != nullptr && hud->timeCountDown)
+        hud->timeCountDown->gameObject()->SetActive(false);
+    if (icon) icon->color = STORED_ICON;
+    if (bg) bg->color = STORED_BG;
 }
 
 }  // namespace game

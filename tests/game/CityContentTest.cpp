@@ -38,6 +38,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
@@ -200,7 +201,11 @@ TEST_P(CityContentTest, LoadsWithWhatTheGameLooksFor) {
     const GameObject* guns = c.scene->Find("SpawnGun");
     ASSERT_NE(guns, nullptr);
     ASSERT_NE(guns->GetComponent<game::SpawnGun>(), nullptr);
-    EXPECT_EQ(guns->GetComponent<game::SpawnGun>()->guns.size(), 4u);
+    const game::SpawnGun& spawner = *guns->GetComponent<game::SpawnGun>();
+    EXPECT_EQ(spawner.guns.size(), 5u);
+    EXPECT_GT(spawner.x, 0.0f);
+    EXPECT_GT(spawner.z, 0.0f);
+    EXPECT_LE(spawner.minTimeSpawn, spawner.maxTimeSpawn);
 
     // The optimiser destroys what it merges: nothing under it may collide or play a part in the game.
     // A big city splits its scenery over several optimised groups.
@@ -375,10 +380,16 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
     // within a short walk (60 m, under seven seconds) of the start. Later levels only need enough.
     const bool forgiving = GetParam() == 1;
     for (const game::Mission& m : map->missions) {
-        // Soldiers, tanks and army cars come with the waves, not with the city.
-        if (m.type == game::TypeMission::Soldier || m.type == game::TypeMission::Tank ||
-            m.type == game::TypeMission::ArmyCar)
+        // The army's kinds come with the waves: no more than the three waves bring together.
+        const int waves = m.type == game::TypeMission::Soldier   ? 10 + 16 + 40
+                          : m.type == game::TypeMission::ArmyCar ? 3 + 3
+                          : m.type == game::TypeMission::Tank    ? 2
+                                                                 : 0;
+        if (waves > 0) {
+            EXPECT_LE(m.target, waves) << static_cast<int>(m.type);
+            EXPECT_GE(GetParam(), 3) << "army missions only once all three waves can be met";
             continue;
+        }
         const char* kind = m.type == game::TypeMission::Car        ? "car"
                            : m.type == game::TypeMission::People   ? "person"
                            : m.type == game::TypeMission::Building ? "building"
@@ -454,7 +465,11 @@ TEST_P(CityTemplateTest, LoadsWithoutErrors) {
 INSTANTIATE_TEST_SUITE_P(City, CityTemplateTest,
                          ::testing::Values("rubble", "car_0", "car_1", "car_2", "car_3", "police_car", "truck", "bus",
                                            "bench", "bin", "hydrant", "lamp", "sign", "gas_tank", "tree_0", "tree_1",
-                                           "tree_2", "weapon_0", "weapon_1", "weapon_2", "weapon_3", "DataManager"),
+                                           "tree_2", "weapon_gun", "weapon_fireball", "weapon_rocket", "weapon_flame",
+                                           "weapon_laser", "projectile_gun", "projectile_fireball", "projectile_rocket",
+                                           "burn_mark", "DataManager", "ambulance", "army_car", "tank", "helicopter",
+                                           "soldier_rpg", "soldier_rifle", "soldier_sniper", "soldier_submachine",
+                                           "soldier_shotgun"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The pedestrians' clips move joints their rig has, and the controller knows its parameters.

@@ -130,7 +130,7 @@ TEST_F(ContactTest, AWeaponIsPickedUpOntoItsMountAndIntoAHudSlot) {
     auto* col = gunGo->AddComponent<engine::BoxCollider>();
     item->col = col;
     GameObject* glow = AddObject(gunGo, "Glow");
-    item->effect = glow;
+    item->effWhenItem = glow;
 
     WalkInto(12);
     EXPECT_EQ(gunGo->parent(), player->posGun[2].Get());

@@ -16,6 +16,8 @@ import desktop_ui  # noqa: E402
 
 import army as army_content
 
+import weapons as weapon_content
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
 BUILD = ["Main", "Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox", "MiniGame"]
@@ -222,7 +224,8 @@ def hud(mission_count):
                    [node("Icon", rect("ML", (44, 44), (38, 0), pivot=(0.5, 0.5)), [image(ACCENT, "icon_warning", raycast=False)]),
                     text_node("Text", rect("MC", (460, 56), (20, 0)), "THE ARMY IS COMING!", 34, bold=True)],
                    id_="warning", active=False)
-    sensi = node("SensiWeapon", rect(stretch=True), [image("#ffffff00", "")], id_="sensi", active=False)
+    sensi = node("SensiWeapon", rect(stretch=True), [image("#ffffff00", ""), weapon_content.aiming_area_component()],
+                 id_="sensi", active=False)
     main_game = node("MainGame", rect(stretch=True), [],
                      [sensi, health, missions, timer, combo, score, pause, weapons, stick, attack, skill, countdown,
                       warning], id_="mainGame")
@@ -273,7 +276,9 @@ def hud(mission_count):
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
                                      id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
-    noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
+    # The notice after the last city: in the gap between the high-score line and the buttons, covering
+    # neither.
+    noti = node("Noti", rect("MC", (600, 66), (0, -37)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
                            26, best_fit=True)],
                 id_="noti", active=False)
@@ -285,6 +290,7 @@ def hud(mission_count):
                  text_node("ScoreFinal", rect("TC", (420, 70), (0, -140)), "0", 60, id_="scoreFinal", bold=True),
                  text_node("HighScore", rect("TC", (420, 34), (0, -212)), "", 28, id_="highScore", color=ACCENT)]
                 + anchors + end_buttons + [noti])
+    desktop_ui.add_narrow_layouts([main_game, card])
     panel_setting = node("PanelSetting", rect(stretch=True), [image(DIM, "")], [card, setting_table],
                          id_="panelSetting", active=False)
     splash = node("SplashBlood", rect(stretch=True),
@@ -820,8 +826,10 @@ def person_template(i):
                 mesh("Face", (0, 0.16, 0), (0.22, 0.24, 0.22), skin),
                 mesh("Hair", (0, 0.27, -0.02), (0.24, 0.07, 0.25), hair)])])])
     return {"name": f"person_{i}", "tag": "People",
+            # Alive, people run on the level they stand on: what they run into pushes them aside, never up
+            # onto it. The game frees the height when one is trampled, and the corpse falls.
             "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 1, "freezeRotation": True,
-                            "useGravity": False},
+                            "useGravity": True, "constraints": ["FreezePositionY"]},
                            {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
                             "direction": 1},
                            {"type": "PeopleManager"},
@@ -907,16 +915,6 @@ def rubble_template():
     return {"name": "rubble", "children": parts}
 
 
-def weapon_templates():
-    """The pick-ups a collapsing building may drop, for SpawnGun."""
-    out = {}
-    for i in range(4):
-        w = weapon_pickup(i, (0, 0, 0))
-        w["name"] = f"weapon_{i}"
-        out[f"weapon_{i}"] = w
-    return out
-
-
 # --- The occupancy map ------------------------------------------------------------------------------
 
 class Occupancy:
@@ -960,6 +958,9 @@ def turned(size, yaw):
 
 
 # --- The generator ----------------------------------------------------------------------------------
+
+# Metres on a side of the cells the draw-call optimiser merges the static scenery by.
+SCENERY_CELL = 64
 
 class City:
     """One city from its parameters (see LEVELS) and a seed. Fills scenery (static meshes, merged by the
@@ -1306,6 +1307,8 @@ class City:
 
 
 WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+# Deep enough that nothing pressed into the ground comes out under it: it is pushed back up instead.
+GROUND_DEPTH = 20.0
 EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
 EDGE_WALL = (2.0, 40.0)  # thickness and height
 
@@ -1342,22 +1345,30 @@ def stage(city, index):
                         {"type": "CameraFollow"}, {"type": "AudioListener"}]},
     ]
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
-    scenery += city.scenery + city.trees
-    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
+    scenery += city.scenery
+    # Merged by cells about a block across, so the view and the fog leave out what they do not reach.
+    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer", "CellSize": SCENERY_CELL}],
+                    "children": scenery})
+    # Trees stay whole: three meshes shared by every tree draw instanced in a call each, and cast
+    # shadows, where merged into the cells they would make a call of every cell.
+    objects.append({"name": "Trees", "children": city.trees})
     # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
     # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
-        {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        {"name": "GroundCollider", "transform": {"position": [0, -GROUND_DEPTH / 2, 0]},
+         "components": [{"type": "BoxCollider", "size": [round(ground), GROUND_DEPTH, round(ground)]}]}] +
+        city.colliders +
         edge_walls(city.extent + EDGE_MARGIN)})
+    # Baked ahead by build/tools/nav/bake_nav (after the generators) and loaded; baked at the start when stale.
     objects.append({"name": "Navigation", "components": [
-        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
+        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4,
+         "storedMesh": f"nav/city{index}.nav"}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
                                     "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
     objects.append({"name": "ArmyPools", "children": [{"name": n} for n in ARMY_POOLS]})
-    guns = [f"weapon_{i}" for i in range(4)]
-    objects.append({"name": "SpawnGun", "components": [{"type": "SpawnGun", "guns": guns}]})
+    objects.append(weapon_content.spawner(city.extent))
+    objects.append(weapon_content.aim_marker())
     objects.append({"name": "Buildings", "children": city.buildings})
     objects.append({"name": "Props", "children": city.props})
     objects.append({"name": "Traffic", "children": city.vehicles})
@@ -1379,28 +1390,6 @@ def spell(i, pos):
                               mesh("Glow", (0, 0, 0), (1.8, 1.8, 1.8), "#5ee07a", "sphere", emissive=0.6),
                               mesh("CrossV", (0, 0, 0), (0.5, 1.3, 2.0), "#ffffff", emissive=0.6),
                               mesh("CrossH", (0, 0, 0), (1.3, 0.5, 2.0), "#ffffff", emissive=0.6)]}]}
-
-
-WEAPONS = [  # id, indexPos, magazine, delay, laser
-    (0, 0, 30, 0.12, False), (1, 1, 8, 0.8, False), (2, 2, 1, 4.0, True), (3, 0, 12, 0.4, False)]
-
-
-def weapon_pickup(i, pos):
-    wid, mount, mag, delay, laser = WEAPONS[i % len(WEAPONS)]
-    colors = ["#39424e", "#556b2f", "#2b6cb0", "#8b4513"]
-    return {"name": f"Weapon{i}", "id": f"weapon{i}", "tag": "Gun",
-            "transform": {"position": [round(v, 2) for v in pos]},
-            "components": [{"type": "WeaponItem", "id": wid, "icon": "icon_star", "isLaser": laser,
-                            "bulletMagazine": mag, "timeDelayShooting": delay, "indexPos": mount,
-                            "col": ref(f"weapon{i}"), "effect": ref(f"weaponGlow{i}"), "cam": ref(f"weaponCam{i}")},
-                           {"type": "BoxCollider", "center": [0, 1, 0], "size": [3, 2, 3]}],
-            "children": [
-                mesh("Body", (0, 1.0, 0), (0.6, 0.6, 3.0), colors[wid]),
-                mesh("Barrel", (0, 1.1, 1.8), (0.25, 0.25, 1.4), "#20252b"),
-                mesh("Grip", (0, 0.6, -0.5), (0.4, 0.8, 0.4), colors[wid]),
-                dict(mesh("Glow", (0, 0.05, 0), (3.2, 0.1, 3.2), "#ffe066", "cylinder", shadows=False,
-                          emissive=0.6), id=f"weaponGlow{i}"),
-                {"name": "Cam", "id": f"weaponCam{i}", "transform": {"position": [0, 16, -22]}}]}
 
 
 # The roster, in the order the menu shows it (the long-necked one has no running clip).
@@ -1439,7 +1428,9 @@ def level_scene(index, name, seconds, missions, spells, army, city):
     # Spells wait in the streets round the start square; weapons lie in the square.
     half = city.pitch / 2
     spell_children = [spell(i, (-half + half / 2 * (i % 5), 0.1, -half if i < 5 else half)) for i in range(10)]
-    weapons = [weapon_pickup(i, (x, 0.12, z)) for i, (x, z) in enumerate(WEAPON_SPOTS)]
+    # One of each weapon: the fifth lies inside the start circle, which is kept clear anyway.
+    weapons = [weapon_content.pickup(weapon_content.KINDS[i % len(weapon_content.KINDS)], f"Weapon{i}", (x, 0.12, z))
+               for i, (x, z) in enumerate(WEAPON_SPOTS + [weapon_content.START_SPOT])]
     # The army comes in at two far corners of the ring road.
     lo, hi = city.lines[0], city.lines[-1]
     objects = [
@@ -1538,7 +1529,8 @@ def main():
         if have(effect):
             manager[field] = effect
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
-    write("templates/AdsManager.json", {"name": "AdsManager", "components": [{"type": "AdsManager"}]})
+    import services
+    services.write_all(write)
     # The city's templates and the pedestrians' clips.
     templates = {"rubble": rubble_template()}
     templates.update(prop_templates())
@@ -1547,7 +1539,7 @@ def main():
     templates.update(army_content.templates())
     army_content.patch_templates(templates)
     templates.update({f"person_{i}": person_template(i) for i in range(len(PEOPLE))})
-    templates.update(weapon_templates())
+    templates.update(weapon_content.templates())
     for name, node_ in templates.items():
         write(f"templates/{name}.json", node_)
     write("anim/person.json", person_clips())
@@ -1567,6 +1559,11 @@ def main():
     import runner
     write("scenes/MiniGame.json", runner.scene(sys.modules[__name__], args.seed))
     write_textures()
+    for path, data in weapon_content.icons().items():
+        full = os.path.join(ROOT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -48,6 +48,8 @@ std::vector<ClipRecipe> Build() {
     add("laser", 0.5, 2.0, true, Laser);
     add("rocket_launch", 0.8, 2.0, false, RocketLaunch);
     add("fireball", 0.6, 1.6, false, Fireball);
+    add("gun_shot", 0.3, 1.0, false, GunShot);
+    add("flamethrower", 0.5, 2.0, true, Flamethrower);
     add("ui_click", 0.02, 0.15, false, UiClick);
     return c;
 }

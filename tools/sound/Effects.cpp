@@ -432,6 +432,26 @@ Sound Fireball(Rng& rng) {
     return MonoSound(std::move(b));
 }
 
+Sound GunShot(Rng& rng) {
+    // The dinosaur's gun: one heavy round, deeper than a rifle, with a long slap off the buildings.
+    return MonoSound(Burst(rng, 1, 0.1f, 0.5f, {1.2f, 800.0f, 0.05f, 120.0f, 0.07f, 1.4f, 0.4f}, 2.4f, 0.15f));
+}
+
+Sound Flamethrower(Rng& rng) {
+    // A jet of burning fuel held on: a low roar that surges a little, over the hiss of the nozzle and
+    // the crackle of what burns. Only noise and slow wanders: the cross-fade hides the seam.
+    const LoopFrame frame{1.0, 0.15};
+    Buffer b(frame.Total(), 0.0f);
+    Biquad roar(Kind::LowPass, 420.0f, 0.9f), hiss(Kind::HighPass, 3500.0f, 0.7f);
+    Wander surge(3.0f);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = roar.Process(rng.Noise()) * (2.6f + 0.8f * surge.Next(rng)) + hiss.Process(rng.Noise()) * 0.25f;
+    AddDebris(b, rng, 70, 0.0f, static_cast<float>(2 * frame.loopSeconds), 1500.0f, 5000.0f, 0.35f);
+    Normalise(b);
+    Saturate(b, 1.8f);
+    return MonoLoop(std::move(b), frame.Start(), frame.loopSeconds, frame.crossfadeSeconds);
+}
+
 Sound UiClick(Rng& rng) {
     // Soft and short: a rounded tick with a faint woody body, low-passed so it never pierces.
     Buffer b(Frames(0.06), 0.0f);

@@ -26,6 +26,8 @@ Sound FootstepsLoop(Rng& rng, bool heavy);
 Sound Laser(Rng& rng);
 Sound RocketLaunch(Rng& rng);
 Sound Fireball(Rng& rng);
+Sound GunShot(Rng& rng);
+Sound Flamethrower(Rng& rng);
 Sound UiClick(Rng& rng);
 
 // Voices.cpp: people and dinosaurs. `variant` 1..4 picks the scream.

@@ -1,0 +1,37 @@
+#include "game/dinosaur/Bullet.hpp"
+
+#include <glm/geometric.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Collision.hpp"
+
+namespace game {
+
+void Bullet::Awake() { myRigid = gameObject()->GetComponent<engine::Rigidbody>(); }
+
+void Bullet::Shoot(engine::Handle<engine::GameObject> target) {
+    PlayOnEffectChannel(soundShoot);
+    if (myRigid) myRigid->SetVelocity(glm::vec3(0.0f));
+    transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (target) {
+        const glm::vec3 d = target->transform().position() - transform().position();
+        if (glm::length(d) > 1e-4f) transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), glm::normalize(d)));
+    }
+    if (myRigid) myRigid->SetVelocity(transform().up() * force);
+    if (lifeTime > 0.0f) StartRoutine(Expire(lifeTime));
+}
+
+engine::Routine Bullet::Expire(float seconds) {
+    co_await engine::Wait{seconds};
+    gameObject()->SetActive(false);
+}
+
+void Bullet::OnCollisionEnter(const engine::Collision& c) {
+    if (c.gameObject == nullptr || IsShooter(*c.gameObject)) return;
+    engine::Log::Info("bullet hit {}", c.gameObject->name);
+    Hit(c.gameObject);
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

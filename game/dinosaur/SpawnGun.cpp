@@ -1,0 +1,23 @@
+#include "game/dinosaur/SpawnGun.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Random.hpp"
+#include "game/city/ParticlesFactory.hpp"
+
+namespace game {
+
+void SpawnGun::Start() { StartRoutine(SpawnRoutine()); }
+
+engine::Routine SpawnGun::SpawnRoutine() {
+    co_await engine::Wait{engine::Random::Range(minTimeSpawn, maxTimeSpawn)};
+    ParticlesFactory* factory = ParticlesFactory::Get();
+    if (!guns.empty() && factory != nullptr) {
+        const auto& gun = guns[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(guns.size())))];
+        const glm::vec3 at = transform().position() + glm::vec3(engine::Random::Range(-x / 2.0f, x / 2.0f), 0.0f,
+                                                                engine::Random::Range(-z / 2.0f, z / 2.0f));
+        factory->SpawnObjectPool(gun, nullptr, at);
+    }
+    StartRoutine(SpawnRoutine());
+}
+
+}  // namespace game
