@@ -1,5 +1,6 @@
 // The stompolis executable: flags, the preference store, the content, and the main loop.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,12 +16,12 @@
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
-#include "app/report/WeaponsReport.hpp"
-#include "app/report/MiniGameReport.hpp"
-#include "app/report/SanityReport.hpp"
-#include "app/report/ProgressReport.hpp"
-#include "app/report/FrameFigures.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/FrameFigures.hpp"
+#include "app/report/MiniGameReport.hpp"
+#include "app/report/ProgressReport.hpp"
+#include "app/report/SanityReport.hpp"
+#include "app/report/WeaponsReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
@@ -84,8 +85,13 @@ public:
             if (!down_[i] && now >= t.at && t.at >= 0) {
                 input.PushPointer(engine::PointerEvent::Type::Down, id, at);
                 down_[i] = true;
+            } else if (down_[i] && t.toX && now < *t.until) {
+                // A drag: the pointer moves along its line.
+                const float k = static_cast<float>((now - t.at) / (*t.until - t.at));
+                input.PushPointer(engine::PointerEvent::Type::Move, id,
+                                  at + (glm::vec2{*t.toX, *t.toY} - at) * std::clamp(k, 0.0f, 1.0f));
             } else if (down_[i] && now >= t.until.value_or(t.at)) {
-                input.PushPointer(engine::PointerEvent::Type::Up, id, at);
+                input.PushPointer(engine::PointerEvent::Type::Up, id, t.toX ? glm::vec2{*t.toX, *t.toY} : at);
                 down_[i] = false;
                 taps_[i].at = -1;  // done
             }

@@ -14,6 +14,8 @@ struct Tap {
     float x = 0, y = 0;
     double at = 0;
     std::optional<double> until;
+    // A drag: the held pointer moves in a straight line from X,Y to here between `at` and `until`.
+    std::optional<float> toX, toY;
 };
 
 // Command-line options of the stompolis executable.
