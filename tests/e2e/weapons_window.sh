@@ -48,7 +48,7 @@ run gun "$LEFT" 0.37 0.4 7.0 10.6 &
 run fireball "$RIGHT" 0.37 0.4 7.0 10.35
 wait
 run rocket "$LEFT" 1.03 0.25 7.6 11.0 &
-run flame "$RIGHT" 1.03 0.25 7.6 10.6 9.0-11
+run flame "$RIGHT" 1.03 0.25 7.6 10.6 9.0-11 "$SLOT1"
 wait
 run laser "$RIGHT" 0.75 0.05 7.0 9.6 8.8-10
 echo "pictures in $OUT"

@@ -202,7 +202,7 @@ def projectile_templates():
             # A trigger: it leaves the muzzle on the dinosaur's back without bouncing off the body.
             {"type": "BoxCollider", "size": [0.5, 1.6, 0.5], "isTrigger": True},
             {"type": "Bullet", "damage": 34, "force": 60, "forceDamage": 40, "soundShoot": "gun_shot", "lifeTime": 2.5}],
-        "children": [_mesh("Tracer", (0, 0, 0), (0.35, 0.9, 0.35), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
+        "children": [_mesh("Tracer", (0, 0, 0), (0.5, 1.4, 0.5), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
     fireball = {
         "name": "projectile_fireball",
         "components": [
