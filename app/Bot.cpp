@@ -14,6 +14,7 @@
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/services/AdsManager.hpp"
 
 namespace {
 
@@ -132,15 +133,25 @@ void Bot::Steer(const glm::vec3& from, const glm::vec3& forward) {
 }
 
 void Bot::BeforeFrame() {
-    if (runner_.BeforeFrame()) return;
     auto& in = engine::Input::Get();
     // A press lasts one frame, as a finger's tap would.
     if (spaceDown_) in.SetKey(engine::Key::Space, spaceDown_ = false);
     if (enterDown_) in.SetKey(engine::Key::Enter, enterDown_ = false);
     ++frame_;
+    // An ad over the game: wait for its close button, then close it as a player would.
+    if (const game::AdsManager* ads = game::AdsManager::Get(); ads != nullptr && ads->IsAdOnScreen()) {
+        if (ads->CanCloseAd() && frame_ % 30 == 0) in.SetKey(engine::Key::Enter, enterDown_ = true);
+        return SetStick(0.0f, 0.0f);
+    }
+    if (runner_.BeforeFrame()) return;
+    if (throughMenu && menu_.InMenu()) return SetStick(0.0f, 0.0f);
 
     game::UIMapManager* hud = game::UIMapManager::Get();
     const game::PlayerController* player = game::PlayerController::Get();
+    if (throughMenu && hud != nullptr && hud->levelEnded) {
+        menu_.OnEndPanel();
+        return SetStick(0.0f, 0.0f);
+    }
     if (hud == nullptr || player == nullptr || player->isDead) return SetStick(0.0f, 0.0f);
     if (hud->panelMission && hud->panelMission->activeSelf()) {
         // The briefing: read it for a second, then start.

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/BotMenu.hpp"
 #include "app/BotWeapons.hpp"
 #include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
@@ -19,6 +20,9 @@ public:
     explicit Bot(uint64_t seed) : rng_(seed), runner_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
+
+    // The run came through the menu: the bot also plays the menu and goes on after a level ends.
+    bool throughMenu = false;
 
     // Targets chosen so far, for the report.
     int targetsChosen() const { return targetsChosen_; }
@@ -42,6 +46,7 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    BotMenu menu_;
     BotWeapons weapons_;
     RunnerBot runner_;  // the mini game's hands
 };

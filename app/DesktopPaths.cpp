@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -88,4 +89,29 @@ bool CheckRunOutputs(const Options& o, std::string& error) {
     if (!o.report.empty() && !CanWriteLater(o.report, "--report", error)) return false;
     if (!o.screenshot.empty() && !CanWriteLater(o.screenshot, "--screenshot", error)) return false;
     return true;
+}
+
+fs::path NewScreenshotFile(const fs::path& dir, std::string& error) {
+    if (dir.empty()) {
+        error = "no folder for screenshots (set HOME, XDG_PICTURES_DIR or --data-dir)";
+        return {};
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot make " + dir.string() + ": " + ec.message();
+        return {};
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Two in one second get a number rather than one overwriting the other.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = std::string("stompolis-") + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+        if (!fs::exists(dir / name, ec)) return dir / name;
+    }
+    error = "too many screenshots in one second in " + dir.string();
+    return {};
 }

@@ -23,3 +23,6 @@ struct Options;
 // The files a run is asked to write when it ends (--report, --screenshot) are checked before it starts, so a
 // mistyped folder fails at once instead of after the whole run.
 bool CheckRunOutputs(const Options& options, std::string& error);
+
+// A new file name in `dir` (made if missing) for a screenshot taken now: stompolis-YYYYMMDD-HHMMSS.png.
+std::filesystem::path NewScreenshotFile(const std::filesystem::path& dir, std::string& error);

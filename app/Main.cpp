@@ -13,6 +13,8 @@
 
 #include "app/Bot.hpp"
 #include "app/DesktopPaths.hpp"
+#include "app/InstantAds.hpp"
+#include "app/OnlineServices.hpp"
 #include "app/Options.hpp"
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
@@ -21,6 +23,7 @@
 #include "app/report/MiniGameReport.hpp"
 #include "app/report/ProgressReport.hpp"
 #include "app/report/SanityReport.hpp"
+#include "app/report/ServicesReport.hpp"
 #include "app/report/WeaponsReport.hpp"
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
@@ -29,6 +32,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
@@ -48,10 +52,13 @@
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/menu/SettingController.hpp"
+#include "game/services/AdsManager.hpp"
 
 namespace {
 
 std::atomic<bool> quitRequested{false};
+// Most logic frames one drawn frame may run to keep up with real time (a quarter of a second).
+constexpr int CATCH_UP_FRAMES = 15;
 void OnSignal(int) { quitRequested = true; }
 
 std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
@@ -73,7 +80,8 @@ std::unique_ptr<engine::PrefStore> OpenStore(const std::filesystem::path& dataDi
 // Plays the --tap list: each tap presses on the first frame at or after its time and lifts on the next.
 class ScriptedTaps {
 public:
-    explicit ScriptedTaps(std::vector<Tap> taps) : taps_(std::move(taps)), down_(taps_.size(), false) {}
+    explicit ScriptedTaps(std::vector<Tap> taps)
+        : taps_(std::move(taps)), down_(taps_.size(), false), moved_(taps_.size(), false) {}
     void BeforeFrame() {
         auto& input = engine::Input::Get();
         const double now = engine::Time::unscaledTime() + 1e-9;
@@ -85,13 +93,21 @@ public:
             if (!down_[i] && now >= t.at && t.at >= 0) {
                 input.PushPointer(engine::PointerEvent::Type::Down, id, at);
                 down_[i] = true;
+                moved_[i] = false;
             } else if (down_[i] && t.toX && now < *t.until) {
                 // A drag: the pointer moves along its line.
                 const float k = static_cast<float>((now - t.at) / (*t.until - t.at));
                 input.PushPointer(engine::PointerEvent::Type::Move, id,
                                   at + (glm::vec2{*t.toX, *t.toY} - at) * std::clamp(k, 0.0f, 1.0f));
+            } else if (down_[i] && t.to && !moved_[i]) {
+                // A swipe drags on the frame after the press.
+                input.PushPointer(engine::PointerEvent::Type::Move, id, {t.to->first, t.to->second});
+                moved_[i] = true;
             } else if (down_[i] && now >= t.until.value_or(t.at)) {
-                input.PushPointer(engine::PointerEvent::Type::Up, id, t.toX ? glm::vec2{*t.toX, *t.toY} : at);
+                glm::vec2 up = at;
+                if (t.to) up = {t.to->first, t.to->second};
+                if (t.toX) up = {*t.toX, *t.toY};
+                input.PushPointer(engine::PointerEvent::Type::Up, id, up);
                 down_[i] = false;
                 taps_[i].at = -1;  // done
             }
@@ -102,6 +118,40 @@ private:
     static constexpr int POINTER = 90;  // above any real finger's id
     std::vector<Tap> taps_;
     std::vector<bool> down_;
+    std::vector<bool> moved_;
+};
+
+// Plays the --key list: each key goes down on the first frame at or after its time and up on the next.
+class ScriptedKeys {
+public:
+    explicit ScriptedKeys(std::vector<KeyPress> keys) : keys_(std::move(keys)), state_(keys_.size(), 0) {}
+    void BeforeFrame() {
+        auto& input = engine::Input::Get();
+        const double now = engine::Time::unscaledTime() + 1e-9;
+        for (size_t i = 0; i < keys_.size(); ++i) {
+            if (state_[i] == 0 && now >= keys_[i].at) {
+                input.SetKey(KeyOf(keys_[i].name), true);
+                state_[i] = 1;
+            } else if (state_[i] == 1) {
+                input.SetKey(KeyOf(keys_[i].name), false);
+                state_[i] = 2;
+            }
+        }
+    }
+
+private:
+    static engine::Key KeyOf(const std::string& n) {
+        if (n == "left") return engine::Key::Left;
+        if (n == "right") return engine::Key::Right;
+        if (n == "a") return engine::Key::A;
+        if (n == "d") return engine::Key::D;
+        if (n == "enter") return engine::Key::Enter;
+        if (n == "space") return engine::Key::Space;
+        if (n == "escape") return engine::Key::Escape;
+        return engine::Key::P;
+    }
+    std::vector<KeyPress> keys_;
+    std::vector<int> state_;  // 0 waiting, 1 down, 2 done
 };
 
 nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& trail) {
@@ -149,6 +199,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["gameSeconds"] = engine::Time::timeAsDouble();
     r["wallSeconds"] = wallSeconds;
     sanity::AddToReport(r);
+    servicesreport::AddToReport(r);
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
     return r;
@@ -191,8 +242,10 @@ int Run(const Options& opt) {
     // The settings saved by the last run, unless a flag says otherwise.
     game::SettingController::ApplySaved();
     Options shown = opt;
-    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY))
+    if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
+        shown.qualityGiven = true;  // the player's own choice, even on a software renderer
+    }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
     engine::Random::InitState(
@@ -207,13 +260,18 @@ int Run(const Options& opt) {
     engine::AudioClips::SetContentRoot(contentRoot);
     engine::ClipLibrary::SetContentRoot(contentRoot);
     engine::TextureLibrary::Get().SetContentRoot(contentRoot);
+    engine::NavMeshSurface::SetContentRoot(contentRoot.string());
+    engine::NavMeshSurface::storeBakes = opt.bakeNav;
     engine::PhysicsSystem physics;
     world.AddSystem(&physics);
     engine::NavSystem nav;
     world.AddSystem(&nav);
     auto audio = engine::AudioSystem::Create(opt.headless);
     world.AddSystem(audio.get());
+    OnlineServices services(world, OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
     game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
+    if (opt.houseAds || opt.ads == "instant")
+        if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
     std::unique_ptr<engine::Scene> first;
     if (opt.scene >= 0) {
@@ -261,12 +319,17 @@ int Run(const Options& opt) {
     SceneTrail trail;
     world.AddSystem(&trail);
     ScriptedTaps taps(opt.taps);
+    ScriptedKeys keys(opt.keys);
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
+    if (bot) bot->throughMenu = opt.scene < 0;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
-    const bool fixedRun = opt.headless || opt.frames || opt.seconds;
-    engine::FrameClock clock;
+    // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are
+    // dropped, not game time (up to a quarter of a second of logic per drawn frame; a longer stall, a
+    // load or a debugger, is not made up).
+    const bool fixedRun = opt.headless || opt.frames;
+    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES);
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
@@ -274,10 +337,10 @@ int Run(const Options& opt) {
     std::optional<double> endedAt;
     auto finished = [&] {
         if (quitRequested || engine::Input::Get().quitRequested()) return true;
-        // Headless, a level started directly that has ended (won or lost) stops the run two seconds
-        // later; a run that came through the menu goes on from the end panel.
+        // A level started directly that has ended (won or lost) stops a headless, bot or timed run two
+        // seconds later; a run that came through the menu goes on from the end panel.
         if (const game::UIMapManager* hud = game::UIMapManager::Get();
-            opt.headless && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
+            (opt.headless || opt.bot || opt.seconds) && opt.scene >= 0 && hud != nullptr && hud->levelEnded) {
             if (!endedAt) endedAt = engine::Time::unscaledTime();
             if (engine::Time::unscaledTime() - *endedAt > 2.0) return true;
         }
@@ -299,16 +362,26 @@ int Run(const Options& opt) {
             // The pump's events belong to the first logic frame of this display frame only.
             if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
+            keys.BeforeFrame();
             if (bot) bot->BeforeFrame();
             const auto stepStart = std::chrono::steady_clock::now();
             world.Step(engine::Time::LOGIC_FRAME);
-            report::TakeCityCensus();
-            sanity::Sample();
+            // The step alone: the report's own sampling below is not the game's cost.
             report::FrameFigures::Get().AddLogicStep(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+            report::TakeCityCensus();
+            sanity::Sample();
+            if (opt.headless)
+                services.KeepPaceWhileWaiting(
+                    engine::Time::timeAsDouble(),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+            // The level is awake after its first frame: its first physics step's set-up joins the load.
+            if (frames == 0) physics.Prewarm();
             ++frames;
         }
-        if (view) {
+        // A fixed-length run may skip drawing its early frames: the game is the same, only sooner.
+        const bool skipDraw = fixedRun && engine::Time::timeAsDouble() < opt.drawFrom && !finished();
+        if (view && !skipDraw) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {
                 if (!view->SaveScreenshot(opt.screenshot.string(), error)) {

@@ -1,7 +1,9 @@
 #include "app/Options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -30,19 +32,27 @@ const char* UsageText() {
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
            "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
+           "  --bake-nav        bake the scene's navigation mesh and store it in the content (tools/nav/bake_nav.sh)\n"
            "  --frames N        stop after N frames\n"
            "  --seconds S       stop after S seconds of game time\n"
            "  --seed N          seed the game's random numbers (same seed and input, same game)\n"
            "  --data-dir DIR    keep saved progress in DIR instead of the user's data directory\n"
            "  --content DIR     read the game's data from DIR\n"
+           "  --ads MODE        ad network: house (our own posters, the default), fail (no ad ever loads),\n           "
+           "         instant (a video always ready that pays at once, for scripted runs), off\n"
+           "  --remote-config URL  fetch remote settings (latest version, more apps) from URL\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
+           "  --draw-from S     a window run of fixed length draws only from S seconds of game time on\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
            "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
            "  --drag X,Y>X2,Y2@S-E  press at X,Y after S seconds and drag to X2,Y2 by E (repeatable)\n"
+           "  --swipe X,Y,X2,Y2@S  press at X,Y after S seconds, drag to X2,Y2, lift 0.2 s later (repeatable)\n"
+           "  --key NAME@S      press a key after S seconds: left, right, a, d, enter, space, escape, p\n"
+           "  --house-ads       the same as --ads instant: a rewarded video always ready that pays at once\n"
            "  --verbose, -v     log everything, sound library messages included\n"
            "  --quiet, -q       log errors only (the log file under $XDG_STATE_HOME/stompolis keeps it all)\n"
            "  --version         print the version\n"
@@ -115,6 +125,8 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
             o.bot = true;
         } else if (a == "--no-optimizer") {
             o.optimizer = false;
+        } else if (a == "--bake-nav") {
+            o.bakeNav = true;
         } else if (a == "--scene") {
             if (!value(a, v)) return false;
             if (!ParseNumber(v, o.scene) || o.scene < 0) {
@@ -146,6 +158,15 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
                 return false;
             }
             o.seconds = s;
+        } else if (a == "--draw-from") {
+            if (!value(a, v)) return false;
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(s) || s < 0) {
+                error = "--draw-from needs a number of seconds from 0, got '" + v + "'";
+                return false;
+            }
+            o.drawFrom = s;
         } else if (a == "--content") {
             if (!value(a, v)) return false;
             o.contentDir = v;
@@ -232,12 +253,62 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
                 return false;
             }
             o.taps.push_back(t);
+        } else if (a == "--swipe") {
+            if (!value(a, v)) return false;
+            Tap t;
+            float x2 = 0, y2 = 0;
+            char tail = 0;
+            const bool ok = std::sscanf(v.c_str(), "%f,%f,%f,%f@%lf%c", &t.x, &t.y, &x2, &y2, &t.at, &tail) == 5 &&
+                            std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(x2) && std::isfinite(y2) &&
+                            std::isfinite(t.at) && t.at >= 0;
+            if (!ok) {
+                error = "--swipe needs X,Y,X2,Y2@SECONDS like 640,500,800,500@2, got '" + v + "'";
+                return false;
+            }
+            t.to = std::make_pair(x2, y2);
+            t.until = t.at + 0.2;
+            o.taps.push_back(t);
+        } else if (a == "--key") {
+            if (!value(a, v)) return false;
+            static const char* names[] = {"left", "right", "a", "d", "enter", "space", "escape", "p"};
+            const size_t at = v.find('@');
+            KeyPress k;
+            char* end = nullptr;
+            bool ok = at != std::string::npos && at + 1 < v.size();
+            if (ok) {
+                k.name = v.substr(0, at);
+                k.at = std::strtod(v.c_str() + at + 1, &end);
+                ok = *end == 0 && std::isfinite(k.at) && k.at >= 0 &&
+                     std::find(std::begin(names), std::end(names), k.name) != std::end(names);
+            }
+            if (!ok) {
+                error = "--key needs NAME@SECONDS with NAME one of left, right, a, d, enter, space, escape, p; got '" +
+                        v + "'";
+                return false;
+            }
+            o.keys.push_back(k);
+        } else if (a == "--house-ads") {
+            o.houseAds = true;
         } else if (a == "--screenshot") {
             if (!value(a, v)) return false;
             o.screenshot = v;
         } else if (a == "--report") {
             if (!value(a, v)) return false;
             o.report = v;
+        } else if (a == "--ads") {
+            if (!value(a, v)) return false;
+            if (v != "house" && v != "fail" && v != "instant" && v != "off") {
+                error = "--ads '" + v + "': expected house, fail, instant or off";
+                return false;
+            }
+            o.ads = v;
+        } else if (a == "--remote-config") {
+            if (!value(a, v)) return false;
+            if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) {
+                error = "--remote-config '" + v + "': expected an http:// or https:// address";
+                return false;
+            }
+            o.remoteConfig = v;
         } else {
             error = "unknown option '" + a + "' (see --help)";
             return false;

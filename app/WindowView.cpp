@@ -6,11 +6,13 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
+#include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/ContentPaths.hpp"
@@ -50,6 +52,7 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
                           view->renderer_.rendererName(), quality);
     }
     view->renderer_.SetQuality(quality);
+    view->screenshotDir_ = ScreenshotDir(o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir);
     SetWindowIcon(*view->window_, o.contentDir);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
@@ -87,6 +90,8 @@ void WindowView::Draw(double cpuSeconds) {
 }
 
 void WindowView::Present() {
+    if (window_->TakeScreenshotRequest()) SavePlayerScreenshot();
+    toast_.Update();
     window_->Swap();
     // A frame runs from the end of the last one's swap to the end of its own: events, logic, drawing
     // and the swap, which is where a software renderer's raster threads are waited for.
@@ -111,6 +116,18 @@ double WindowView::CpuSeconds(int clockId) {
     timespec ts{};
     clock_gettime(static_cast<clockid_t>(clockId), &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void WindowView::SavePlayerScreenshot() {
+    std::string error;
+    const std::filesystem::path file = NewScreenshotFile(screenshotDir_, error);
+    if (file.empty() || !SaveScreenshot(file.string(), error)) {
+        engine::Log::Error("screenshot: {}", error);
+        toast_.Show("Screenshot failed: see the log");
+        return;
+    }
+    engine::Log::Info("screenshot saved to {}", file.string());
+    toast_.Show("Saved " + file.filename().string());
 }
 
 bool WindowView::SaveScreenshot(const std::string& path, std::string& error) {
@@ -156,8 +173,13 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
                        {{"shadow", std::round(mean([](const FrameSample& f) { return f.shadowTriangles; }))},
                         {"opaque", std::round(mean([](const FrameSample& f) { return f.opaqueTriangles; }))},
                         {"particles", std::round(mean([](const FrameSample& f) { return f.particleTriangles; }))}}}};
-    r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},   {"p95", round3(frame.p95)},
-                    {"p99", round3(frame.p99)},   {"worst", round3(frame.max)}, {"frames", frame.count}};
+    size_t worstAt = 0;  // of the frames kept; the drawn frame's number is one more (the first is left out)
+    for (size_t i = 0; i < count; ++i)
+        if (samples_[i].frameSeconds > samples_[worstAt].frameSeconds) worstAt = i;
+    r["frameMs"] = {{"mean", round3(frame.mean)}, {"p50", round3(frame.p50)},
+                    {"p95", round3(frame.p95)},   {"p99", round3(frame.p99)},
+                    {"worst", round3(frame.max)}, {"worstAt", count > 0 ? worstAt + 1 : 0},
+                    {"frames", frame.count}};
     r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
     r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
     r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
+#include "app/ScreenshotToast.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/UiRenderer.hpp"
@@ -29,7 +31,8 @@ public:
     void Draw(double cpuSeconds);
     // Writes the frame just drawn (call before Present).
     bool SaveScreenshot(const std::string& path, std::string& error);
-    // Shows the frame; frame times run from one Present's end to the next.
+    // Shows the frame; frame times run from one Present's end to the next. First writes the frame to the
+    // screenshot folder when the player asked (F12, pad Back + A).
     void Present();
 
     // Draw calls and triangles (all passes, and by pass), frame times with the swap, and the CPU the
@@ -39,7 +42,11 @@ public:
 private:
     WindowView() = default;
 
+    void SavePlayerScreenshot();
+
     std::unique_ptr<engine::Window> window_;
+    std::filesystem::path screenshotDir_;
+    ScreenshotToast toast_;
     engine::Renderer renderer_;
     engine::UiRenderer ui_;
 

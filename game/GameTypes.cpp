@@ -37,6 +37,7 @@
 #include "game/level/DeadZone.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/NarrowLayout.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -52,6 +53,10 @@
 #include "game/minigame/Mng_ScoreController.hpp"
 #include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
+#include "game/services/MoreAppContent.hpp"
+#include "game/services/OpenLink.hpp"
+#include "game/services/Rater.hpp"
+#include "game/services/RemoteSetting.hpp"
 
 namespace game {
 
@@ -102,6 +107,10 @@ void RegisterGameComponents() {
     r.Add<Rocket>("Rocket");
     r.Add<Flame>("Flame");
     r.Add<LaserController>("LaserController");
+    r.Add<Rater>("Rater");
+    r.Add<RemoteSetting>("RemoteSetting");
+    r.Add<MoreAppContent>("MoreAppContent");
+    r.Add<OpenLink>("OpenLink");
     // The sandbox and map regions.
     r.Add<CustomMap>("CustomMap");
     r.Add<DisableMap>("DisableMap");
@@ -120,6 +129,7 @@ void RegisterGameComponents() {
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
+    r.Add<NarrowLayout>("NarrowLayout");
     r.Add<ArmyVehicle>("ArmyVehicle");
     r.Add<TankVehicle>("TankVehicle");
     r.Add<ArmyVehicleManager>("ArmyVehicleManager");
@@ -134,6 +144,17 @@ void RegisterGameComponents() {
     Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
     Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
     Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    Bind<Rater>("Rater.btnRatingRateIt", [](Rater& r, int) { r.btnRatingRateIt(); });
+    Bind<Rater>("Rater.btnNeverRate", [](Rater& r, int) { r.btnNeverRate(); });
+    Bind<Rater>("Rater.btnRatingRemindMeLater", [](Rater& r, int) { r.btnRatingRemindMeLater(); });
+    Bind<RemoteSetting>("RemoteSetting.MoreApp", [](RemoteSetting& s, int) { s.MoreApp(); });
+    Bind<RemoteSetting>("RemoteSetting.UpdateGameVersion", [](RemoteSetting& s, int) { s.UpdateGameVersion(); });
+    Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
+    Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
+    Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
+    // Shows (arg 1) or hides (arg 0) the target itself: a panel's own close button.
+    engine::Actions::Register("GameObject.SetActive",
+                              [](engine::GameObject& target, int show) { target.SetActive(show != 0); });
     Bind<MnG_GameController>("MnG_GameController.Ready", [](MnG_GameController& g, int) { g.Ready(); });
     Bind<MnG_GameController>("MnG_GameController.RespawnAds", [](MnG_GameController& g, int) { g.RespawnAds(); });
     Bind<MnG_GameController>("MnG_GameController.Restart", [](MnG_GameController& g, int) { g.Restart(); });

@@ -7,7 +7,9 @@
 void SceneTrail::BeginFrame() {
     if (!pending_) return;
     pending_ = false;
-    scenes_.push_back(engine::World::Get().activeScene().name());
+    // Scenes of the build only: the boot screen stands outside it.
+    const engine::Scene& s = engine::World::Get().activeScene();
+    if (s.buildIndex() >= 0) scenes_.push_back(s.name());
 }
 
 void SceneTrail::OnSceneUnloading(engine::Scene&) { pending_ = true; }

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/BoxCollider.hpp"
@@ -21,6 +22,7 @@ namespace sanity {
 
 namespace {
 
+constexpr float PLAYER_LIMIT = 3.0f;     // the dinosaur higher than this is named in the log once
 constexpr float ABOVE_LIMIT = 1.0f;      // a pedestrian higher than this over the ground is off it
 constexpr float BELOW_LIMIT = 0.3f;      // and lower than this under it
 constexpr float UNDER_MAP = 2.0f;        // a body this far under the lowest ground has fallen through
@@ -80,9 +82,14 @@ void Relist(State& s, const engine::Scene& scene) {
     }
 }
 
-void Note(std::vector<engine::HandleBase>& seen, const engine::GameObject* go) {
+// Counts `go` once, and names it in the log the first time.
+void Note(std::vector<engine::HandleBase>& seen, const engine::GameObject* go, const char* what, float height) {
     const engine::HandleBase h(go);
-    if (std::find(seen.begin(), seen.end(), h) == seen.end()) seen.push_back(h);
+    if (std::find(seen.begin(), seen.end(), h) != seen.end()) return;
+    seen.push_back(h);
+    const glm::vec3 at = go->transform().position();
+    engine::Log::Warning("sanity: {} {} at ({:.1f}, {:.1f}, {:.1f}), {:.2f} m from the ground", go->name, what, at.x,
+                         at.y, at.z, height);
 }
 
 // The top of the ground under (x, z): the highest terrain surface a ray from high above meets.
@@ -108,7 +115,13 @@ void Sample() {
 
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();
-        if (const auto ground = GroundUnder(s, at)) s.playerMaxHeight = std::max(s.playerMaxHeight, at.y - *ground);
+        if (const auto ground = GroundUnder(s, at)) {
+            const float height = at.y - *ground;
+            if (height > PLAYER_LIMIT && s.playerMaxHeight <= PLAYER_LIMIT)
+                engine::Log::Warning("sanity: the dinosaur is {:.2f} m above the ground at ({:.1f}, {:.1f}, {:.1f})",
+                                     height, at.x, at.y, at.z);
+            s.playerMaxHeight = std::max(s.playerMaxHeight, height);
+        }
     }
     for (const auto& h : s.people) {
         const game::PeopleManager* person = h.Get();
@@ -116,14 +129,17 @@ void Sample() {
         const glm::vec3 at = person->transform().position();
         const auto ground = GroundUnder(s, at);
         if (!ground) continue;  // off the map: counted there
-        if (at.y - *ground > ABOVE_LIMIT || *ground - at.y > BELOW_LIMIT) Note(s.offGround, person->gameObject());
+        if (at.y - *ground > ABOVE_LIMIT || *ground - at.y > BELOW_LIMIT)
+            Note(s.offGround, person->gameObject(), person->dead() ? "(trampled) off the ground" : "off the ground",
+                 at.y - *ground);
     }
     for (const auto& h : s.bodies) {
         const engine::Rigidbody* body = h.Get();
         if (body == nullptr || !body->gameObject()->activeInHierarchy()) continue;
         const glm::vec3 at = body->transform().position();
         const bool outside = std::abs(at.x) > s.mapHalf || std::abs(at.z) > s.mapHalf;
-        if (outside || at.y < -UNDER_MAP || !std::isfinite(at.y)) Note(s.outOfMap, body->gameObject());
+        if (outside || at.y < -UNDER_MAP || !std::isfinite(at.y))
+            Note(s.outOfMap, body->gameObject(), "out of the map", at.y);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Routine.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
@@ -120,5 +121,23 @@ static void BM_InstantiateTemplate(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_InstantiateTemplate)->Unit(benchmark::kMicrosecond);
+
+// Leaving a scene of many roots: each root comes off the end of the list, so the cost grows with the number of
+// roots, not with its square (a million roots once took minutes).
+static void BM_UnloadManyRoots(benchmark::State& state) {
+    engine::World::Reset();
+    auto& world = engine::World::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<engine::Scene>("Many", 1);
+        for (int64_t i = 0; i < state.range(0); ++i) scene->CreateObject("Root");
+        world.SetActiveScene(std::move(scene));
+        state.ResumeTiming();
+        world.SetActiveScene(std::make_unique<engine::Scene>("Empty", 0));
+    }
+    state.SetComplexityN(state.range(0));
+    engine::World::Reset();
+}
+BENCHMARK(BM_UnloadManyRoots)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,12 +35,7 @@ bool FitsFloat(const Json& j) {
     return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
-bool FitsInt(const Json& j) {
-    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
-    if (!j.is_number_integer()) return false;
-    const int64_t v = j.get<int64_t>();
-    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
+bool FitsInt(const Json& j) { return engine::FitsInt(j); }
 
 bool Parse(const std::string& text, Json& out, Problems& p) {
     JsonProblem problem;

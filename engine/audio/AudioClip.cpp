@@ -8,8 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <system_error>
 #include <utility>
+
+// The implementation is in Debian's libstb; only the declarations are wanted here.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace engine {
 
@@ -88,6 +93,50 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
     return {};
 }
 
+// Ogg Vorbis, decoded whole into 16-bit samples.
+std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::string& fileName, std::string& error,
+                                     std::string name) {
+    auto fail = [&](const std::string& what) {
+        error = fileName + ": " + what;
+        return std::shared_ptr<AudioClip>();
+    };
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("file too large");
+    int vorbisError = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &vorbisError, nullptr);
+    if (v == nullptr) return fail(fmt::format("not a readable Ogg Vorbis stream (decoder error {})", vorbisError));
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    std::string why;
+    if (info.channels < 1 || info.channels > 2)
+        why = fmt::format("unsupported channel count {} (only mono and stereo)", info.channels);
+    else if (info.sample_rate == 0 || info.sample_rate > MAX_SAMPLE_RATE)
+        why = fmt::format("sample rate {} Hz is out of range", info.sample_rate);
+    if (!why.empty()) {
+        stb_vorbis_close(v);
+        return fail(why);
+    }
+    std::vector<int16_t> samples;
+    const unsigned declared = stb_vorbis_stream_length_in_samples(v);
+    // A header may claim anything; the reserve is capped and the real length is what decodes.
+    samples.reserve(std::min<size_t>(static_cast<size_t>(declared) * static_cast<size_t>(info.channels),
+                                     MAX_FILE_BYTES / sizeof(int16_t)));
+    std::vector<short> chunk(4096 * static_cast<size_t>(info.channels));
+    for (;;) {
+        const int frames =
+            stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk.data(), static_cast<int>(chunk.size()));
+        if (frames <= 0) break;
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + frames * info.channels);
+        if (samples.size() * sizeof(int16_t) > MAX_FILE_BYTES) {
+            stb_vorbis_close(v);
+            return fail("decodes to more sound than any clip of the game holds");
+        }
+    }
+    stb_vorbis_close(v);
+    if (samples.empty()) return fail("Ogg Vorbis stream holds no samples");
+    error.clear();
+    return AudioClip::FromPcm16(name.empty() ? fileName : std::move(name), std::move(samples), info.channels,
+                                static_cast<int>(info.sample_rate));
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<uint8_t> data, int channels, int sampleRate, int bitsPerSample)
@@ -116,8 +165,9 @@ std::shared_ptr<AudioClip> AudioClip::Parse(std::span<const uint8_t> bytes, cons
         error = fileName + ": " + what;
         return std::shared_ptr<AudioClip>();
     };
+    if (bytes.size() >= 4 && Is(bytes.data(), "OggS")) return DecodeOgg(bytes, fileName, error, std::move(name));
     if (bytes.size() < 12 || !Is(bytes.data(), "RIFF") || !Is(bytes.data() + 8, "WAVE"))
-        return fail("not a RIFF/WAVE file");
+        return fail("not a RIFF/WAVE file (nor Ogg Vorbis)");
 
     // The RIFF size field is often wrong in files from careless writers, so chunks are walked up to the
     // real end of the bytes instead.

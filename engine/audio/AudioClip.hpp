@@ -13,7 +13,8 @@ namespace engine {
 // share one by pointer.
 class AudioClip {
 public:
-    // Reads a RIFF/WAVE file. On failure returns null and sets `error` to "<file>: <what is wrong>".
+    // Reads a RIFF/WAVE or an Ogg Vorbis file (told apart by their first bytes; Ogg is decoded whole to
+    // 16-bit samples). On failure returns null and sets `error` to "<file>: <what is wrong>".
     // The clip is called `name`, or the file's stem when that is empty.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file, std::string& error,
                                            std::string name = {});

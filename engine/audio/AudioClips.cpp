@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.hpp"
@@ -50,13 +51,18 @@ std::shared_ptr<AudioClip> AudioClips::Get(const std::string& name) {
     std::filesystem::path relative(name);
     if (relative.is_absolute() || relative.lexically_normal().string().rfind("..", 0) == 0)
         return fail("must be a path inside the content's sounds/ folder");
-    if (relative.extension() != ".wav") relative += ".wav";
     if (!lib.rootSearched) {
         lib.rootSearched = true;
         std::string why;
         lib.root = FindContentRoot({}, why);
     }
     if (lib.root.empty()) return fail("no content folder to load it from");
+    // A name without its extension is the Ogg file when there is one, else the WAV.
+    if (relative.extension() != ".wav" && relative.extension() != ".ogg") {
+        std::error_code ec;
+        const bool ogg = std::filesystem::is_regular_file(lib.root / "sounds" / (relative.string() + ".ogg"), ec);
+        relative += ogg ? ".ogg" : ".wav";
+    }
 
     std::string error;
     auto clip = AudioClip::Load(lib.root / "sounds" / relative, error, name);

@@ -9,7 +9,8 @@
 namespace engine {
 
 // The game's sounds by name. A name is a path inside the content root's sounds/ folder, with or
-// without ".wav" ("explosion_big", "music/loop_2"); a file is read on first use and kept. A name that
+// without ".ogg" or ".wav" ("explosion_big", "music/loop_2"; without, the Ogg file is taken when there is
+// one); a file is read on first use and kept. A name that
 // cannot be had logs one error (naming the file and the reason) the first time and reads as null
 // afterwards, so a scene asking a thousand times logs once and nothing crashes.
 class AudioClips {

@@ -1,6 +1,8 @@
 #include "engine/core/JsonText.hpp"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -27,9 +29,10 @@ std::string LibraryWords(const std::string& what) {
 class Reader : public nlohmann::detail::json_sax_dom_parser<Json> {
 public:
     explicit Reader(Json& target) : json_sax_dom_parser(target, /*allow_exceptions=*/false) {}
-    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const nlohmann::detail::exception& ex) {
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex) {
         failed = true;
-        offset = position;
+        // The library stands after the token it read; a number too large is shown where it starts.
+        offset = ex.id == 406 && lastToken.size() < position ? position - lastToken.size() + 1 : position;
         // Out-of-range errors (a number such as 1e400) are as much the file's fault as a syntax error.
         kind = ex.id == 406 ? "number out of range: " : "not valid JSON: ";
         words = LibraryWords(ex.what());
@@ -82,6 +85,13 @@ void LineColumnOf(std::string_view text, size_t offset, size_t& line, size_t& co
             lineStart = i + 1;
         }
     column = offset - lineStart + 1;
+}
+
+bool FitsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (!j.is_number_integer()) return false;
+    const int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 bool ParseJson(std::string_view text, Json& out, JsonProblem& problem, int maxDepth) {

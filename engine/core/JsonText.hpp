@@ -26,6 +26,9 @@ struct JsonProblem {
 // Parses `text` into `out`. On failure returns false, leaves `out` unchanged and fills `problem`.
 bool ParseJson(std::string_view text, nlohmann::json& out, JsonProblem& problem, int maxDepth = JSON_MAX_DEPTH);
 
+// A JSON whole number that an int holds (integers only; 2.0 is not one).
+bool FitsInt(const nlohmann::json& j);
+
 // Line and column (both 1-based) of the byte at `offset` in `text`.
 void LineColumnOf(std::string_view text, size_t offset, size_t& line, size_t& column);
 

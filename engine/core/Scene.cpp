@@ -27,8 +27,14 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject* root) {
 
 void Scene::GoLive() {
     live_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i)
-        if (roots_[i]->activeSelf_) roots_[i]->PropagateActivation();
+    // A root may leave the list while the roots wake (one that keeps itself across scene loads moves to
+    // the persistent scene in its Awake), so the walk goes over the roots as they were, not by index:
+    // walking by index would skip the root after it, which would then never wake.
+    std::vector<GameObject*> roots;
+    roots.reserve(roots_.size());
+    for (const auto& r : roots_) roots.push_back(r.get());
+    for (GameObject* r : roots)
+        if (r->activeSelf_ && !r->activeInHierarchy_) r->PropagateActivation();
 }
 
 static GameObject* FindIn(const GameObject& g, const std::string& name) {

@@ -546,4 +546,146 @@ float NavMesh::PathLength(const std::vector<glm::vec3>& corners) {
     return sum;
 }
 
+namespace {
+
+// The stored form: a header, then each tile's size and Detour data. Little-endian as written (the
+// files are made and read on the same kind of machine; a mismatch reads as a bad magic or version).
+constexpr uint32_t NAV_MAGIC = 0x564E5453;  // "STNV"
+constexpr uint32_t NAV_VERSION = 1;
+
+struct StoredHeader {
+    uint32_t magic = NAV_MAGIC;
+    uint32_t version = NAV_VERSION;
+    uint64_t geometryHash = 0;
+    dtNavMeshParams params{};
+    int32_t tiles = 0, polygons = 0, disabledPolygons = 0, triangles = 0;
+    NavBuildSettings settings;
+};
+
+void Fnv(uint64_t& h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i) {
+        h ^= p[i];
+        h *= 0x100000001B3ull;
+    }
+}
+
+}  // namespace
+
+uint64_t NavMesh::GeometryHash(const NavGeometry& g, const NavBuildSettings& s) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    // Positions rounded to the millimetre, so a rebuild that moves nothing hashes the same.
+    for (const glm::vec3& v : g.vertices) {
+        const int32_t q[3] = {static_cast<int32_t>(std::lround(v.x * 1000.0f)),
+                              static_cast<int32_t>(std::lround(v.y * 1000.0f)),
+                              static_cast<int32_t>(std::lround(v.z * 1000.0f))};
+        Fnv(h, q, sizeof(q));
+    }
+    Fnv(h, g.indices.data(), g.indices.size() * sizeof(uint32_t));
+    const float shape[] = {s.agentRadius, s.agentHeight, s.maxSlope,     s.maxClimb,
+                           s.cellSize,    s.cellHeight,  s.minIslandArea};
+    Fnv(h, shape, sizeof(shape));
+    Fnv(h, &s.tileSize, sizeof(s.tileSize));
+    return h;
+}
+
+bool NavMesh::Save(uint64_t geometryHash, std::vector<uint8_t>& out, std::string& error) const {
+    out.clear();
+    if (!mesh_) {
+        error = "there is no baked mesh to store";
+        return false;
+    }
+    const dtNavMesh& m = *mesh_;
+    StoredHeader h;
+    h.geometryHash = geometryHash;
+    h.params = *m.getParams();
+    h.tiles = stats_.tiles;
+    h.polygons = stats_.polygons;
+    h.disabledPolygons = stats_.disabledPolygons;
+    h.triangles = stats_.triangles;
+    h.settings = settings_;
+    int32_t count = 0;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (t != nullptr && t->header != nullptr && t->dataSize > 0) ++count;
+    }
+    auto put = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    put(&h, sizeof(h));
+    put(&count, sizeof(count));
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (t == nullptr || t->header == nullptr || t->dataSize <= 0) continue;
+        const int32_t size = t->dataSize;
+        put(&size, sizeof(size));
+        put(t->data, static_cast<size_t>(size));
+    }
+    return true;
+}
+
+bool NavMesh::Load(const std::vector<uint8_t>& bytes, uint64_t geometryHash, bool& stale, std::string& error) {
+    stale = false;
+    StoredHeader h;
+    int32_t count = 0;
+    if (bytes.size() < sizeof(h) + sizeof(count)) {
+        error = fmt::format("{} bytes, too short for a stored mesh", bytes.size());
+        return false;
+    }
+    std::memcpy(&h, bytes.data(), sizeof(h));
+    if (h.magic != NAV_MAGIC || h.version != NAV_VERSION) {
+        error = "not a stored mesh of this version";
+        return false;
+    }
+    if (h.geometryHash != geometryHash) {
+        stale = true;
+        error = "it was baked from other scenery or settings";
+        return false;
+    }
+    std::memcpy(&count, bytes.data() + sizeof(h), sizeof(count));
+    std::unique_ptr<dtNavMesh, DetourDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || count < 0 || dtStatusFailed(mesh->init(&h.params))) {
+        error = "its tile layout is unusable";
+        return false;
+    }
+    size_t at = sizeof(h) + sizeof(count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t size = 0;
+        if (bytes.size() - at < sizeof(size)) {
+            error = fmt::format("it ends inside tile {} of {}", i, count);
+            return false;
+        }
+        std::memcpy(&size, bytes.data() + at, sizeof(size));
+        at += sizeof(size);
+        if (size <= 0 || bytes.size() - at < static_cast<size_t>(size)) {
+            error = fmt::format("it ends inside tile {} of {}", i, count);
+            return false;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+        std::memcpy(data, bytes.data() + at, static_cast<size_t>(size));
+        at += static_cast<size_t>(size);
+        if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            error = fmt::format("Detour refused tile {} of {}", i, count);
+            return false;
+        }
+    }
+    std::unique_ptr<dtNavMeshQuery, DetourDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) {
+        error = "Detour could not set up queries on the mesh";
+        return false;
+    }
+    query_ = std::move(query);
+    mesh_ = std::move(mesh);
+    settings_ = h.settings;
+    stats_ = NavBakeStats{};
+    stats_.tiles = h.tiles;
+    stats_.polygons = h.polygons;
+    stats_.disabledPolygons = h.disabledPolygons;
+    stats_.triangles = h.triangles;
+    Touch();
+    return true;
+}
+
 }  // namespace engine

@@ -70,6 +70,15 @@ public:
 
     // Bakes `geometry` with `settings`; on failure the old mesh stays and `error` says why.
     bool Build(const NavGeometry& geometry, const NavBuildSettings& settings, std::string& error);
+
+    // A fingerprint of what a bake reads: the triangles and the settings that shape the surface (not
+    // the thread count). A stored mesh whose fingerprint differs was baked from another city.
+    static uint64_t GeometryHash(const NavGeometry& geometry, const NavBuildSettings& settings);
+    // The baked mesh as bytes (Detour's tiles, with the fingerprint given): what Load takes back.
+    bool Save(uint64_t geometryHash, std::vector<uint8_t>& out, std::string& error) const;
+    // Replaces the mesh with a stored one. False, the mesh left as it was, when the bytes are not a
+    // stored mesh (`error` says why) or were baked from other geometry (`stale` set, `error` says so).
+    bool Load(const std::vector<uint8_t>& bytes, uint64_t geometryHash, bool& stale, std::string& error);
     bool valid() const { return mesh_ != nullptr; }
     const NavBakeStats& stats() const { return stats_; }
     const NavBuildSettings& settings() const { return settings_; }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -193,6 +196,7 @@ NavMeshSurface::NavMeshSurface(const NavMeshSurface& o)
       tileSize(o.tileSize),
       minIslandArea(o.minIslandArea),
       bakeOnLoad(o.bakeOnLoad),
+      storedMesh(o.storedMesh),
       mesh_(std::make_unique<NavMesh>()) {}
 
 NavMeshSurface::~NavMeshSurface() {
@@ -224,11 +228,78 @@ void NavMeshSurface::OnDisable() {
     NavMesh::SetCurrent(fallback);
 }
 
+namespace {
+std::string& ContentRootStore() {
+    static std::string root;
+    return root;
+}
+}  // namespace
+
+void NavMeshSurface::SetContentRoot(std::string root) { ContentRootStore() = std::move(root); }
+const std::string& NavMeshSurface::contentRoot() { return ContentRootStore(); }
+
 void NavMeshSurface::Start() {
     if (loadBakeTried_ || !bakeOnLoad) return;
     loadBakeTried_ = true;
+    std::string why;
+    if (!storedMesh.empty() && LoadStored(why)) return;
     std::string error;
-    if (!Bake(error)) Log::Error("{}", error);
+    if (!Bake(error, why)) Log::Error("{}", error);
+}
+
+bool NavMeshSurface::LoadStored(std::string& why) {
+    const std::filesystem::path path = std::filesystem::path(contentRoot()) / storedMesh;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        why = fmt::format("the stored mesh {} is missing", path.string());
+        return false;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    bool stale = false;
+    std::string error;
+    if (!CheckFields(error)) return false;
+    if (!mesh_->Load(bytes, CurrentGeometryHash(), stale, error)) {
+        why = fmt::format("the stored mesh {} is {}: {}", path.string(), stale ? "stale" : "unreadable", error);
+        return false;
+    }
+    if (liveIndex_ >= 0) NavMesh::SetCurrent(mesh_.get());
+    return true;
+}
+
+uint64_t NavMeshSurface::CurrentGeometryHash() const {
+    NavGeometry geometry;
+    GatherScenery(geometry);
+    return NavMesh::GeometryHash(geometry, Settings());
+}
+
+bool NavMeshSurface::BakeAndStore(const std::string& path, std::string& error) {
+    if (!Bake(error, "")) return false;
+    return Store(path, CurrentGeometryHash(), error);
+}
+
+bool NavMeshSurface::Store(const std::string& path, uint64_t geometryHash, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!mesh_->Save(geometryHash, bytes, error)) return false;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) {
+        error = fmt::format("NavMeshSurface on '{}': cannot write {}", ObjectPath(), path);
+        return false;
+    }
+    return true;
+}
+
+NavBuildSettings NavMeshSurface::Settings() const {
+    NavBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.maxSlope = maxSlope;
+    s.maxClimb = maxClimb;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.tileSize = tileSize;
+    s.minIslandArea = minIslandArea;
+    return s;
 }
 
 void NavMeshSurface::BakePending() {
@@ -266,7 +337,9 @@ void NavMeshSurface::GatherScenery(NavGeometry& out) const {
     for (const auto& root : scene->roots()) Gather(*root, out);
 }
 
-bool NavMeshSurface::Bake(std::string& error) {
+bool NavMeshSurface::Bake(std::string& error) { return Bake(error, ""); }
+
+bool NavMeshSurface::Bake(std::string& error, const std::string& why) {
     const auto started = std::chrono::steady_clock::now();
     if (!CheckFields(error)) return false;
     NavGeometry geometry;
@@ -278,27 +351,25 @@ bool NavMeshSurface::Bake(std::string& error) {
             ObjectPath());
         return false;
     }
-    NavBuildSettings s;
-    s.agentRadius = agentRadius;
-    s.agentHeight = agentHeight;
-    s.maxSlope = maxSlope;
-    s.maxClimb = maxClimb;
-    s.cellSize = cellSize;
-    s.cellHeight = cellHeight;
-    s.tileSize = tileSize;
-    s.minIslandArea = minIslandArea;
-    std::string why;
-    if (!mesh_->Build(geometry, s, why)) {
-        error = fmt::format("NavMeshSurface on '{}': bake failed: {}", ObjectPath(), why);
+    const NavBuildSettings s = Settings();
+    std::string failed;
+    if (!mesh_->Build(geometry, s, failed)) {
+        error = fmt::format("NavMeshSurface on '{}': bake failed: {}", ObjectPath(), failed);
         return false;
     }
     if (liveIndex_ >= 0) NavMesh::SetCurrent(mesh_.get());
+    if (storeBakes && !storedMesh.empty()) {
+        const std::filesystem::path path = std::filesystem::path(contentRoot()) / storedMesh;
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        if (!Store(path.string(), NavMesh::GeometryHash(geometry, s), error)) return false;
+    }
     const NavBakeStats& st = mesh_->stats();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     Log::Info(
         "NavMeshSurface on '{}': baked {} polygons in {} tiles from {} triangles in {:.1f} ms ({} polygons on "
-        "unreachable pieces left out)",
-        ObjectPath(), st.polygons, st.tiles, st.triangles, ms, st.disabledPolygons);
+        "unreachable pieces left out){}",
+        ObjectPath(), st.polygons, st.tiles, st.triangles, ms, st.disabledPolygons, why.empty() ? "" : "; " + why);
     return true;
 }
 

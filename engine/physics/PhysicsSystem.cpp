@@ -789,6 +789,12 @@ void PhysicsSystem::WriteBack() {
     }
 }
 
+void PhysicsSystem::Prewarm() {
+    if (current != this || !bullet_) return;
+    SyncBeforeStep();
+    bullet_->world->performDiscreteCollisionDetection();
+}
+
 void PhysicsSystem::FixedStep(float dt) {
     if (current != this || !bullet_) return;
     SyncBeforeStep();

@@ -65,6 +65,10 @@ public:
     // Places everything activated or changed since the last step, so queries and Rigidbody calls see
     // it. The step does this itself.
     void Flush();
+    // Places everything and finds the touching pairs once without advancing time, so that the first
+    // step's broadphase pairs, contact manifolds and their allocations fall into the level's load
+    // rather than its first seconds of play. Sends no contact callbacks.
+    void Prewarm();
     // The Bullet objects, for the queries in Physics.cpp (an opaque type outside engine/physics).
     BulletWorld* bullet() const { return bullet_.get(); }
 

@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <utility>
 
+#include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/PadDevices.hpp"
 
@@ -190,13 +191,18 @@ EventAction EventTranslator::Translate(const SDL_Event& event, Input& input, con
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             PadButton button;
-            if (event.cbutton.which != activePad() || !PadButtonFor(event.cbutton.button, button)) break;
-            input.SetPadButton(button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            if (!IsOpen(event.cbutton.which) || !PadButtonFor(event.cbutton.button, button)) break;
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            // Back + A together is the pad's screenshot chord, in either order.
+            if (down && ((button == PadButton::A && input.GetPadButton(PadButton::Back)) ||
+                         (button == PadButton::Back && input.GetPadButton(PadButton::A))))
+                action = EventAction::Screenshot;
+            input.SetPadButton(button, down);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             PadAxis axis;
-            if (event.caxis.which != activePad() || !PadAxisFor(event.caxis.axis, axis)) break;
+            if (!IsOpen(event.caxis.which) || !PadAxisFor(event.caxis.axis, axis)) break;
             const bool trigger = axis == PadAxis::TriggerLeft || axis == PadAxis::TriggerRight;
             input.SetPadAxis(axis, trigger ? NormaliseTrigger(event.caxis.value) : NormaliseStick(event.caxis.value));
             break;
@@ -206,6 +212,8 @@ EventAction EventTranslator::Translate(const SDL_Event& event, Input& input, con
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 OnFocusLost(input);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input.SetFocused(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                Log::Debug("window focus {}", event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? "gained" : "lost");
             break;
         case SDL_QUIT:
             input.RequestQuit();
@@ -226,6 +234,7 @@ void EventTranslator::OnKey(const SDL_Event& event, Input& input, EventAction& a
         return;
     }
     if (down && code == SDL_SCANCODE_F11 && event.key.repeat == 0) action = EventAction::ToggleFullscreen;
+    if (down && code == SDL_SCANCODE_F12 && event.key.repeat == 0) action = EventAction::Screenshot;
 
     const Key key = KeyFor(code);
     if (key == Key::Unknown || static_cast<size_t>(code) >= SCANCODE_SLOTS) return;
@@ -288,11 +297,9 @@ void EventTranslator::OnPadAdded(int deviceIndex, Input& input) {
 void EventTranslator::OnPadRemoved(int32_t instanceId, Input& input) {
     auto it = std::find(openPads_.begin(), openPads_.end(), instanceId);
     if (it == openPads_.end()) return;
-    const bool wasActive = it == openPads_.begin();
     openPads_.erase(it);
     if (pads_ != nullptr) pads_->Close(instanceId);
-    if (!wasActive) return;
-    // The next pad takes over with everything released: its held buttons were never reported.
+    // Any pad steers, so what the removed one held is released; the others go on from rest.
     input.SetPadConnected(false);
     if (!openPads_.empty()) input.SetPadConnected(true);
 }
@@ -309,6 +316,10 @@ void EventTranslator::OnFocusLost(Input& input) {
     input.SetPadConnected(!openPads_.empty());
     heldScancodes_.reset();
     fingers_.clear();
+}
+
+bool EventTranslator::IsOpen(int32_t instanceId) const {
+    return std::find(openPads_.begin(), openPads_.end(), instanceId) != openPads_.end();
 }
 
 void EventTranslator::CloseAllPads() {

@@ -1,6 +1,6 @@
 #pragma once
 // Turns SDL events into the input layer's terms: the mouse's left button and touches become pointers
-// in drawable pixels, scancodes become engine keys, the first open game controller feeds the pad state.
+// in drawable pixels, scancodes become engine keys, every open game controller feeds the pad state.
 // It holds no window: the pump passes the window's geometry with each event, so tests can feed it
 // hand-made SDL_Events.
 
@@ -24,7 +24,7 @@ struct EventView {
 };
 
 // What the pump must do beyond feeding the input layer.
-enum class EventAction : uint8_t { None, ToggleFullscreen };
+enum class EventAction : uint8_t { None, ToggleFullscreen, Screenshot };
 
 class EventTranslator {
 public:
@@ -33,9 +33,10 @@ public:
 
     EventAction Translate(const SDL_Event& event, Input& input, const EventView& view);
 
-    // Instance id of the pad that feeds the input layer, or -1 when none is open.
+    // Instance id of the first pad opened, or -1 when none is open. Every open pad feeds the input
+    // layer: with several, any of them steers.
     int32_t activePad() const { return openPads_.empty() ? -1 : openPads_.front(); }
-    // Open pads in the order they were opened; the first is the active one.
+    // Open pads in the order they were opened.
     const std::vector<int32_t>& openPads() const { return openPads_; }
     // Closes every open pad (before SDL's controller subsystem shuts down).
     void CloseAllPads();
@@ -58,6 +59,7 @@ private:
     void OnPadAdded(int deviceIndex, Input& input);
     void OnPadRemoved(int32_t instanceId, Input& input);
     void OnFocusLost(Input& input);
+    bool IsOpen(int32_t instanceId) const;
     int FingerPointer(int64_t touchId, int64_t fingerId) const;
     int AllocateFingerPointer(int64_t touchId, int64_t fingerId);
 

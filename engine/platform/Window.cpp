@@ -165,7 +165,9 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&event) != 0) {
         // SDL has already applied a queued resize to the window when it is read, so fresh geometry is right.
         if (event.type == SDL_WINDOWEVENT) view = {size(), drawableSize()};
-        if (translator_.Translate(event, input, view) == EventAction::ToggleFullscreen) ToggleFullscreen();
+        const EventAction action = translator_.Translate(event, input, view);
+        if (action == EventAction::ToggleFullscreen) ToggleFullscreen();
+        if (action == EventAction::Screenshot) screenshotRequested_ = true;
     }
 }
 

@@ -35,6 +35,12 @@ public:
     // fullscreen here (Alt+Enter is not passed on as Enter; F11 still shows as Key::F11, so the game must
     // not toggle on it again).
     void PumpEvents();
+    // True once after F12 or the pad's Back + A was pressed in a pump: the player wants a screenshot.
+    bool TakeScreenshotRequest() {
+        const bool asked = screenshotRequested_;
+        screenshotRequested_ = false;
+        return asked;
+    }
 
     glm::ivec2 drawableSize() const;  // pixels, what GL renders into
     glm::ivec2 size() const;          // window coordinates, what the desktop sizes the window by
@@ -63,6 +69,7 @@ private:
     bool videoInit_ = false;
     bool padsInit_ = false;
     int swapInterval_ = 0;
+    bool screenshotRequested_ = false;
     std::unique_ptr<PadDevices> pads_;
     EventTranslator translator_;
 };

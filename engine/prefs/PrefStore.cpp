@@ -1,7 +1,10 @@
 #include "engine/prefs/PrefStore.hpp"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -126,7 +129,10 @@ constexpr const char* kNotADatabase = "not a preference store (file is not a dat
 // Why opening failed, in words for the player. Any first access to the file can be the one that finds it is not
 // a database, so every step of Open reports through here.
 std::string OpenFailure(sqlite3* db) {
-    return sqlite3_errcode(db) == SQLITE_NOTADB ? kNotADatabase : sqlite3_errmsg(db);
+    if (sqlite3_errcode(db) == SQLITE_NOTADB) return kNotADatabase;
+    if (sqlite3_errcode(db) == SQLITE_CORRUPT)
+        return std::string("damaged preference store (") + sqlite3_errmsg(db) + ")";
+    return sqlite3_errmsg(db);
 }
 
 // Empty when `file` is missing, zero-length, or looks like an SQLite database; otherwise why it cannot be a store.
@@ -203,12 +209,15 @@ std::string CheckSchema(sqlite3* db, bool layOut) {
 // header checks above pass.
 std::string CheckIntegrity(sqlite3* db) {
     Stmt stmt = Prepare(db, "PRAGMA quick_check(1)");
-    if (!stmt) return "damaged preference store (" + OpenFailure(db) + ")";
+    if (!stmt) return OpenFailure(db);
     const int rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW) return "damaged preference store (" + OpenFailure(db) + ")";
-    const std::string result = ColumnText(stmt.get(), 0);
-    if (result != "ok") return "damaged preference store (" + result + ")";
-    return {};
+    if (rc != SQLITE_ROW) return OpenFailure(db);
+    std::string result = ColumnText(stmt.get(), 0);
+    if (result == "ok") return {};
+    // SQLite's report spans lines ("*** in database main ***\nPage 5: ..."); one line reads better in a log.
+    if (result.rfind("*** in database main ***\n", 0) == 0) result.erase(0, 25);
+    std::replace(result.begin(), result.end(), '\n', ' ');
+    return "damaged preference store (" + result + ")";
 }
 
 // Write-ahead log with synchronous=NORMAL: a commit appends to the log without waiting for the disk, so the
@@ -255,6 +264,40 @@ std::string ReasonForPlayer(int code) {
     }
 }
 
+// Whether this process may change `file` and its folder (where SQLite keeps its log).
+bool Writable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return access(file.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
+}
+
+// No block left for an ordinary user on the disk holding `file`.
+bool DiskFull(const fs::path& file) {
+    struct statvfs st {};
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return statvfs(folder.c_str(), &st) == 0 && st.f_bavail == 0;
+}
+
+PrefStore::Db OpenImmutable(const fs::path& file) {
+    // A URI path: '%', '?' and '#' would end or change it, so they are escaped.
+    std::string uri = "file:";
+    for (const char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    PrefStore::Db db(raw);
+    if (rc != SQLITE_OK) db.reset();
+    return db;
+}
+
 PrefStore* g_current = nullptr;
 
 }  // namespace
@@ -288,9 +331,22 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file, std::string* er
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
-    if (rc != SQLITE_OK) return fail(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-    if (std::string why = Configure(db.get(), layOut); !why.empty()) return fail(why);
-    return std::unique_ptr<PrefStore>(new PrefStore(std::move(db), file));
+    std::string why =
+        rc != SQLITE_OK ? (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)) : Configure(db.get(), layOut);
+    if (why.empty()) return std::unique_ptr<PrefStore>(new PrefStore(std::move(db), file));
+    // A store in WAL mode on a read-only or full disk cannot make its log and shared-memory files, so SQLite will
+    // not open it the usual way. Nothing can change the file there, so it is read as immutable: the saved
+    // progress shows, and every write fails and says why.
+    const bool full = DiskFull(file);
+    if (!layOut && (full || !Writable(file))) {
+        db = OpenImmutable(file);
+        if (db && CheckSchema(db.get(), false).empty() && CheckIntegrity(db.get()).empty()) {
+            std::unique_ptr<PrefStore> store(new PrefStore(std::move(db), file));
+            store->readOnlyReason_ = full ? "disk full" : "the save file is read-only";
+            return store;
+        }
+    }
+    return fail(why);
 }
 
 std::unique_ptr<PrefStore> PrefStore::OpenInMemory() {
@@ -399,7 +455,7 @@ bool PrefStore::Commit() {
         Fail(what);
         if (sqlite3_get_autocommit(db) == 0) Exec(db, "ROLLBACK");
         const bool first = writeFailure_.empty();
-        writeFailure_ = ReasonForPlayer(code);
+        writeFailure_ = readOnlyReason_.empty() ? ReasonForPlayer(code) : readOnlyReason_;
         if (first && onFailure_) onFailure_(writeFailure_, lastError_);
         return false;
     };

@@ -82,11 +82,12 @@ public:
     // Why the most recent failed operation failed; empty until something fails.
     const std::string& LastError() const { return lastError_; }
 
-private:
     struct DbCloser {
         void operator()(sqlite3* db) const;
     };
     using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+private:
     // Exactly the storage classes SQLite keeps: the stored class is the value's type.
     using Value = std::variant<std::int64_t, double, std::string>;
 
@@ -107,6 +108,7 @@ private:
     bool deferred_ = false;
     bool retryDue_ = false;  // something was written since the last failed commit
     std::string writeFailure_;
+    std::string readOnlyReason_;  // why a store was opened read-only, when it was
     FailureHandler onFailure_;
 };
 

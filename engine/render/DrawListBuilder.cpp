@@ -120,19 +120,30 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     itemGroup_.clear();
     const bool shadow = pass == Pass::Shadow;
     const CasterRules& rules = casterRules_;
-    const float groundTop = gatheredBounds_.min.y + FLAT_HEIGHT;
+    const float groundTop = gatheredBounds_.min.y + GROUND_BAND;
     const float smallSize2 = rules.smallSize * rules.smallSize;
     const float smallDistance2 = rules.smallDistance * rules.smallDistance;
     for (uint32_t i = 0; i < gathered_.size(); ++i) {
         const Gathered& g = gathered_[i];
         if (shadow) {
-            if (!g.castShadows) continue;
+            if (!g.castShadows || g.mesh->CasterIndexCount() == 0) continue;
             const glm::vec3 size = g.worldBounds.size();
             if (rules.skipGround && size.y <= FLAT_HEIGHT && g.worldBounds.max.y <= groundTop) continue;
             if (glm::dot(size, size) < smallSize2) {
                 const glm::vec3 d =
                     glm::max(glm::max(g.worldBounds.min - rules.eye, rules.eye - g.worldBounds.max), 0.0f);
                 if (glm::dot(d, d) > smallDistance2) continue;
+            }
+        } else if (viewRules_.maxDistance > 0.0f || viewRules_.smallDistance > 0.0f) {
+            const ViewRules& v = viewRules_;
+            const glm::vec3 d = glm::max(glm::max(g.worldBounds.min - v.eye, v.eye - g.worldBounds.max), 0.0f);
+            const float d2 = glm::dot(d, d);
+            const glm::vec3 size = g.worldBounds.size();
+            if ((v.maxDistance > 0.0f && d2 > v.maxDistance * v.maxDistance) ||
+                (v.smallDistance > 0.0f && d2 > v.smallDistance * v.smallDistance &&
+                 glm::dot(size, size) < v.smallSize * v.smallSize)) {
+                ++out.culled;
+                continue;
             }
         }
         if (!volume.Intersects(g.worldBounds)) {

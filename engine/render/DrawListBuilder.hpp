@@ -27,8 +27,8 @@ public:
 
     // What casts into the shadow pass besides the volume and the castShadows flag.
     struct CasterRules {
-        // Things lying flat on the ground (at most FLAT_HEIGHT tall, their top within FLAT_HEIGHT of
-        // the lowest gathered point) shadow nothing a player could see.
+        // Things lying flat on the ground (at most FLAT_HEIGHT thick, their top within GROUND_BAND of
+        // the lowest gathered point: streets, pavements, kerbs, lawns) shadow nothing a player could see.
         bool skipGround = true;
         // Casters with a bounds diagonal below smallSize cast only within smallDistance of `eye`.
         float smallSize = 0.0f;
@@ -36,6 +36,18 @@ public:
         glm::vec3 eye{0.0f};
     };
     static constexpr float FLAT_HEIGHT = 0.3f;  // metres
+    static constexpr float GROUND_BAND = 0.6f;  // metres
+    // What the colour pass leaves out besides what is outside the volume: things wholly past
+    // maxDistance of `eye` (wholly in the fog), and small things (bounds diagonal below smallSize)
+    // past smallDistance. 0 turns a rule off.
+    struct ViewRules {
+        glm::vec3 eye{0.0f};
+        float maxDistance = 0.0f;
+        float smallSize = 0.0f;
+        float smallDistance = 0.0f;
+    };
+    static constexpr float SMALL_THING = 2.5f;  // metres of bounds diagonal: people, bins, benches, parts of rigs
+    void SetViewRules(const ViewRules& rules) { viewRules_ = rules; }
     void SetCasterRules(const CasterRules& rules) { casterRules_ = rules; }
 
     size_t gatheredCount() const { return gathered_.size(); }
@@ -63,6 +75,7 @@ private:
     std::vector<Gathered> gathered_;
     Bounds gatheredBounds_;
     CasterRules casterRules_;
+    ViewRules viewRules_;
     std::vector<uint32_t> itemGroup_;  // per visible item of the current build
     std::vector<uint32_t> visible_;    // indices into gathered_
     std::vector<Slot> table_;          // open addressing, size a power of two

@@ -17,6 +17,7 @@ Mesh::Mesh(const Mesh& o)
       colors(o.colors),
       indices(o.indices),
       bounds(o.bounds),
+      casterIndexCount(o.casterIndexCount),
       version_(o.version_) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
@@ -28,6 +29,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     colors = o.colors;
     indices = o.indices;
     bounds = o.bounds;
+    casterIndexCount = o.casterIndexCount;
     // The uploaded copy no longer matches, whatever the versions say.
     version_ = std::max(version_, o.version_) + 1;
     return *this;
@@ -41,6 +43,7 @@ Mesh::Mesh(Mesh&& o) noexcept
       colors(std::move(o.colors)),
       indices(std::move(o.indices)),
       bounds(o.bounds),
+      casterIndexCount(o.casterIndexCount),
       version_(o.version_),
       gpu_(std::exchange(o.gpu_, Gpu{})) {}
 
@@ -53,6 +56,7 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     uvs = std::move(o.uvs);
     colors = std::move(o.colors);
     indices = std::move(o.indices);
+    casterIndexCount = o.casterIndexCount;
     bounds = o.bounds;
     version_ = o.version_;
     gpu_ = std::exchange(o.gpu_, Gpu{});

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
@@ -31,6 +32,10 @@ public:
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
     Bounds bounds;
+    // How many of the first indices cast shadows (the rest are ground that only receives): merged
+    // scenery keeps its upright parts first. Everything casts when it is not below indices.size().
+    size_t casterIndexCount = SIZE_MAX;
+    size_t CasterIndexCount() const { return std::min(casterIndexCount, indices.size()); }
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }

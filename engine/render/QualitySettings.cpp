@@ -15,11 +15,11 @@ QualityPreset QualitySettings::Preset(int level) {
     switch (std::clamp(level, LOW, HIGH)) {
         // Multisampling costs a software renderer about a third of its pixel time, so only High pays it.
         case LOW:
-            return {LOW, 1024, 1, 0.75f, 500, 2.0f, 40.0f};
+            return {LOW, 1024, 1, 0.75f, 500, 2.0f, 40.0f, 0.5f};
         case HIGH:
-            return {HIGH, 4096, 4, 1.0f, 5000, 0.0f, 0.0f};
+            return {HIGH, 4096, 4, 1.0f, 5000, 0.0f, 0.0f, 1.0f};
         default:
-            return {NORMAL, 2048, 1, 1.0f, 2000, 1.0f, 60.0f};
+            return {NORMAL, 2048, 1, 1.0f, 2000, 1.0f, 60.0f, 0.75f};
     }
 }
 

@@ -13,6 +13,9 @@ struct QualityPreset {
     // smallCasterDistance of the camera: a bin's or a far pedestrian's shadow is a few pixels. 0: all cast.
     float smallCasterSize = 1.0f;
     float smallCasterDistance = 60.0f;
+    // Small things (people, props, the parts of rigs) are not drawn past this share of the way from
+    // the fog's start to its end, where the fog has all but hidden them. 1: drawn until wholly fogged.
+    float smallDrawFogShare = 0.75f;
 };
 
 // The graphics quality level: 0 Low, 1 Normal, 2 High. Plain data, no GL, so headless code (particle

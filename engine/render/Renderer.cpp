@@ -20,12 +20,14 @@
 #include "engine/render/Light.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Mesh.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/RenderLists.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderShaders.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureLibrary.hpp"
 
 namespace engine {
 
@@ -457,8 +459,11 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
                 lastMirrored = mirrored;
             }
         }
+        // The depth pass draws only the part of a mesh that casts (merged scenery keeps it first).
+        const size_t indexCount = forward ? g.mesh->indices.size() : g.mesh->CasterIndexCount();
+        if (indexCount == 0) continue;
         GpuMesh::BindInstances(buffer, g.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(g.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(g.instanceCount));
         if (forward) {
             ++stats_.drawCalls;
@@ -467,7 +472,7 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
         } else {
             ++stats_.shadowDrawCalls;
             stats_.shadowInstances += g.instanceCount;
-            stats_.shadowTriangles += static_cast<uint64_t>(g.mesh->triangleCount()) * g.instanceCount;
+            stats_.shadowTriangles += static_cast<uint64_t>(indexCount / 3) * g.instanceCount;
         }
     }
     glBindVertexArray(0);
@@ -693,6 +698,7 @@ void Renderer::Render(glm::ivec2 drawableSize) {
         return;
     }
 
+    if (!prewarmed_) Prewarm(drawableSize);
     const float aspect = static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y);
     const glm::mat4 view = camera->ViewMatrix();
     const glm::mat4 projection = camera->ProjectionMatrix(aspect);
@@ -700,6 +706,10 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const glm::vec3 cameraPos = camera->transform().position();
 
     builder_.Gather(RenderLists::Get().renderers());
+    // Wholly past the fog's end a thing shows the fog's colour, as the ground behind it does.
+    const float fogEnd = std::max(env.fogEnd, env.fogStart + 0.01f);
+    builder_.SetViewRules({cameraPos, fogEnd + 1.0f, DrawListBuilder::SMALL_THING,
+                           env.fogStart + std::clamp(quality.smallDrawFogShare, 0.0f, 1.0f) * (fogEnd - env.fogStart)});
     builder_.Build(Frustum(viewProjection), DrawListBuilder::Pass::Color, colorList_);
     stats_.culled = colorList_.culled;
 
@@ -776,6 +786,113 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::Prewarm(glm::ivec2 drawableSize) {
+    if (!initialized_ || drawableSize.x <= 0 || drawableSize.y <= 0) return;
+    prewarmed_ = true;
+    for (const std::string& name : MeshLibrary::Get().Names())
+        if (const std::shared_ptr<Mesh> m = MeshLibrary::Get().Find(name)) GpuMesh::Prepare(*m);
+    std::vector<std::shared_ptr<Texture>> textures = TextureLibrary::Get().Loaded();
+    for (const auto& t : textures) GpuTexture::Prepare(*t);
+
+    // One triangle, drawn with a zero model matrix: it covers no pixel, but each draw makes the driver
+    // build the code for its program and state.
+    if (!prewarmMesh_) {
+        prewarmMesh_ = std::make_unique<Mesh>();
+        prewarmMesh_->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        prewarmMesh_->normals.assign(3, glm::vec3(0, 0, 1));
+        prewarmMesh_->uvs.assign(3, glm::vec2(0.0f));
+        prewarmMesh_->indices = {0, 1, 2};
+        prewarmMesh_->RecalculateBounds();
+    }
+    if (GpuMesh::Prepare(*prewarmMesh_) == 0) return;
+    const InstanceData nothing{glm::mat4(0.0f), glm::vec4(1.0f), glm::vec4(0.0f)};
+    auto drawOne = [&](uint32_t buffer, size_t& capacity) {
+        Upload(buffer, capacity, &nothing, sizeof(nothing));
+        GpuMesh::Prepare(*prewarmMesh_);  // binds its vertex array, which the instances attach to
+        GpuMesh::BindInstances(buffer, 0);
+        glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    };
+
+    const QualityPreset& quality = QualitySettings::current();
+    const int shadowSize = quality.shadowMapSize;
+    if (shadowSize > 0 && EnsureShadowMap(shadowSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        depth_->Use();
+        drawOne(instanceBuffers_[1], instanceCapacity_[1]);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
+    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
+    encodeOutput_ = !offscreen;
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
+    glViewport(0, 0, offscreen ? sceneSize.x : drawableSize.x, offscreen ? sceneSize.y : drawableSize.y);
+    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0 + SHADOW_UNIT);
+    glBindTexture(GL_TEXTURE_2D, targets_->shadowTex);
+    ++frameNumber_;
+    const unsigned encode = encodeOutput_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u;
+    // Untextured variants once; textured ones with each texture, whose format and filtering are part
+    // of what the driver builds for.
+    for (unsigned v = 0; v < shaders::FORWARD_VARIANT_ENCODE; ++v) {
+        if ((v & shaders::FORWARD_VARIANT_TEXTURED) != 0) continue;
+        if (UseForward(v | encode) != nullptr) drawOne(instanceBuffers_[0], instanceCapacity_[0]);
+    }
+    for (const auto& t : textures) {
+        if (!GpuTexture::Bind(*t, TEXTURE_UNIT)) continue;
+        for (unsigned v = 0; v < shaders::FORWARD_VARIANT_ENCODE; ++v)
+            if ((v & shaders::FORWARD_VARIANT_TEXTURED) != 0 && UseForward(v | encode) != nullptr)
+                drawOne(instanceBuffers_[0], instanceCapacity_[0]);
+    }
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    // Particles: meshes and quads in both blends, and ribbons, as DrawParticles sets them up.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (const bool additive : {false, true}) {
+        if (additive)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        particleMesh_->Use();
+        glUniform1i(particleMesh_->Uniform("uAdditive"), additive);
+        drawOne(particleMeshBuffer_, particleMeshCapacity_);
+        particleQuad_->Use();
+        glUniform1i(particleQuad_->Uniform("uAdditive"), additive);
+        const ParticleQuad quad{};
+        Upload(quadBuffer_, quadCapacity_, &quad, sizeof(quad));
+        glBindVertexArray(quadVao_);
+        for (GLuint i = 0; i < 3; ++i)
+            glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(i * 16)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+    }
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ribbon_->Use();
+    const RibbonVertex ribbon[3] = {};
+    Upload(ribbonBuffer_, ribbonCapacity_, ribbon, sizeof(ribbon));
+    glBindVertexArray(ribbonVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glUseProgram(0);
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) {

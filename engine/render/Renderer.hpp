@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class Mesh;
 class GlProgram;
 struct RenderEnvironment;
 
@@ -71,6 +72,10 @@ public:
     bool softwareRenderer() const { return software_; }
 
     void Render(glm::ivec2 drawableSize);
+    // Uploads every mesh and texture the libraries hold and draws once, out of sight, with every
+    // program and state a frame uses, so the driver builds its code for them now (behind the level's
+    // load) and not at their first use in play. The first Render with a camera does it by itself.
+    void Prewarm(glm::ivec2 drawableSize);
 
     // Graphics quality 0 Low, 1 Normal, 2 High (QualitySettings); applied from the next frame.
     void SetQuality(int level);
@@ -116,6 +121,8 @@ private:
     static void Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes);
 
     bool initialized_ = false;
+    bool prewarmed_ = false;
+    std::unique_ptr<Mesh> prewarmMesh_;
     static constexpr int FORWARD_VARIANTS = 16;  // shaders::FORWARD_VARIANT_COUNT
     std::unique_ptr<GlProgram> forward_[FORWARD_VARIANTS];
     std::unique_ptr<GlProgram> depth_, sky_, skyEncode_, composite_;

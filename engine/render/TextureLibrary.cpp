@@ -32,6 +32,13 @@ std::shared_ptr<Texture> TextureLibrary::FindLoaded(const std::string& name) con
     return it != textures_.end() ? it->second : nullptr;
 }
 
+std::vector<std::shared_ptr<Texture>> TextureLibrary::Loaded() const {
+    std::vector<std::shared_ptr<Texture>> all;
+    for (const auto& [name, t] : textures_)
+        if (t) all.push_back(t);
+    return all;
+}
+
 std::shared_ptr<Texture> TextureLibrary::Find(const std::string& name, std::string& error) {
     if (auto t = FindLoaded(name)) return t;
     if (auto f = failures_.find(name); f != failures_.end()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture.hpp"
 
@@ -28,6 +29,8 @@ public:
     std::shared_ptr<Texture> Find(const std::string& name, std::string& error);
     // Only what is already registered or loaded; never reads a file.
     std::shared_ptr<Texture> FindLoaded(const std::string& name) const;
+    // Every texture loaded or registered so far (for uploading them ahead of their first use).
+    std::vector<std::shared_ptr<Texture>> Loaded() const;
     void Clear();
     // Moves on at every change of the set of names, so a renderer whose name was missing knows when
     // to look again.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/render/ParticleSystem.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/SoundManager.hpp"
@@ -71,6 +72,8 @@ engine::Routine ArmyManager::Movement() {
 }
 
 void ArmyManager::Shoot() {
+    // The muzzle flash, if the soldier carries one.
+    if (auto* flash = gameObject()->GetComponentInChildren<engine::ParticleSystem>(true)) flash->Restart();
     ArmyStats::Shot();
     if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, SHOT_DAMAGE);
     SoundManager* sound = SoundManager::Get();

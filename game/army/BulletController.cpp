@@ -23,7 +23,13 @@ bool BulletController::PassesThrough(const std::string& tag) {
 
 void BulletController::Trail(bool on) {
     // The trail is the particle systems on the bullet; its explosion comes from the effect pools.
-    for (auto* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    if (!trailsFound_) {
+        trailsFound_ = true;
+        for (auto* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true)) trails_.emplace_back(ps);
+    }
+    for (const auto& h : trails_) {
+        engine::ParticleSystem* ps = h.Get();
+        if (ps == nullptr) continue;
         if (on)
             ps->Play();
         else

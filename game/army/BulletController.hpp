@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
@@ -8,6 +9,10 @@
 #include "engine/physics/ITriggerHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace game {
 
@@ -51,6 +56,9 @@ private:
     engine::Handle<engine::Rigidbody> rigid;
     glm::vec3 originalpos{0.0f};
     bool flying_ = false;
+    // The trail's particle systems, found once: a shot must not search (or allocate) each time.
+    std::vector<engine::Handle<engine::ParticleSystem>> trails_;
+    bool trailsFound_ = false;
 };
 
 }  // namespace game

@@ -29,7 +29,7 @@ void BuildingContruction::Start() {
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay <= now)
         isDelay = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/DrawListBuilder.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Texture.hpp"
@@ -134,25 +136,54 @@ void DrawCallOptimizer::Start() {
     const int grid = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(cells))));
     TextureInfo::AtlasGridSize = grid;
 
-    // 4. The combined object, at the world origin under this object.
-    engine::GameObject* combined = nullptr;
-    if (EmptyCombinedPrefab) {
-        if (EmptyCombinedPrefab.get()->GetComponent<engine::MeshRenderer>() == nullptr) {
-            engine::Log::Error(
-                "DrawCallOptimizer on {}: field EmptyCombinedPrefab: template \"{}\" has no MeshRenderer for the "
-                "combined scenery; nothing merged",
-                where, EmptyCombinedPrefab.name());
-            return;
-        }
-        combined = engine::World::Get().Instantiate(*EmptyCombinedPrefab.get(), glm::vec3(0.0f),
-                                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f), self);
-    } else {
-        engine::Scene* scene = self->scene() != nullptr ? self->scene() : &engine::World::Get().activeScene();
-        combined = scene->CreateObject("Combined GameObject");
-        combined->AddComponent<engine::MeshRenderer>();
-        combined->SetParent(self, true);
+    // 4. The combined objects, at the world origin under this object: one, or one per cell of CellSize
+    // metres (by the centre of each source's world box) so that the camera's view and the fog leave out
+    // the cells they do not reach. Within a cell the upright sources come first and the ground lying
+    // flat after them, so the mesh's casting part is one index range.
+    if (EmptyCombinedPrefab && EmptyCombinedPrefab.get()->GetComponent<engine::MeshRenderer>() == nullptr) {
+        engine::Log::Error(
+            "DrawCallOptimizer on {}: field EmptyCombinedPrefab: template \"{}\" has no MeshRenderer for the "
+            "combined scenery; nothing merged",
+            where, EmptyCombinedPrefab.name());
+        return;
     }
-    combined->name = "Combined GameObject";
+    std::vector<engine::Bounds> worldBounds;
+    float lowest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        worldBounds.push_back(meshes[i]->bounds.Transformed(transforms[i]->LocalToWorld()));
+        if (!worldBounds.back().empty()) lowest = std::min(lowest, worldBounds.back().min.y);
+    }
+    auto isGround = [&](size_t i) {
+        const engine::Bounds& b = worldBounds[i];
+        return !b.empty() && b.size().y <= engine::DrawListBuilder::FLAT_HEIGHT &&
+               b.max.y <= lowest + engine::DrawListBuilder::GROUND_BAND;
+    };
+    std::map<std::pair<int, int>, std::vector<size_t>> cellSources;  // sorted, so the order is the scene's
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        std::pair<int, int> key{0, 0};
+        if (CellSize > 0.0f && !worldBounds[i].empty()) {
+            const glm::vec3 c = worldBounds[i].center();
+            key = {static_cast<int>(std::floor(c.x / CellSize)), static_cast<int>(std::floor(c.z / CellSize))};
+        }
+        cellSources[key].push_back(i);
+    }
+    auto makeCombined = [&]() {
+        engine::GameObject* combined = nullptr;
+        if (EmptyCombinedPrefab) {
+            combined = engine::World::Get().Instantiate(*EmptyCombinedPrefab.get(), glm::vec3(0.0f),
+                                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f), self);
+        } else {
+            engine::Scene* scene = self->scene() != nullptr ? self->scene() : &engine::World::Get().activeScene();
+            combined = scene->CreateObject("Combined GameObject");
+            combined->AddComponent<engine::MeshRenderer>();
+            combined->SetParent(self, true);
+        }
+        combined->name = "Combined GameObject";
+        return combined;
+    };
+    combinedAll_.clear();
+    for (size_t c = 0; c < cellSources.size(); ++c) combinedAll_.emplace_back(makeCombined());
+    engine::GameObject* combined = combinedAll_.front().Get();
     combined_ = combined;
     auto* mf = combined->GetComponent<engine::MeshRenderer>();
 
@@ -196,10 +227,8 @@ void DrawCallOptimizer::Start() {
         while ((cell >> (levels + 1)) >= MIN_MIP_CELL_TEXELS) ++levels;
         atlas_->maxMipLevel = levels;
         engine::TextureLibrary::Get().Register(atlasName_, atlas_);
-        mf->SetTexture(atlas_);
-    } else {
-        mf->SetTexture(std::shared_ptr<engine::Texture>());
     }
+    for (const auto& h : combinedAll_) h.Get()->GetComponent<engine::MeshRenderer>()->SetTexture(atlas_);
 
     // Looks the single material cannot keep, and parts of the scenery that go with their objects.
     int shadingMismatches = 0, carriers = 0;
@@ -225,13 +254,40 @@ void DrawCallOptimizer::Start() {
             "with them; keep colliders and behaviours outside the optimised scenery",
             where, carriers, firstCarrier);
 
-    // 6. The merge; a source it cannot take leaves everything as it was.
-    std::shared_ptr<engine::Mesh> merged = mergeMeshes(mf, meshes, transforms, infos_, textureIds_);
-    if (!merged) {
-        engine::Log::Error("DrawCallOptimizer on {}: nothing merged; the scenery draws object by object", where);
-        return;
+    // 6. The merges, cell by cell; a source they cannot take leaves everything as it was.
+    size_t cellIndex = 0, mergedVertices = 0;
+    for (const auto& [key, members] : cellSources) {
+        // One mesh keeps the sources' order (and casts whole); cells put their upright parts first.
+        std::vector<size_t> order;
+        for (size_t i : members)
+            if (CellSize <= 0.0f || !isGround(i)) order.push_back(i);
+        const size_t uprightCount = order.size();
+        if (CellSize > 0.0f)
+            for (size_t i : members)
+                if (isGround(i)) order.push_back(i);
+        std::vector<const engine::Mesh*> cellMeshes;
+        std::vector<const engine::Transform*> cellTransforms;
+        std::vector<int> cellTextureIds;
+        size_t casterIndices = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            cellMeshes.push_back(meshes[order[k]]);
+            cellTransforms.push_back(transforms[order[k]]);
+            cellTextureIds.push_back(textureIds_[order[k]]);
+            if (k < uprightCount) casterIndices += meshes[order[k]]->indices.size();
+        }
+        auto* cellRenderer = combinedAll_[cellIndex++].Get()->GetComponent<engine::MeshRenderer>();
+        std::shared_ptr<engine::Mesh> merged =
+            mergeMeshes(cellRenderer, cellMeshes, cellTransforms, infos_, cellTextureIds);
+        if (!merged) {
+            for (const auto& h : combinedAll_)
+                h.Get()->GetComponent<engine::MeshRenderer>()->SetMesh(std::shared_ptr<engine::Mesh>());
+            engine::Log::Error("DrawCallOptimizer on {}: nothing merged; the scenery draws object by object", where);
+            return;
+        }
+        merged->name = "CombinedMesh";
+        if (CellSize > 0.0f) merged->casterIndexCount = casterIndices;
+        mergedVertices += merged->vertexCount();
     }
-    merged->name = "CombinedMesh";
 
     // 7. The sources go, each with what is below it. This object holds the optimiser and the combined
     // mesh, so only its renderer goes.
@@ -246,8 +302,13 @@ void DrawCallOptimizer::Start() {
             underSource = underSource || sourceSet.count(p) != 0;
         if (!underSource) engine::World::Get().Destroy(g);
     }
-    engine::Log::Info("DrawCallOptimizer on {}: merged {} meshes ({} vertices, {} textures) into one", where,
-                      sourceObjects.size(), merged->vertexCount(), textureCount);
+    if (combinedAll_.size() == 1)
+        engine::Log::Info("DrawCallOptimizer on {}: merged {} meshes ({} vertices, {} textures) into one", where,
+                          sourceObjects.size(), mergedVertices, textureCount);
+    else
+        engine::Log::Info(
+            "DrawCallOptimizer on {}: merged {} meshes ({} vertices, {} textures) into {}, one per {} m cell", where,
+            sourceObjects.size(), mergedVertices, textureCount, combinedAll_.size(), CellSize);
 }
 
 std::shared_ptr<engine::Mesh> DrawCallOptimizer::mergeMeshes(engine::MeshRenderer* mf,

@@ -34,6 +34,10 @@ namespace game {
 //   "EmptyCombinedPrefab"  template copied for the combined object; it must carry a MeshRenderer, whose
 //                          colour and shading flags are the combined scenery's material. Optional: a
 //                          plain object with a default MeshRenderer stands in when it is empty.
+//   "CellSize"             metres: merge by square cells of this size instead (one combined object
+//                          per cell), so that view and fog culling leave out what is not seen; the
+//                          ground lying flat in a cell is kept after its upright parts and casts no
+//                          shadow. 0 (the default) merges everything into one.
 //
 // Colours survive the merge: each source renderer's colour is baked into the merged vertex colours
 // (times the source mesh's own vertex colours), so the combined renderer's colour should stay white.
@@ -68,6 +72,8 @@ public:
     using Action = std::function<T(const T&)>;
 
     engine::Template EmptyCombinedPrefab;
+    // Metres on a side of the square cells the scenery is merged by (0: all in one mesh).
+    float CellSize = 0.0f;
 
     void Start() override;
 
@@ -92,7 +98,8 @@ public:
                      const Action<T>& action = {});
 
     // What the last Start did, for tests and tools.
-    engine::GameObject* combinedObject() const { return combined_.Get(); }
+    engine::GameObject* combinedObject() const { return combined_.Get(); }  // the first cell's
+    const std::vector<engine::Handle<engine::GameObject>>& combinedObjects() const { return combinedAll_; }
     const std::vector<TextureInfo>& textureInfos() const { return infos_; }
     // One per merged source, in gathering order.
     const std::vector<int>& sourceTextureIds() const { return textureIds_; }
@@ -101,11 +108,13 @@ public:
     const std::string& atlasName() const { return atlasName_; }
 
     static void Describe(engine::TypeBuilder<DrawCallOptimizer>& t) {
-        t.Field("EmptyCombinedPrefab", &DrawCallOptimizer::EmptyCombinedPrefab);
+        t.Field("EmptyCombinedPrefab", &DrawCallOptimizer::EmptyCombinedPrefab)
+            .Field("CellSize", &DrawCallOptimizer::CellSize);
     }
 
 private:
     engine::Handle<engine::GameObject> combined_;
+    std::vector<engine::Handle<engine::GameObject>> combinedAll_;
     std::vector<TextureInfo> infos_;
     std::vector<int> textureIds_;
     std::shared_ptr<engine::Texture> atlas_;

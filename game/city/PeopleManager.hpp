@@ -18,6 +18,8 @@ class PeopleManager : public engine::Behaviour, public engine::ICollisionHandler
 public:
     static constexpr int SCREAM_CHANNEL = 6;
     static constexpr float FLING_IMPULSE = 5.0f;
+    // Seconds a flung corpse flies and falls freely before it is left lying where it fell.
+    static constexpr float LANDING_SECONDS = 0.6f;
     static constexpr float REAIM_SECONDS = 2.0f;
 
     void Start() override;
@@ -35,6 +37,7 @@ public:
 
 private:
     engine::Routine Movement(engine::Handle<engine::GameObject> player);
+    engine::Routine Land();
 
     engine::Handle<engine::AudioSource> audioSource;
     bool isDead = false;

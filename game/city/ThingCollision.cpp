@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
 #include "game/city/ParticlesFactory.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -14,7 +15,7 @@ void ThingCollision::Awake() {
 }
 
 void ThingCollision::OnCollisionEnter(const engine::Collision& c) {
-    if (c.gameObject != nullptr && c.gameObject->tag == "Player") GetAttack();
+    if (c.gameObject != nullptr && c.gameObject->tag == "Player" && PlayerManager::InPlay()) GetAttack();
 }
 
 void ThingCollision::GetAttack() {

@@ -62,7 +62,7 @@ void Vehicle::HideWreck() {
 }
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay_ <= now)
         isDelay_ = false;
@@ -168,7 +168,7 @@ engine::Routine PoliceCar::Movement() {
 }
 
 void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     GetHit(static_cast<float>(TouchDamage(c)));
 }
 

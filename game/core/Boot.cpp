@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -26,6 +27,7 @@ void BootPersistentManagers(const std::function<engine::GameObject*(const std::s
     };
     bring("DataManager", DataManager::Get() != nullptr);
     bring("AdsManager", AdsManager::Get() != nullptr);
+    DesktopSettings::Apply();
 }
 
 void SelectScene(int buildIndex) {

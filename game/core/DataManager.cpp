@@ -1,7 +1,9 @@
 #include "game/core/DataManager.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Clock.hpp"
 #include "engine/core/GameObject.hpp"
@@ -59,9 +61,14 @@ void DataManager::Awake() {
         engine::Prefs::SetString(HIGH_SCORE, listHighScore.ToJson());
     } else {
         std::string error;
-        if (!ListHighScore::FromJson(stored, listHighScore, error))
+        std::vector<std::string> bad;
+        if (!ListHighScore::FromJson(stored, listHighScore, error, &bad))
             engine::Log::Error("saved high scores (key \"{}\") could not be read: {}; starting from zeros", HIGH_SCORE,
                                error);
+        // The good entries are kept, and the next save writes them back.
+        for (const std::string& b : bad)
+            engine::Log::Error("saved high scores (key \"{}\"): {}; that scene's best score starts from 0", HIGH_SCORE,
+                               b);
     }
 }
 
@@ -73,7 +80,9 @@ void DataManager::SaveDataTimeReward() {
     const auto ticks = static_cast<uint64_t>(engine::Clock::NowTicks());
     engine::Prefs::SetString(StringData::KEY_TIME_REWARD, std::to_string(ticks));
     // Cut toward zero: 179.9 stores 179, -0.5 stores 0.
-    engine::Prefs::SetInt(StringData::KEY_COUNTDOWN_REMAIN, static_cast<int>(std::trunc(timeReward)));
+    // Clamped first: a countdown beyond int's range (or NaN) has no whole-second value to store.
+    const float remain = std::isnan(timeReward) ? 0.0f : std::clamp(std::trunc(timeReward), -2.0e9f, 2.0e9f);
+    engine::Prefs::SetInt(StringData::KEY_COUNTDOWN_REMAIN, static_cast<int>(remain));
     engine::Prefs::SetString(HIGH_SCORE, listHighScore.ToJson());
 }
 

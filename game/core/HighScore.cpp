@@ -1,6 +1,11 @@
 #include "game/core/HighScore.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonText.hpp"
 
 namespace game {
 
@@ -18,10 +23,37 @@ std::string ListHighScore::ToJson() const {
     return root.dump();
 }
 
-bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        error = "not valid JSON";
+namespace {
+
+// A whole number, also when written with a fraction of zero (900.0); nothing else.
+bool WholeNumber(const nlohmann::json& e, const char* key, int& out) {
+    if (!e.is_object() || !e.contains(key)) return false;
+    const auto& v = e[key];
+    if (v.is_number_integer()) {
+        const auto n = v.get<int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(n);
+        return true;
+    }
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::string& error,
+                             std::vector<std::string>* badEntries) {
+    nlohmann::json j;
+    engine::JsonProblem problem;
+    if (!engine::ParseJson(text, j, problem)) {
+        error = problem.Text();
         return false;
     }
     if (!j.is_object() || !j.contains("highScores") || !j["highScores"].is_array()) {
@@ -31,13 +63,15 @@ bool ListHighScore::FromJson(const std::string& text, ListHighScore& out, std::s
     ListHighScore parsed;
     const auto& arr = j["highScores"];
     for (size_t i = 0; i < arr.size(); ++i) {
-        const auto& e = arr[i];
-        const auto isInt = [&](const char* k) { return e.is_object() && e.contains(k) && e[k].is_number_integer(); };
-        if (!isInt("mapID") || !isInt("score")) {
-            error = "entry " + std::to_string(i) + " needs whole numbers \"mapID\" and \"score\"";
-            return false;
+        int mapID = 0, score = 0;
+        if (WholeNumber(arr[i], "mapID", mapID) && WholeNumber(arr[i], "score", score)) {
+            parsed.highScores.emplace_back(mapID, score);
+            continue;
         }
-        parsed.highScores.emplace_back(e["mapID"].get<int>(), e["score"].get<int>());
+        // Its place is kept, so the entries after it still stand for their own scenes.
+        parsed.highScores.emplace_back(static_cast<int>(i) + 1, 0);
+        if (badEntries != nullptr)
+            badEntries->push_back("entry " + std::to_string(i) + " needs whole numbers \"mapID\" and \"score\"");
     }
     out = std::move(parsed);
     return true;

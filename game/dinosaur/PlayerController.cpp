@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/core/Layers.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -34,6 +35,7 @@ float Vertical() {
 
 void PlayerController::Start() {
     Instance = this;
+    gameObject()->layer = PLAYER_LAYER;
     walk = speedRun;
     run = 2.0f * speedRun;
     anim = gameObject()->GetComponent<engine::Animation>();
@@ -76,7 +78,8 @@ void PlayerController::PlayerMove() {
     }
     if (Vertical() >= 0.5f) {
         speedRun = run;
-        if (!isBite && !apatosaurus) Play("run");
+        // The long-necked dinosaur has no running clip: it runs with its walk, which does not glide.
+        if (!isBite) Play(apatosaurus ? "walk" : "run");
     } else {
         speedRun = walk;
         if (!isBite) Play("walk");
@@ -87,9 +90,7 @@ void PlayerController::PlayerMove() {
     if (!isRun) {
         if (voice != nullptr && playerManager) {
             voice->clip = playerManager->run;
-            voice->loop = true;
-            voice->volume = 0.2f;
-            voice->pitch = speedAudioRun;
+            FootstepSettings();
             voice->Play();
         }
         isRun = true;
@@ -97,13 +98,16 @@ void PlayerController::PlayerMove() {
 }
 
 void PlayerController::Bite() {
-    if (isBite) return;
+    // A dead dinosaur, or one whose level is over, does not bite.
+    const MapController* map = MapController::Get();
+    if (isBite || isDead || (map != nullptr && map->isGameOver)) return;
     isBite = true;
     Play(skill);
+    // The roar plays over the footstep loop and leaves it looping; its loudness and pitch come back
+    // when the attack ends.
     if (engine::AudioSource* voice = Voice()) {
         voice->volume = 0.7f;
         voice->pitch = 1.0f;
-        voice->loop = false;
         voice->PlayOneShot(playerManager->attack);
     }
     StartRoutine(WaitBite());
@@ -123,6 +127,15 @@ engine::AudioSource* PlayerController::Voice() {
 engine::Routine PlayerController::WaitBite() {
     co_await engine::Wait{timeSkill};
     isBite = false;
+    if (isRun) FootstepSettings();
+}
+
+void PlayerController::FootstepSettings() {
+    engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr;
+    if (voice == nullptr) return;
+    voice->loop = true;
+    voice->volume = FOOTSTEP_VOLUME;
+    voice->pitch = speedAudioRun;
 }
 
 void PlayerController::GetHit(float damage) {
@@ -153,6 +166,16 @@ void PlayerController::GetHit(float damage) {
 engine::Routine PlayerController::ShowPanelGameOver() {
     co_await engine::Wait{2.0f};
     if (UIMapManager* hud = UIMapManager::Get()) hud->GameOver();
+}
+
+void PlayerController::PauseSound() {
+    if (engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr) voice->Pause();
+}
+
+// The footsteps go on with the next step; a roar or a cry held by the pause finishes.
+void PlayerController::ResumeSound() {
+    engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr;
+    if (voice != nullptr && voice->isPaused()) voice->UnPause();
 }
 
 void PlayerController::MuteSound() {

@@ -25,6 +25,7 @@ public:
     static constexpr const char* APATOSAURUS_NAME = "apatosaurus(Clone)";
     // Wave-3 units destroyed in the sandbox after which its three waves come again.
     static constexpr int SANDBOX_REARM_COUNT = 48;
+    static constexpr float FOOTSTEP_VOLUME = 0.2f;
 
     std::string skill;      // the attack clip
     float health = 100.0f;  // current health; the template's value is also the maximum
@@ -52,8 +53,11 @@ public:
     void Bite();
     // The only way the dinosaur loses health; ignored once it is dead or the level is over.
     void GetHit(float damage);
-    // Stops the dinosaur's own voice (a won level).
+    // Stops the dinosaur's own voice (a won or lost level).
     void MuteSound();
+    // Holds the dinosaur's voice while the game is paused, and lets it go on after.
+    void PauseSound();
+    void ResumeSound();
 
     WeaponItem* Gun() const { return gun_.Get(); }
     void SetGun(WeaponItem* w) { gun_ = w; }
@@ -78,6 +82,8 @@ private:
     engine::AudioSource* Voice();
     engine::Routine WaitSetUp();
     engine::Routine WaitBite();
+    // The footstep loop's own settings on the dinosaur's voice.
+    void FootstepSettings();
     engine::Routine ShowPanelGameOver();
 
     engine::Handle<WeaponItem> gun_;

@@ -42,9 +42,11 @@ public:
             .Field("audioSource", &PlayerManager::audioSource);
     }
 
-private:
-    // Contacts count only while a level runs and the dinosaur lives.
+    // Contacts count only while a level runs and the dinosaur lives: once the level is over or the
+    // dinosaur dead, nothing its body touches changes the level.
     static bool InPlay();
+
+private:
     void KnockProp(engine::GameObject& prop);
     void DrinkSpell(engine::GameObject& spell);
     void PickUpWeapon(engine::GameObject& weapon);

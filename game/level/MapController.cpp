@@ -15,6 +15,7 @@
 #include "game/dinosaur/WeaponStats.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/ArmyWaves.hpp"
+#include "game/level/MissionChecks.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -49,6 +50,8 @@ void MapController::CheckSceneData() const {
         engine::Log::Error("{}: MapController.pos needs the army's two arrival points", where);
     if (!hpSpell || hpSpell->childCount() == 0)
         engine::Log::Error("{}: MapController.hpSpell needs an object with spell children", where);
+    for (const std::string& problem : MissionProblems(missions))
+        engine::Log::Warning("{}: MapController.{}", where, problem);
 }
 
 void MapController::Start() {
@@ -263,12 +266,33 @@ void MapController::Retry() {
 
 void MapController::BackToMenu() {
     engine::Time::SetTimeScale(1.0f);
+    CreditWin();
     if (DataManager* data = DataManager::Get()) {
         if (ScoreManager* score = ScoreManager::Get()) data->ApplyHighScore(level, score->totalScore);
         data->SaveDataTimeReward();
     }
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
     engine::World::Get().LoadScene(0);
+}
+
+// A won level pays out when it is left by any way: the win screen's menu button and closing the game
+// on it credit what the next-level button would have (once: the HUD's guard holds it).
+void MapController::CreditWin() {
+    UIMapManager* hud = UIMapManager::Get();
+    const ScoreManager* score = ScoreManager::Get();
+    if (hud == nullptr || hud->outcome != UIMapManager::Outcome::Win || score == nullptr) return;
+    hud->CreditExperience(score->totalScore);
+}
+
+void MapController::OnApplicationQuit() {
+    CreditWin();
+    const UIMapManager* hud = UIMapManager::Get();
+    DataManager* data = DataManager::Get();
+    const ScoreManager* score = ScoreManager::Get();
+    if (hud == nullptr || hud->outcome != UIMapManager::Outcome::Win || data == nullptr || score == nullptr) return;
+    data->ApplyHighScore(level, score->totalScore);
+    // The store is written before the game's managers go: the high-score list with it.
+    data->SaveDataTimeReward();
 }
 
 void MapController::ResetData() {

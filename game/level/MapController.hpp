@@ -43,6 +43,8 @@ public:
     void Retry();
     void BackToMenu();
     void ResetData();
+    // Closing the game on the win screen keeps what the win earned.
+    void OnApplicationQuit() override;
 
     // The counter and mission slot of a kind; null for a value outside the enumeration.
     int* Counter(int type);
@@ -54,6 +56,7 @@ public:
     static void Describe(engine::TypeBuilder<MapController>& t);
 
 private:
+    void CreditWin();
     engine::Routine CountDownStep();
     engine::Routine ShowWarning();
     engine::Routine SpawnArmyRoutine(int wave);

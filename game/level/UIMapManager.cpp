@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/city/SoundManager.hpp"
@@ -65,6 +66,22 @@ void SetText(const Handle<engine::Text>& t, const std::string& s) {
 }
 }  // namespace
 
+namespace {
+// The on-screen stick and bite button step aside (faded out, letting touches through) while a keyboard
+// or pad steers, and come back with the next touch. They stay active: the dinosaur reads the stick and
+// the keys press the bite button through them.
+void ShowTouchControl(engine::GameObject* go, bool shown) {
+    if (go == nullptr) return;
+    auto* group = go->GetComponent<engine::CanvasGroup>();
+    if (group == nullptr) {
+        if (shown) return;
+        group = go->AddComponent<engine::CanvasGroup>();
+    }
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->blocksRaycasts = shown;
+}
+}  // namespace
+
 void UIMapManager::Awake() { Instance = this; }
 
 void UIMapManager::Start() {
@@ -112,6 +129,23 @@ void UIMapManager::HandleKeys() {
                                                                            in.GetPadButtonDown(engine::PadButton::X))));
     if (attackKey && !pauseKey && attackBtn && mainGame && mainGame->activeInHierarchy() && attackBtn->Press())
         attackBtn->Pulse();
+    // The pad's B goes back (out of the settings, then out of the pause panel); its Back opens the settings
+    // from play or pause (not while A is held: Back + A is the screenshot chord).
+    const bool padBack = in.GetPadButtonDown(engine::PadButton::B);
+    const bool padSettings = in.GetPadButtonDown(engine::PadButton::Back) && !in.GetPadButton(engine::PadButton::A);
+    const bool endPanel = panelSetting && panelSetting->activeSelf();
+    if (padSettings && !pauseKey) {
+        if (!endPanel) OpenPausePanel();
+        OpenSettingPanel();
+        return;
+    }
+    if (padBack && !pauseKey && endPanel) {
+        if (settingTable && settingTable->activeSelf())
+            CloseSettingPanel();
+        else if (btnBack && btnBack->activeSelf())
+            BackToGame(0);
+        return;
+    }
     if (!pauseKey) return;
     if (panelSetting && panelSetting->activeSelf()) {
         if (settingTable && settingTable->activeSelf())
@@ -125,6 +159,9 @@ void UIMapManager::HandleKeys() {
 
 void UIMapManager::Update() {
     HandleKeys();
+    const bool touching = engine::Input::Get().lastDevice() == engine::Input::Device::Pointer;
+    ShowTouchControl(joystick.Get(), touching);
+    ShowTouchControl(attackBtn ? attackBtn->gameObject() : nullptr, touching);
     const MapController* map = MapController::Get();
     if (timeOut > engine::Time::time() || (map != nullptr && map->isGameOver)) return;
     if (ScoreManager* s = ScoreManager::Get()) {
@@ -280,7 +317,14 @@ void UIMapManager::GameOver() {
     MapController* map = MapController::Get();
     ScoreManager* s = ScoreManager::Get();
 
+    // The open combo is settled first, so the panel shows the score that is credited.
+    if (s != nullptr) {
+        s->totalScore += countObiects * s->curScore;
+        s->curScore = 0;
+    }
+    countObiects = 0;
     ShowEndPanel("Time is over");
+    if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
         if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
@@ -290,11 +334,6 @@ void UIMapManager::GameOver() {
     LayOut(Screen::GameOver);
 
     if (map != nullptr) map->isGameOver = true;
-    if (s != nullptr) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
     CreditExperience(s != nullptr ? s->totalScore : 0);
     StartRoutine(StopTimeAfter(1.0f));
     ShowReview();
@@ -310,6 +349,9 @@ void UIMapManager::NextLv() {
     const bool sandbox = data != nullptr && data->isCustomMap;
 
     StartRoutine(StopTimeAfter(1.0f));
+    // The open combo is settled first, so the panel shows the score that is credited and saved.
+    // The combo's own fields keep their values here; only the total banks it.
+    if (s != nullptr) s->totalScore += countObiects * s->curScore;
     ShowEndPanel("You win");
     LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
     if (titleAnim) titleAnim->SetTrigger("win");
@@ -320,8 +362,6 @@ void UIMapManager::NextLv() {
     }
 
     if (map != nullptr) map->isGameOver = true;
-    // The combo's own fields keep their values here; only the total banks it.
-    if (s != nullptr) s->totalScore += countObiects * s->curScore;
     if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
     if (!sandbox && map != nullptr && engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
         engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
@@ -341,6 +381,7 @@ void UIMapManager::BackToGame(int i) {
     }
     Show(mainGame, true);
     if (SoundManager* sound = SoundManager::Get()) sound->PlayAll();
+    if (PlayerController* p = PlayerController::Get()) p->ResumeSound();
     if (i != 0)
         Show(panelMission, false);
     else
@@ -370,6 +411,7 @@ void UIMapManager::OpenPausePanel() {
     Show(panelSetting, true);
     SetText(titleTable, "Paused");
     if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
+    if (PlayerController* p = PlayerController::Get()) p->PauseSound();
     engine::Time::SetTimeScale(0.0f);
     const ScoreManager* s = ScoreManager::Get();
     SetText(scoreFinal, std::to_string(s != nullptr ? s->totalScore : 0));

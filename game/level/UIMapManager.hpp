@@ -86,6 +86,8 @@ public:
     void SetTimeText(const std::string& text);
 
     static void Describe(engine::TypeBuilder<UIMapManager>& t);
+    // Adds this play's total to the experience, once per level whatever the way out.
+    void CreditExperience(int total);
 
 private:
     enum class Screen { Pause, WinCity, WinSandbox, GameOver };
@@ -94,7 +96,6 @@ private:
     void LayOut(Screen s);
     void PlaceButton(const engine::Handle<engine::GameObject>& btn, int anchor, bool shown);
     void ShowEndPanel(const char* title);
-    void CreditExperience(int total);
     engine::Routine StopTimeAfter(float seconds);
     engine::Routine BankCombo();
     engine::Routine InitHealthBar();

@@ -8,6 +8,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -162,6 +163,11 @@ void MnG_GameController::ShowGameover() {
 }
 
 void MnG_GameController::Pause() {
+    // After a crash the pause button does nothing: leaving a pause runs the countdown, whose "Go"
+    // would bring the runner back to life without the video.
+    if (const MnG_PlayerController* runner = MnG_PlayerController::Get();
+        runner != nullptr && runner->isDead && !(startPanel && startPanel->activeSelf()))
+        return;
     isPause = true;
     if (pausePanel) pausePanel->SetActive(true);
     if (txtScorePause)
@@ -203,7 +209,9 @@ void MnG_GameController::HandleKeys() {
         return;
     }
     const MnG_PlayerController* runner = MnG_PlayerController::Get();
-    if (pauseKey && !isPause && runner != nullptr && !runner->isDead) Pause();
+    // A player called away finds the run paused, as a level would be.
+    const bool focusLost = in.focusLost() && DesktopSettings::PauseOnFocusLoss();
+    if ((pauseKey || focusLost) && !isPause && runner != nullptr && !runner->isDead) Pause();
 }
 
 }  // namespace game

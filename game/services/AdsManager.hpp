@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
@@ -9,14 +10,26 @@
 
 namespace game {
 
-// What the game needs of an ad network. Events come back through the callbacks the front sets; a
-// network may call them at once from inside a call or later from its own frame work, always on the
-// main thread.
+enum class AdKind { Banner, Interstitial, RewardedVideo };
+enum class AdEvent { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed, LeftApplication };
+enum class AdPosition { Top, Bottom };
+
+// What a load asks for: the devices that must only ever get test ads.
+struct AdRequest {
+    std::vector<std::string> testDevices;
+};
+
+// What the game needs of an ad network. Events come back through `onEvent` (and a paid-out video also
+// through `onRewardedVideoPaid`); a network may raise them at once from inside a call or later from its
+// Tick, always on the main thread.
 class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
+    virtual void Initialize(const std::string& /*appId*/) {}
+    virtual void LoadInterstitial(const std::string& /*unitId*/, const AdRequest& /*request*/) {}
     virtual bool IsInterstitialLoaded() const = 0;
     virtual void ShowInterstitial() = 0;
+    virtual void DestroyInterstitial() {}
 
     // The rewarded video: one at a time, loaded on request, shown once per load. A network without
     // videos keeps these defaults: nothing ever loads.
@@ -24,11 +37,17 @@ public:
     virtual bool IsRewardedVideoLoaded() const { return false; }
     virtual void ShowRewardedVideo() {}
 
-    // Set by the front. `onRewardedVideoPaid` runs when a shown video has paid out its reward;
-    // `onRewardedVideoLoaded` and `onRewardedVideoFailed` (with the network's message) after a load.
+    virtual void LoadBanner(const std::string& /*unitId*/, const AdRequest& /*request*/, AdPosition /*pos*/) {}
+    virtual void DestroyBanner() {}
+    // The network's own frame work, on real (unscaled) seconds: an ad plays on while the game is paused.
+    virtual void Tick(float /*realSeconds*/) {}
+    // A full-screen ad is up; and it can be closed now (its close button shows).
+    virtual bool IsShowingAd() const { return false; }
+    virtual bool CanCloseAd() const { return false; }
+
+    // Set by the front.
+    std::function<void(AdKind, AdEvent, const std::string& message)> onEvent;
     std::function<void()> onRewardedVideoPaid;
-    std::function<void()> onRewardedVideoLoaded;
-    std::function<void(const std::string&)> onRewardedVideoFailed;
 };
 
 // No network: nothing ever loads, so nothing is shown and nothing pays out.
@@ -44,13 +63,23 @@ public:
     static inline engine::Handle<AdsManager> Instance;
     static AdsManager* Get() { return Instance.Get(); }
 
-    std::string AndroidVideoRewardID;  // the rewarded video's ad unit, a setting of the scene
-    int count = 0;                     // interstitial requests since the last one let through
+    // The app's identifier at the ad network and its ad units: settings of the scene data.
+    std::string AndroidAppID;
+    std::string AndroidBannerID, AndroidInterstitialID, AndroidVideoRewardID;
+    // The other mobile platform's; carried, not read here.
+    std::string IOSAppID, IOSBannerID, IOSInterstitialID, IOSVideoRewardID;
+    // A device that must only ever get test ads (32 hex digits), a setting.
+    std::string testDeviceId;
+    int count = 0;  // interstitial requests since the last one let through
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     // Shows an interstitial on every second call, if one is loaded.
     void ShowInterstitial();
+    void RequestInterstitial();
+    void RequestBanner(AdPosition pos);
+    AdRequest CreateAdRequest() const;
 
     // Shows the rewarded video if one has loaded; otherwise says so in the log.
     void ShowRewardBasedVideo();
@@ -67,13 +96,19 @@ public:
     // Replaces the network (tests, and the built-in networks when they arrive); wires its events.
     void SetNetwork(std::unique_ptr<AdNetwork> n);
     AdNetwork& network() { return *network_; }
+    // A full-screen ad covers the game (time and sound stand still under it).
+    bool IsAdOnScreen() const { return network_->IsShowingAd(); }
+    bool CanCloseAd() const { return network_->CanCloseAd(); }
 
-    static void Describe(engine::TypeBuilder<AdsManager>& t) {
-        t.Field("AndroidVideoRewardID", &AdsManager::AndroidVideoRewardID);
-    }
+    // The network the app starts with (the house network, or none): every AdsManager made later
+    // takes one from here. Null leaves the network that does nothing.
+    static inline std::function<std::unique_ptr<AdNetwork>()> networkFactory;
+
+    static void Describe(engine::TypeBuilder<AdsManager>& t);
 
 private:
     void Wire();
+    void OnEvent(AdKind kind, AdEvent event, const std::string& message);
     std::shared_ptr<AdNetwork> network_ = std::make_shared<NullAdNetwork>();
     bool wired_ = false;
 };

@@ -20,20 +20,44 @@ TEST_P(BadFlags, AreRefusedWithAMessageNamingThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadFlags,
-    testing::Values(BadFlag{{"--windowed", "1280"}, "'1280'"}, BadFlag{{"--windowed", "100x100"}, "at least 320x240"},
-                    BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
-                    BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
-                    BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
-                    BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
-                    BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
-                    BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
-                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
-                    BadFlag{{"--drag", "1,2>3,4@5"}, "X2,Y2@FROM-UNTIL"}, BadFlag{{"--drag", "1,2@3-4"}, "'1,2@3-4'"},
-                    BadFlag{{"--drag", "1>3,4@1-2"}, "'1>3,4@1-2'"},
-                    BadFlag{{"--headless=yes"}, "--headless takes no value"}, BadFlag{{"--scene="}, "got ''"},
-                    BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
-                    BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
-                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"}));
+    testing::Values(
+        BadFlag{{"--windowed", "1280"}, "'1280'"}, BadFlag{{"--windowed", "100x100"}, "at least 320x240"},
+        BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
+        BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
+        BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
+        BadFlag{{"--draw-from", "soon"}, "--draw-from needs a number of seconds"},
+        BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
+        BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
+        BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
+        BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
+        BadFlag{{"--drag", "1,2>3,4@5"}, "X2,Y2@FROM-UNTIL"}, BadFlag{{"--drag", "1,2@3-4"}, "'1,2@3-4'"},
+        BadFlag{{"--drag", "1>3,4@1-2"}, "'1>3,4@1-2'"}, BadFlag{{"--swipe", "1,2,3@4"}, "X,Y,X2,Y2@SECONDS"},
+        BadFlag{{"--swipe", "1,2,3,4@-1"}, "'1,2,3,4@-1'"}, BadFlag{{"--swipe", "1,2,3,4@5x"}, "'1,2,3,4@5x'"},
+        BadFlag{{"--key", "up@1"}, "'up@1'"}, BadFlag{{"--key", "left"}, "NAME@SECONDS"},
+        BadFlag{{"--key", "left@x"}, "'left@x'"}, BadFlag{{"--headless=yes"}, "--headless takes no value"},
+        BadFlag{{"--scene="}, "got ''"}, BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+        BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
+        // Empty would quietly mean the player's real data folder.
+        BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"}, BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
+        BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
+
+TEST(Options, SwipesAndKeysAreScripted) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--swipe", "640,500,800,510@2.5", "--key", "left@3", "--house-ads"}, o, error)) << error;
+    ASSERT_EQ(o.taps.size(), 1u);
+    EXPECT_FLOAT_EQ(o.taps[0].x, 640.0f);
+    ASSERT_TRUE(o.taps[0].to.has_value());
+    EXPECT_FLOAT_EQ(o.taps[0].to->first, 800.0f);
+    EXPECT_FLOAT_EQ(o.taps[0].to->second, 510.0f);
+    EXPECT_DOUBLE_EQ(o.taps[0].at, 2.5);
+    EXPECT_NEAR(*o.taps[0].until, 2.7, 1e-9);
+    ASSERT_EQ(o.keys.size(), 1u);
+    EXPECT_EQ(o.keys[0].name, "left");
+    EXPECT_DOUBLE_EQ(o.keys[0].at, 3.0);
+    EXPECT_TRUE(o.houseAds);
+}
 
 // Every value flag reads the same from `--flag=value` as from `--flag value`, the value kept whole.
 TEST(Options, FlagEqualsValueReadsAsTwoWords) {
@@ -86,7 +110,7 @@ TEST(Options, WindowFlagsAndDefaults) {
 
     Options w;
     ASSERT_TRUE(ParseOptions({"--fullscreen", "--windowed", "2400x1080", "--quality", "2", "--screenshot", "a.png",
-                              "--no-vsync", "--scene", "0", "--bot", "--no-optimizer"},
+                              "--no-vsync", "--scene", "0", "--bot", "--no-optimizer", "--draw-from", "12.5"},
                              w, error))
         << error;
     EXPECT_EQ(w.windowWidth, 2400);
@@ -99,6 +123,7 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_EQ(w.scene, 0);
     EXPECT_TRUE(w.bot);
     EXPECT_FALSE(w.optimizer);
+    EXPECT_DOUBLE_EQ(w.drawFrom, 12.5);
 
     Options t;
     ASSERT_TRUE(ParseOptions({"--tap", "640,508@1.5", "--tap", "10.5,20@0", "--tap", "1,2@3-7.5"}, t, error)) << error;

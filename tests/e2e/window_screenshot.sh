@@ -38,4 +38,8 @@ shot phone 2400x1080 --scene 1 --seconds 2
 # Under Xvfb the driver is Mesa's software one: without --quality the game says so and draws at Low.
 grep -q "draws in software" "$work/phone.log" || fail "no software-renderer notice: $(cat "$work/phone.log")"
 grep -q "graphics quality 0" "$work/phone.log" || fail "a software renderer should default to Low"
+# No --scene: the boot screen brings in the menu; PLAY flies the camera in to the roster.
+shot menu 1280x720 --seconds 3 --tap 640,390@1.2
+grep -q '"scenes": \[' "$work/menu.json" || fail "menu: no scenes in the report"
+tr -d ' \n' <"$work/menu.json" | grep -q '"scenes":\["Main"\]' || fail "menu: $(cat "$work/menu.json")"
 echo "window screenshots ok"

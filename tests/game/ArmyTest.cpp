@@ -48,15 +48,13 @@ protected:
         auto* pools = world().activeScene().CreateObject("ArmyPools");
         pools->SetActive(false);
         factory = pools->AddComponent<ArmyFactory>();
-        engine::Handle<GameObject>* holders[] = {&factory->helicopter, &factory->tank,     &factory->armyCar,
-                                                 &factory->policeCar,  &factory->ambulance, &factory->armyRPG,
+        engine::Handle<GameObject>* holders[] = {&factory->helicopter, &factory->tank,       &factory->armyCar,
+                                                 &factory->policeCar,  &factory->ambulance,  &factory->armyRPG,
                                                  &factory->armyRife,   &factory->armySniper, &factory->armySubmachine,
                                                  &factory->armyShotgun};
         for (int i = 0; i < game::ARMY_TYPE_COUNT; ++i) *holders[i] = AddObject(pools, "Pool" + std::to_string(i));
         pools->SetActive(true);
-        factory->onSpawn = [this](ArmyType t, GameObject& go) {
-            spawned.push_back({t, engine::Time::time(), &go});
-        };
+        factory->onSpawn = [this](ArmyType t, GameObject& go) { spawned.push_back({t, engine::Time::time(), &go}); };
         Frames(1);
         hud->BackToGame(1);
         player = game::PlayerController::Get();
@@ -68,8 +66,8 @@ protected:
         return t;
     }
     void MakeTemplates() {
-        for (auto* field : {&data->armyRPG, &data->armyRife, &data->armySniper, &data->armySubmachine,
-                            &data->armyShotgun}) {
+        for (auto* field :
+             {&data->armyRPG, &data->armyRife, &data->armySniper, &data->armySubmachine, &data->armyShotgun}) {
             GameObject* t = Template("soldier");
             t->tag = "People";
             t->AddComponent<engine::Animator>();
@@ -100,7 +98,7 @@ protected:
     // A child made in the template store (AddObject makes scene objects).
     GameObject* AddObjectTo(GameObject* parent, const std::string& name, bool active = true) {
         GameObject* go = parent->scene() == &world().templateScene() ? world().templateScene().CreateObject(name)
-                                                                       : world().activeScene().CreateObject(name);
+                                                                     : world().activeScene().CreateObject(name);
         go->SetParent(parent, false);
         go->SetActive(active);
         return go;

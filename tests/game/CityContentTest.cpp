@@ -380,10 +380,16 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
     // within a short walk (60 m, under seven seconds) of the start. Later levels only need enough.
     const bool forgiving = GetParam() == 1;
     for (const game::Mission& m : map->missions) {
-        // Soldiers, tanks and army cars come with the waves, not with the city.
-        if (m.type == game::TypeMission::Soldier || m.type == game::TypeMission::Tank ||
-            m.type == game::TypeMission::ArmyCar)
+        // The army's kinds come with the waves: no more than the three waves bring together.
+        const int waves = m.type == game::TypeMission::Soldier   ? 10 + 16 + 40
+                          : m.type == game::TypeMission::ArmyCar ? 3 + 3
+                          : m.type == game::TypeMission::Tank    ? 2
+                                                                 : 0;
+        if (waves > 0) {
+            EXPECT_LE(m.target, waves) << static_cast<int>(m.type);
+            EXPECT_GE(GetParam(), 3) << "army missions only once all three waves can be met";
             continue;
+        }
         const char* kind = m.type == game::TypeMission::Car        ? "car"
                            : m.type == game::TypeMission::People   ? "person"
                            : m.type == game::TypeMission::Building ? "building"
@@ -461,7 +467,9 @@ INSTANTIATE_TEST_SUITE_P(City, CityTemplateTest,
                                            "bench", "bin", "hydrant", "lamp", "sign", "gas_tank", "tree_0", "tree_1",
                                            "tree_2", "weapon_gun", "weapon_fireball", "weapon_rocket", "weapon_flame",
                                            "weapon_laser", "projectile_gun", "projectile_fireball", "projectile_rocket",
-                                           "burn_mark", "DataManager"),
+                                           "burn_mark", "DataManager", "ambulance", "army_car", "tank", "helicopter",
+                                           "soldier_rpg", "soldier_rifle", "soldier_sniper", "soldier_submachine",
+                                           "soldier_shotgun"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The pedestrians' clips move joints their rig has, and the controller knows its parameters.

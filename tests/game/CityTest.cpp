@@ -239,9 +239,16 @@ TEST_P(PropScoreTest, APropScoresOnceUntilItReturns) {
     EXPECT_EQ(factory->medium->childCount(), explosions);
     RunSeconds(3.1f);  // back in place, and the combo banked meanwhile
     EXPECT_EQ(go->transform().position(), glm::vec3(5.0f, 0.0f, 5.0f));
+    if (explosions == 1) {
+        ASSERT_FALSE(factory->medium->GetChild(0)->activeSelf()) << "the first blast is over";
+    }
     prop->GetAttack();
     EXPECT_EQ(score->curScore, GetParam().points);
     EXPECT_EQ(factory->medium->childCount(), explosions == 1 ? 1 : 0);  // the first explosion is free again
+    // A gas tank back in place explodes again: the pooled blast goes off once more.
+    if (explosions == 1) {
+        EXPECT_TRUE(factory->medium->GetChild(0)->activeSelf());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(City, PropScoreTest,
@@ -270,7 +277,10 @@ TEST_F(CityTest, ACarDiesAtZeroCountsAndBurnsOut) {
     car->OnCollisionEnter(Touch());  // within the second: refused
     const int damage = dino->GetComponent<game::PlayerManager>()->damage;
     EXPECT_FLOAT_EQ(car->health, 100.0f - damage);
-    car->GetHit(100.0f - damage);  // exactly to 0: destroyed
+    RunSeconds(1.05f);
+    car->OnCollisionEnter(Touch());  // more than a second later: a hit again
+    EXPECT_FLOAT_EQ(car->health, 100.0f - 2 * damage);
+    car->GetHit(100.0f - 2 * damage);  // exactly to 0: destroyed
     ASSERT_TRUE(car->dead());
     EXPECT_EQ(score->curScore, 25);
     EXPECT_EQ(map->countCar, 1);
@@ -349,12 +359,14 @@ TEST_F(CityTest, PeopleFleeTheFearRangeAndStopWhenItLeaves) {
     EXPECT_GT(glm::dot(person->transform().forward(), glm::vec3(1.0f, 0.0f, 0.0f)), 0.99f);
     EXPECT_TRUE(sound->Channel(game::PeopleManager::SCREAM_CHANNEL) != nullptr);
 
-    // It keeps its heading for two seconds, then re-aims away from where the dinosaur is now.
-    dino->transform().SetPosition(person->transform().position() + glm::vec3(0.0f, 0.0f, -10.0f));
+    // It keeps its heading for two seconds, then re-aims away from where the dinosaur is now, level
+    // however much higher the dinosaur stands.
+    dino->transform().SetPosition(person->transform().position() + glm::vec3(0.0f, 6.0f, -10.0f));
     RunSeconds(1.5f);
     EXPECT_GT(glm::dot(person->transform().forward(), glm::vec3(1.0f, 0.0f, 0.0f)), 0.99f);
     RunSeconds(0.6f);
     EXPECT_GT(glm::dot(person->transform().forward(), glm::vec3(0.0f, 0.0f, 1.0f)), 0.99f);
+    EXPECT_NEAR(person->transform().forward().y, 0.0f, 1e-5f);
 
     person->OnTriggerExit(*rangeCol);
     EXPECT_FALSE(anim->GetBool("run"));
@@ -367,8 +379,20 @@ TEST_F(CityTest, ATrampledPersonCountsOnceWithoutPointsAndIsGoneTwoSecondsLater)
     engine::Handle<GameObject> go(person->gameObject());
     person->Dead();  // a weapon kill first: no count
     EXPECT_EQ(map->countPeople, 0);
+    auto* body = person->gameObject()->GetComponent<engine::Rigidbody>();
+    ASSERT_TRUE(body->isKinematic);     // it never saw the fear range
     person->OnCollisionEnter(Touch());  // trampled while dying: counts
     person->OnCollisionEnter(Touch());
+    // Flung all the same, 5 units of impulse on its 1 kg, away and upwards.
+    EXPECT_FALSE(body->isKinematic);
+    Frames(1);
+    EXPECT_NEAR(glm::length(body->velocity()), game::PeopleManager::FLING_IMPULSE, 0.05f);
+    EXPECT_GT(body->velocity().y, 0.0f);
+    // The fear range leaving the corpse does not freeze it where it flies.
+    GameObject* range = AddObject(dino, "Range");
+    range->tag = "Range";
+    person->OnTriggerExit(*range->AddComponent<engine::SphereCollider>());
+    EXPECT_FALSE(body->isKinematic);
     EXPECT_EQ(map->countPeople, 1);
     EXPECT_EQ(score->curScore, 0);
     EXPECT_EQ(MissionText(1), "People: 1/2");

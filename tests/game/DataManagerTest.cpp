@@ -33,7 +33,7 @@ TEST_F(DataManagerTest, StoredListReplacesTheFreshOneWhateverItsLength) {
 }
 
 TEST_F(DataManagerTest, BrokenStoredListIsReportedAndZerosStayInUse) {
-    const char* broken[] = {"{not json", R"({"scores":[]})", R"({"highScores":[{"mapID":"x","score":1}]})"};
+    const char* broken[] = {"{not json", R"({"scores":[]})", R"({"highScores":{"mapID":1,"score":1}})"};
     for (const char* text : broken) {
         SetUp();
         engine::Prefs::SetString("High_score", text);
@@ -45,6 +45,33 @@ TEST_F(DataManagerTest, BrokenStoredListIsReportedAndZerosStayInUse) {
         dm->SaveDataTimeReward();
         EXPECT_EQ(engine::Prefs::GetString("High_score"), FRESH_LIST);
     }
+}
+
+// One bad entry costs only its own scene's best score: the others are kept in their places, 900.0 reads as
+// 900, the bad one is named once with its position, and the next save writes the good values back.
+TEST_F(DataManagerTest, OneBadHighScoreEntryKeepsTheOthers) {
+    engine::Prefs::SetString(
+        "High_score", R"({"highScores":[{"mapID":1,"score":900.0},{"mapID":"x","score":1},{"mapID":3,"score":450},)"
+                      R"({"mapID":4,"score":12.5},{"mapID":5,"score":70}]})");
+    engine::LogCapture log;
+    DataManager* dm = MakeDataManager();
+    EXPECT_EQ(dm->BestScore(1), 900);
+    EXPECT_EQ(dm->BestScore(2), 0);
+    EXPECT_EQ(dm->BestScore(3), 450);
+    EXPECT_EQ(dm->BestScore(4), 0);
+    EXPECT_EQ(dm->BestScore(5), 70);
+    auto times = [&log](const std::string& needle) {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.text.find(needle) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(times("entry 1 "), 1);
+    EXPECT_EQ(times("entry 3 "), 1);
+    EXPECT_EQ(times("entry 0 ") + times("entry 2 ") + times("entry 4 "), 0);
+    dm->SaveDataTimeReward();
+    EXPECT_EQ(engine::Prefs::GetString("High_score"),
+              R"({"highScores":[{"mapID":1,"score":900},{"mapID":2,"score":0},{"mapID":3,"score":450},)"
+              R"({"mapID":4,"score":0},{"mapID":5,"score":70}]})");
 }
 
 TEST_F(DataManagerTest, HighScoreRuleKeepsTheBetterTotal) {

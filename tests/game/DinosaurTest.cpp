@@ -3,12 +3,18 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/Collision.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "game/city/BuildingContruction.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/city/ThingCollision.hpp"
+#include "game/city/Vehicle.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "tests/game/DinoFixture.hpp"
 
 namespace {
 
+using engine::GameObject;
 using gametest::DinoFixture;
 
 class DinosaurTest : public DinoFixture {};
@@ -76,15 +82,21 @@ TEST_F(DinosaurTest, TheLongNeckedOneRunsAtRunningSpeedWithoutARunningClip) {
     Stick(0.0f, 1.0f);
     Frames(10);
     EXPECT_NEAR((dino->transform().position() - start).z, 10 * 2 * WALK, 2 * WALK + 1e-3f);
-    EXPECT_EQ(anim->current(), "idle");  // from rest straight to a run: the clip stays
+    EXPECT_EQ(anim->current(), "walk");  // it has no running clip: it runs with its walk, never gliding
 }
 
 TEST_F(DinosaurTest, TurningFollowsTheStickUnlessAWeaponIsInHand) {
     StartLevel();
     Stick(1.0f, 0.0f);
     Frames(10);
+    // The stick to the right turns it to the right: its nose swings towards +x, the picture's right.
     const float yaw = glm::degrees(glm::yaw(dino->transform().rotation()));
-    EXPECT_NEAR(std::abs(yaw), 10 * TURN, 2 * TURN + 1e-3f);
+    EXPECT_NEAR(yaw, 10 * TURN, 2 * TURN + 1e-3f);
+    EXPECT_GT(dino->transform().forward().x, 0.2f);
+    Stick(-1.0f, 0.0f);
+    Frames(10);
+    EXPECT_NEAR(glm::degrees(glm::yaw(dino->transform().rotation())), 0.0f, 2 * TURN + 1e-3f);
+    Stick(0.0f, 0.0f);
 
     engine::GameObject* gunGo = world().activeScene().CreateObject("Gun");
     auto* gun = gunGo->AddComponent<game::WeaponItem>();
@@ -117,12 +129,59 @@ TEST_F(DinosaurTest, BitesDoNotOverlapAndKeepTheirClipThroughAStop) {
     EXPECT_EQ(anim->current(), "bite");
     EXPECT_TRUE(player->isRun);
 
+    EXPECT_EQ(voice->oneShotCount(), 1);  // the roar
     RunSeconds(0.3f);
-    player->Bite();  // still within the half second: ignored
+    player->Bite();  // still within the half second: ignored, no second roar
+    EXPECT_EQ(voice->oneShotCount(), 1);
     RunSeconds(0.25f);
     EXPECT_FALSE(player->isBite);
     player->Bite();  // after the routine ended: a new attack
     EXPECT_TRUE(player->isBite);
+}
+
+// A bite while walking roars over the footsteps and leaves their loop going, at their own loudness and
+// pitch once the attack is over.
+TEST_F(DinosaurTest, ABiteWhileWalkingLeavesTheFootstepsGoing) {
+    StartLevel();
+    Stick(0.0f, 1.0f);
+    Frames(3);
+    ASSERT_TRUE(voice->loop);
+    player->Bite();
+    EXPECT_TRUE(voice->loop);
+    EXPECT_FLOAT_EQ(voice->volume, 0.7f);
+    RunSeconds(0.6f);
+    EXPECT_FALSE(player->isBite);
+    EXPECT_TRUE(voice->loop);
+    EXPECT_FLOAT_EQ(voice->volume, game::PlayerController::FOOTSTEP_VOLUME);
+    EXPECT_FLOAT_EQ(voice->pitch, 1.2f);
+    RunSeconds(1.0f);  // twice the footstep clip: still looping
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_EQ(voice->clip, "steps");
+}
+
+// The dinosaur's voice pauses with the pause screen, goes on after it, and stops on either end screen.
+class DinosaurEndTest : public DinoFixture, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Dinosaur, DinosaurEndTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Won" : "Lost"); });
+
+TEST_P(DinosaurEndTest, ItsSoundsPauseWithTheGameAndStopAtTheEnd) {
+    {
+        const bool win = GetParam();
+        StartLevel();
+        Stick(0.0f, 1.0f);
+        Frames(3);
+        ASSERT_TRUE(voice->isPlaying());
+        hud->OpenPausePanel();
+        EXPECT_TRUE(voice->isPaused());
+        hud->BackToGame(0);
+        EXPECT_TRUE(voice->isPlaying());
+        if (win)
+            hud->NextLv();
+        else
+            hud->GameOver();
+        EXPECT_FALSE(voice->isPlaying());
+        EXPECT_FALSE(voice->isPaused());
+    }
 }
 
 TEST_F(DinosaurTest, SpaceAndThePadPressTheAttackButton) {
@@ -181,9 +240,70 @@ TEST_F(DinosaurTest, PauseStopsMovementAndTurning) {
     StartLevel();
     hud->OpenPausePanel();
     const glm::vec3 at = dino->transform().position();
+    const glm::quat facing = dino->transform().rotation();
     Stick(1.0f, 1.0f);
     Frames(5);
     EXPECT_EQ(dino->transform().position(), at);
+    EXPECT_EQ(dino->transform().rotation(), facing);
+    // Held by the level's pause flag alone (as in the briefing), with the stick still on screen.
+    hud->BackToGame(0);
+    map->isPause = true;
+    Frames(5);
+    EXPECT_EQ(dino->transform().position(), at);
+    EXPECT_EQ(dino->transform().rotation(), facing);
+}
+
+// Once the level is over, or the dinosaur dead, nothing it does changes the level: hits on it, bites,
+// and its body's touches on cars, buildings, people and props.
+// Won: the level is over. Lost: the dinosaur is dead.
+TEST_P(DinosaurEndTest, AfterTheEndOrItsDeathNothingTheDinosaurDoesCounts) {
+    {
+        const bool dead = !GetParam();
+        StartLevel(nullptr, false, {{game::TypeMission::Car, 5}, {game::TypeMission::People, 5}});
+        if (dead) {
+            player->GetHit(HEALTH);
+            ASSERT_TRUE(player->isDead);
+        } else {
+            hud->NextLv();
+        }
+        const float health = player->health;
+        player->GetHit(10.0f);
+        EXPECT_EQ(player->health, health);
+        player->Bite();
+        EXPECT_FALSE(player->isBite);
+
+        engine::Collision touch;
+        touch.gameObject = dino;
+        auto make = [&](const char* name, const char* tag) {
+            GameObject* go = world().activeScene().CreateObject(name);
+            go->tag = tag;
+            return go;
+        };
+        GameObject* carGo = make("Car", "Car");
+        carGo->AddComponent<engine::Rigidbody>()->isKinematic = true;
+        auto* car = carGo->AddComponent<game::Car>();
+        car->health = car->maxHp = 10.0f;
+        GameObject* block = make("Block", "House");
+        auto* building = block->AddComponent<game::BuildingContruction>();
+        building->health = 1;
+        GameObject* personGo = make("Person", "People");
+        personGo->AddComponent<engine::Rigidbody>()->isKinematic = true;
+        auto* person = personGo->AddComponent<game::PeopleManager>();
+        GameObject* propGo = make("Prop", "CanDestroy");
+        auto* prop = propGo->AddComponent<game::ThingCollision>();
+        Frames(1);
+        car->OnCollisionEnter(touch);
+        building->OnCollisionEnter(touch);
+        person->OnCollisionEnter(touch);
+        prop->OnCollisionEnter(touch);
+        EXPECT_FALSE(car->dead());
+        EXPECT_FLOAT_EQ(car->health, 10.0f);
+        EXPECT_EQ(building->health, 1);
+        EXPECT_FALSE(person->dead());
+        EXPECT_FALSE(prop->isCall);
+        EXPECT_EQ(map->countCar + map->countPeople + map->countHouse, 0);
+        EXPECT_EQ(score->curScore, 0);
+    }
 }
 
 struct RearmCase {

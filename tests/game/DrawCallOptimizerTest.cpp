@@ -267,6 +267,42 @@ TEST_F(DrawCallOptimizerTest, MergesActiveMeshesAndDestroysThemWithWhatIsBelow) 
     EXPECT_EQ(root->GetComponentsInChildren<MeshRenderer>(true).size(), 3u) << "combined, hidden, switched off";
 }
 
+TEST_F(DrawCallOptimizerTest, CellsMergeApartWithTheirUprightPartsFirstAndCastingAlone) {
+    optimizer->CellSize = 50.0f;
+    // Cell (0, 0): a street lying flat, then a tree; cell (1, 0): a lawn alone; cell (0, 1): a bench.
+    GameObject* street = Piece(root, "Street", plane);
+    street->transform().localScale = {40, 1, 40};
+    street->transform().localPosition = {20, 0, 20};
+    Piece(root, "Tree", box)->transform().localPosition = {10, 2, 10};
+    GameObject* lawn = Piece(root, "Lawn", box);
+    lawn->transform().localScale = {10, 0.05f, 10};
+    lawn->transform().localPosition = {70, 0.1f, 20};
+    Piece(root, "Bench", box)->transform().localPosition = {20, 0.5f, 60};
+    Optimize();
+
+    const auto& cells = optimizer->combinedObjects();
+    ASSERT_EQ(cells.size(), 3u);
+    struct Expect {
+        size_t vertices, casterIndices;
+    };
+    // Cells in (x, z) order: (0, 0), (0, 1), (1, 0).
+    const Expect expected[] = {{plane.vertexCount() + box.vertexCount(), box.indices.size()},
+                               {box.vertexCount(), box.indices.size()},
+                               {box.vertexCount(), 0}};
+    for (size_t c = 0; c < cells.size(); ++c) {
+        ASSERT_TRUE(cells[c]) << "cell " << c;
+        EXPECT_EQ(cells[c]->name, "Combined GameObject");
+        const Mesh* m = cells[c]->GetComponent<MeshRenderer>()->ResolvedMesh();
+        ASSERT_NE(m, nullptr) << "cell " << c;
+        EXPECT_EQ(m->vertexCount(), expected[c].vertices) << "cell " << c;
+        EXPECT_EQ(m->CasterIndexCount(), expected[c].casterIndices) << "cell " << c;
+    }
+    // The tree went first in its cell though the street was gathered first: its vertices lead.
+    const Mesh* first = cells[0]->GetComponent<MeshRenderer>()->ResolvedMesh();
+    EXPECT_NEAR(first->positions[0].y, 2.0f, 0.51f);
+    EXPECT_EQ(root->GetComponentsInChildren<MeshRenderer>(true).size(), 3u) << "the sources are gone";
+}
+
 TEST_F(DrawCallOptimizerTest, MergedVerticesSitWhereTheSourcesDidInTheWorld) {
     root->transform().localPosition = {5, 0, -3};
     root->transform().SetLocalEulerAngles({0, 30, 0});

@@ -209,6 +209,28 @@ TEST_F(HudTest, WinScreenOfACityLevelOffersTheNextLevelAndTheMenu) {
     EXPECT_EQ(engine::World::Get().activeScene().buildIndex(), 2);
 }
 
+// After the last city level the notice sits clear of the score lines and the buttons (at 1280x720).
+TEST_F(HudTest, TheLastLevelsNoticeCoversNeitherTheScoresNorTheButtons) {
+    Close();
+    Open(5, {1280, 720});
+    CloseBriefing();
+    hud->FinishMission();
+    Frames(1);
+    Tap(*hud->btnNextLv);
+    Frames(1);
+    ASSERT_TRUE(hud->notiTable->activeInHierarchy());
+    auto rect = [](const GameObject& go) { return go.GetComponent<engine::RectTransform>()->screenRect(); };
+    const auto notice = rect(*hud->notiTable);
+    for (const GameObject* other :
+         {hud->scoreFinal->gameObject(), hud->highScore->gameObject(), hud->btnNextLv.Get(), hud->btnMenu.Get()}) {
+        const auto r = rect(*other);
+        const bool apart =
+            notice.max.y <= r.min.y || r.max.y <= notice.min.y || notice.max.x <= r.min.x || r.max.x <= notice.min.x;
+        EXPECT_TRUE(apart) << other->name << ": notice y " << notice.min.y << "-" << notice.max.y << ", " << other->name
+                           << " y " << r.min.y << "-" << r.max.y;
+    }
+}
+
 TEST_F(HudTest, GameOverOffersRetryAndTheMenu) {
     CloseBriefing();
     hud->GameOver();
@@ -252,34 +274,48 @@ TEST_F(HudTest, StickAndAttackButtonWorkTogether) {
     EXPECT_EQ(knob->anchoredPosition, glm::vec2(0.0f));
 }
 
-// Every widget of the in-play HUD lies on screen and none covers another, on a desktop window and on
-// a wide phone.
+// Every widget of the in-play HUD lies on screen and none covers another, and every panel's card fits
+// the screen: desktop windows, 4:3, phones held either way.
 class HudLayoutTest : public HudTest, public ::testing::WithParamInterface<glm::ivec2> {
 protected:
     void SetUp() override { Open(1, GetParam()); }
+
+    void ExpectOnScreen(const GameObject* go, const std::string& what) {
+        ASSERT_NE(go, nullptr) << what;
+        const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
+        const glm::vec2 screen = GetParam();
+        EXPECT_TRUE(r.min.x >= 0.0f && r.min.y >= 0.0f && r.max.x <= screen.x && r.max.y <= screen.y)
+            << what << " runs off the screen: " << r.min.x << "," << r.min.y << " - " << r.max.x << "," << r.max.y;
+    }
 };
 
 TEST_P(HudLayoutTest, InPlayWidgetsAreOnScreenAndApart) {
+    ExpectOnScreen(Find("PanelMission/Card"), "the briefing");
     CloseBriefing();
-    const char* names[] = {"HealthBar",   "Missions", "TimeBox",  "ScoreBox",
-                           "PauseButton", "Weapons",  "Joystick", "AttackButton"};
+    // Shown in play at times: the combo, the army warning and the weapon's fire button.
+    for (const char* n : {"Combo", "Warning", "SkillButton"}) hud->mainGame->FindChild(n)->SetActive(true);
+    Frames(2);  // their places are set as they start, and laid out the frame after
+    const char* names[] = {"HealthBar", "Missions",     "TimeBox",     "ScoreBox", "PauseButton", "Weapons",
+                           "Joystick",  "AttackButton", "SkillButton", "Combo",    "Warning"};
     std::vector<std::pair<std::string, engine::UiRect>> rects;
-    const glm::vec2 screen = GetParam();
     for (const char* n : names) {
         GameObject* go = hud->mainGame->FindChild(n);
-        ASSERT_NE(go, nullptr) << n;
+        ExpectOnScreen(go, n);
         const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
-        EXPECT_GE(r.min.x, 0.0f) << n;
-        EXPECT_GE(r.min.y, 0.0f) << n;
-        EXPECT_LE(r.max.x, screen.x) << n;
-        EXPECT_LE(r.max.y, screen.y) << n;
         for (const auto& [other, o] : rects) EXPECT_FALSE(r.Overlaps(o)) << n << " overlaps " << other;
         rects.emplace_back(n, r);
     }
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    ExpectOnScreen(Find("PanelSetting/Card"), "the pause panel");
+    Tap(*hud->btnSetting);
+    ExpectOnScreen(Find("PanelSetting/SettingTable/Card"), "the settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)),
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1920, 1080),
+                                           glm::ivec2(1024, 768), glm::ivec2(800, 600), glm::ivec2(1280, 1024),
+                                           glm::ivec2(540, 960), glm::ivec2(1080, 2400), glm::ivec2(500, 1000),
+                                           glm::ivec2(1000, 1000)),
                          [](const auto& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
@@ -342,6 +378,59 @@ TEST_F(HudTest, TheFocusSettingIsSwitchedInTheSettingsPanelAndStored) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     game::DesktopSettings::SetPauseOnFocusLoss(true);
+}
+
+// Pad buttons as a pad player presses them: down for one frame, then up.
+void PressPad(engine::PadButton b) {
+    Input::Get().SetPadButton(b, true);
+    engine::World::Get().Step();
+    Input::Get().BeginFrame();
+    Input::Get().SetPadButton(b, false);
+}
+
+TEST_F(HudTest, ThePadsBackOpensTheSettingsAndBGoesBackOutStepByStep) {
+    CloseBriefing();
+    PressPad(engine::PadButton::Back);
+    EXPECT_TRUE(hud->panelSetting->activeSelf());
+    EXPECT_TRUE(hud->settingTable->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(hud->settingTable->activeSelf());
+    EXPECT_TRUE(hud->panelSetting->activeSelf());
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    PressPad(engine::PadButton::B);  // in play, B has nothing to go back from
+    EXPECT_FALSE(hud->panelSetting->activeSelf());
+}
+
+TEST_F(HudTest, TouchControlsStepAsideForKeysAndPadsAndComeBackOnATouch) {
+    CloseBriefing();
+    GameObject* stick = hud->joystick.Get();
+    GameObject* attack = hud->attackBtn->gameObject();
+    auto hidden = [](GameObject* go) {
+        const auto* g = go->GetComponent<engine::CanvasGroup>();
+        return g != nullptr && g->alpha == 0.0f && !g->blocksRaycasts;
+    };
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    Input::Get().SetKey(engine::Key::W, true);
+    Frames(1);
+    EXPECT_TRUE(hidden(stick));
+    EXPECT_TRUE(hidden(attack));
+    EXPECT_TRUE(stick->activeInHierarchy()) << "the dinosaur still reads the stick";
+    Input::Get().SetKey(engine::Key::W, false);
+    Tap(*hud->mainGame->FindChild("PauseButton"));  // any touch
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    EXPECT_FALSE(hidden(attack));
+    Tap(*hud->btnBack);
+    Input::Get().SetPadAxis(engine::PadAxis::LeftX, 0.2f);  // a resting stick's drift is not a player
+    Frames(1);
+    EXPECT_FALSE(hidden(stick));
+    Input::Get().SetPadAxis(engine::PadAxis::LeftX, 0.9f);
+    Frames(1);
+    EXPECT_TRUE(hidden(stick));
 }
 
 }  // namespace

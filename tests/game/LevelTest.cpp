@@ -177,7 +177,7 @@ TEST_F(LevelTest, LastMissionWinsAtOnceAndTheCountdownStays) {
     EXPECT_TRUE(map->isPause);
     EXPECT_TRUE(map->isGameOver);
     EXPECT_EQ(hud->titleTable->text, "You win");
-    EXPECT_EQ(hud->scoreFinal->text, "0") << "the panel shows the total before the open combo banks";
+    EXPECT_EQ(hud->scoreFinal->text, "40") << "the panel shows the total with the open combo banked";
     EXPECT_EQ(score->totalScore, 40);
     EXPECT_EQ(engine::Prefs::GetInt("level_unlock"), 4);
     EXPECT_FLOAT_EQ(Exp(), 0.0f) << "a mission win credits on the next-level button";
@@ -194,14 +194,93 @@ TEST_F(LevelTest, LastMissionWinsAtOnceAndTheCountdownStays) {
     EXPECT_FALSE(hud->btnRetry->activeSelf());
 }
 
-TEST_F(LevelTest, WinScreenShowsTheTotalBeforeTheOpenCombo) {
+// The win panel shows the score that is credited and saved: the open combo is banked before the text.
+TEST_F(LevelTest, WinScreenShowsTheScoreThatIsCreditedAndSaved) {
     StartLevel({.seconds = 100, .missions = {{TypeMission::Car, 1}}});
     score->totalScore = 500;
     Scored(10);
     Scored(20);  // 2 hits, 30 points
     Destroyed(TypeMission::Car);
-    EXPECT_EQ(hud->scoreFinal->text, "500");
+    EXPECT_EQ(hud->scoreFinal->text, "560");
     EXPECT_EQ(hud->totalScore->text, "560");
+    map->NextLv();
+    EXPECT_FLOAT_EQ(Exp(), 560.0f);
+    EXPECT_EQ(data->BestScore(1), 560);
+}
+
+// A won level pays out however it is left: the next-level button, the menu button, or closing the game
+// on the win screen; once, and pressing on afterwards adds nothing.
+TEST_F(LevelTest, AWinIsCreditedOnceWhicheverWayTheLevelIsLeft) {
+    enum class Way { Next, Menu, Quit };
+    for (const Way way : {Way::Next, Way::Menu, Way::Quit}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        SetUp();
+        engine::Prefs::SetFloat("key_exp", 100.0f);
+        StartLevel({.buildIndex = 2, .seconds = 100, .missions = {{TypeMission::Car, 1}}});
+        score->totalScore = 700;
+        Destroyed(TypeMission::Car);
+        ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+        EXPECT_FLOAT_EQ(Exp(), 100.0f);
+        if (way == Way::Next) map->NextLv();
+        if (way == Way::Menu) map->BackToMenu();
+        if (way == Way::Quit) world().NotifyQuit();
+        EXPECT_FLOAT_EQ(Exp(), 800.0f);
+        EXPECT_EQ(data->BestScore(2), 700);
+        if (way != Way::Next) {
+            EXPECT_NE(engine::Prefs::GetString("High_score").find(R"({"mapID":2,"score":700})"), std::string::npos);
+        }
+        if (way == Way::Quit) {
+            world().NotifyQuit();  // a second notice pays nothing
+            EXPECT_FLOAT_EQ(Exp(), 800.0f);
+        }
+    }
+}
+
+// The last mission met in the countdown's final second (0:00 shown): the win credits at once, as the
+// countdown has run out, and the next-level button does not credit it again.
+TEST_F(LevelTest, ALastMissionAtZeroSecondsAndNextCreditOnce) {
+    StartLevel({.buildIndex = 2, .seconds = 2, .missions = {{TypeMission::Car, 1}}});
+    RunSeconds(2.05f);
+    ASSERT_EQ(map->secondPerMap, 0);
+    ASSERT_EQ(hud->time->text, "0:00");
+    ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Running);
+    score->totalScore = 300;
+    Destroyed(TypeMission::Car);
+    ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+    EXPECT_FLOAT_EQ(Exp(), 300.0f);
+    map->NextLv();
+    EXPECT_FLOAT_EQ(Exp(), 300.0f);
+}
+
+// The dinosaur killed just before its last mission: the win stands when its death would open the
+// game-over screen two seconds later.
+TEST_F(LevelTest, AWinBeforeTheDinosaursDelayedDeathStaysAWin) {
+    StartLevel({.seconds = 100, .missions = {{TypeMission::Car, 1}}});
+    RunSeconds(0.3f);
+    auto* dino = game::PlayerController::Get();
+    ASSERT_NE(dino, nullptr);
+    score->totalScore = 200;
+    dino->GetHit(dino->health);
+    ASSERT_TRUE(dino->isDead);
+    RunSeconds(1.5f);  // time stops a second after the win: the death's two seconds end before that
+    Destroyed(TypeMission::Car);
+    ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+    RunSeconds(1.2f);
+    EXPECT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+    EXPECT_EQ(hud->titleTable->text, "You win");
+    EXPECT_FLOAT_EQ(Exp(), 0.0f) << "the game-over credit does not come";
+    map->NextLv();
+    EXPECT_FLOAT_EQ(Exp(), 200.0f);
+}
+
+// A win never lowers the count of unlocked levels: neither the win screen nor the next-level button.
+TEST_F(LevelTest, TheUnlockedLevelCountIsNeverLowered) {
+    engine::Prefs::SetInt("level_unlock", 5);
+    StartLevel({.buildIndex = 2, .seconds = 100, .missions = {{TypeMission::Car, 1}}});
+    Destroyed(TypeMission::Car);
+    EXPECT_EQ(engine::Prefs::GetInt("level_unlock"), 5);
+    map->NextLv();
+    EXPECT_EQ(engine::Prefs::GetInt("level_unlock"), 5);
 }
 
 TEST_F(LevelTest, TwoMissionsOfOneKindCannotBothBeWon) {
@@ -222,7 +301,7 @@ TEST_F(LevelTest, GameOverCreditsExperienceOnceAndStopsTime) {
     Scored(10);  // combo still open when the countdown runs out
     RunSeconds(1.05f);
     ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Loss);
-    EXPECT_EQ(hud->scoreFinal->text, "300");
+    EXPECT_EQ(hud->scoreFinal->text, "310") << "the score that is credited";
     EXPECT_EQ(hud->highScore->text, "High Score: 900");
     EXPECT_EQ(score->totalScore, 310);
     EXPECT_FLOAT_EQ(Exp(), 410.0f);
@@ -303,7 +382,7 @@ TEST_F(LevelTest, LastCityLevelShowsTheNoticeInsteadOfLoadingTheSandbox) {
     EXPECT_EQ(world().activeScene().buildIndex(), 5);
 }
 
-TEST_F(LevelTest, RetryAndMenuCreditNothingButKeepTheBest) {
+TEST_F(LevelTest, RetryAndMenuCreditNothingButKeepTheBestWhilePlaying) {
     const struct {
         bool menu;
         int scene;

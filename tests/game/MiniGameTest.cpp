@@ -149,6 +149,20 @@ TEST_F(MiniGameTest, NothingMovesUntilGoThenTheRunnerSpeedsUpEveryFrame) {
     EXPECT_NEAR(runner->speed - before, 0.9f, 1e-3f);
 }
 
+TEST_F(MiniGameTest, LosingTheWindowsFocusPausesTheRunAndComingBackDoesNotResume) {
+    MakeScene();
+    Go();
+    engine::Input::Get().SetFocused(false);
+    Frames(1);
+    EXPECT_TRUE(game->isPause);
+    EXPECT_TRUE(game->pausePanel->activeSelf());
+    const float x = runner->transform().position().x;
+    engine::Input::Get().SetFocused(true);
+    RunSeconds(1.0f);
+    EXPECT_TRUE(game->isPause);
+    EXPECT_FLOAT_EQ(runner->transform().position().x, x);
+}
+
 TEST_F(MiniGameTest, LaneChangesSnapToALaneAndSlideThere) {
     MakeScene();
     Go();
@@ -310,6 +324,11 @@ TEST_F(MiniGameTest, AContinueAfterThePaidVideoKeepsTheRunsScoreAndSpeed) {
     runner->Dead();
     RunSeconds(1.1f);
     EXPECT_FALSE(game->btnRespawn->interactable);
+    // Nor does a pause bring the crashed runner back: its countdown's "Go" would.
+    game->Pause();
+    EXPECT_FALSE(game->pausePanel->activeSelf());
+    RunSeconds(4.1f);
+    EXPECT_TRUE(runner->isDead);
 }
 
 TEST_F(MiniGameTest, RecyclingMovesTheOldestBlockToTheFrontInTurn) {

@@ -21,6 +21,7 @@
 #include "engine/scene/SceneLoader.hpp"
 #include "game/GameTypes.hpp"
 #include "game/city/BuildingContruction.hpp"
+#include "game/city/PeopleManager.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/Boot.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -163,6 +164,41 @@ TEST_F(RealLevelTest, RunningOutOfTownStopsAtTheEdge) {
     EXPECT_LT(std::max(std::abs(at.x), std::abs(at.z)), edge - 20.0f);
     EXPECT_GT(at.y, -0.5f);
     EXPECT_LT(highest, 3.0f);
+}
+
+// A trampled pedestrian is flung, falls back and lies on the ground until it is removed; the others
+// run away on the ground.
+TEST_F(RealLevelTest, ATrampledPersonIsFlungAndLiesOnTheGround) {
+    Open(1);
+    game::MapController::Get()->isPause = false;
+    GameObject* people = engine::World::Get().activeScene().Find("People");
+    ASSERT_NE(people, nullptr);
+    auto* person = people->GetComponentInChildren<game::PeopleManager>();
+    ASSERT_NE(person, nullptr);
+    GameObject* go = person->gameObject();
+    const float ground = go->transform().position().y;
+    // The dinosaur 12 m off, facing the person.
+    glm::vec3 from = go->transform().position() - glm::vec3(0.0f, 0.0f, 12.0f);
+    from.y = ground + 0.05f;
+    dino->transform().SetPosition(from);
+    dino->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::Input::Get().SetPadAxis(engine::PadAxis::LeftY, -1.0f);
+    // It keeps walking, over the corpse.
+    for (int i = 0; i < 180 && !person->dead(); ++i) Frames(1);
+    ASSERT_TRUE(person->dead());
+    const glm::vec3 struck = go->transform().position();
+    float highest = -1e9f, lowest = 1e9f;
+    for (int i = 0; i < 100; ++i) {  // its 2 s are not over yet
+        Frames(1);
+        highest = std::max(highest, go->transform().position().y);
+        lowest = std::min(lowest, go->transform().position().y);
+    }
+    glm::vec3 flown = go->transform().position() - struck;
+    flown.y = 0.0f;
+    EXPECT_GT(glm::length(flown), 0.5f);  // flung away
+    EXPECT_LT(highest, ground + 1.0f);
+    EXPECT_GT(lowest, ground - 0.3f);
+    EXPECT_NEAR(go->transform().position().y, ground, 0.1f);  // and down again
 }
 
 // A bare physics world with a dead zone under (12, -3, 40).

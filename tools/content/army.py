@@ -64,16 +64,16 @@ def wheels(half_w, axles, r=0.42, width=0.32, color="#22262b"):
 # drum, the sniper a very long barrel with a scope, the rocket soldier a fat tube over the shoulder.
 # timeToReload is the rhythm of its shots (40 health each); speed is the agent's walking speed.
 SOLDIERS = {
-    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=4.0,
-                    speed=2.8, weapon="rpg"),
-    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=3.0,
-                     speed=3.4, weapon="rifle"),
-    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=4.5,
-                       speed=3.0, weapon="sniper"),
+    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=5.5,
+                    speed=4.0, weapon="rpg"),
+    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=4.0,
+                     speed=4.6, weapon="rifle"),
+    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=5.5,
+                       speed=4.2, weapon="sniper"),
     "armySubmachine": dict(name="soldier_submachine", uniform="#34415e", helmet="#222a3d", trim="#9fb3d9",
-                           reload=2.5, speed=3.8, weapon="submachine"),
-    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=2.8,
-                        speed=3.6, weapon="shotgun"),
+                           reload=3.0, speed=5.0, weapon="submachine"),
+    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=3.5,
+                        speed=4.8, weapon="shotgun"),
 }
 
 GUNMETAL = "#262a30"
@@ -107,7 +107,21 @@ def weapon(kind):
         parts = [mesh("Stock", (0, 0, -0.12), (0.08, 0.12, 0.28), WOOD),
                  mesh("Barrel", (0, 0.04, 0.38), (0.06, 0.06, 0.6), GUNMETAL),
                  mesh("Pump", (0, -0.03, 0.36), (0.08, 0.07, 0.2), WOOD)]
+    tips = {"rifle": 0.82, "submachine": 0.44, "sniper": 1.25, "rpg": 0.95, "shotgun": 0.7}
+    parts.append(shot_flash((0.08 if kind == "rpg" else 0, 0.28 if kind == "rpg" else 0.03, tips[kind]),
+                            1.6 if kind == "rpg" else 1.0))
     return group("Weapon", (0.1, 0.22, 0.26), parts)
+
+
+def shot_flash(pos, scale):
+    """The flash of one shot at the muzzle, played by the soldier each time it fires: a short burst of
+    bright sparks, big enough to catch the eye from the dinosaur's camera."""
+    sparks = {"type": "ParticleSystem", "additive": True, "playOnAwake": False, "duration": 0.1, "rate": 0,
+              "bursts": [[0, 5]], "maxParticles": 5, "lifetime": [0.08, 0.14], "startSpeed": [0.5, 2.5],
+              "startSize": [0.7 * scale, 1.1 * scale], "shape": "cone", "angle": 15,
+              "colorOverLife": [[0, "#fff4c0ff"], [0.5, "#ffb040d0"], [1, "#ff6a1000"]], "worldSpace": False}
+    return {"name": "Flash", "transform": {"position": [round(v, 3) for v in pos], "rotation": [90, 0, 0]},
+            "components": [sparks]}
 
 
 def soldier_template(kind):
@@ -334,11 +348,12 @@ ROCKETS = 4
 def rocket(i, x):
     """One of the helicopter's rockets: a trigger ball on a gravity-free body with a smoke trail and a
     hot core, tagged "Bullet" so the others fly through it."""
-    trail = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 1.0, "rate": 90,
-             "maxParticles": 90, "lifetime": [0.45, 0.7], "startSpeed": [0, 0.4], "startSize": [0.55, 0.8],
+    # About four puffs a metre at the rocket's 45 m/s: one unbroken ribbon of smoke behind a hot head.
+    trail = {"type": "ParticleSystem", "playOnAwake": False, "loop": True, "duration": 1.0, "rate": 180,
+             "maxParticles": 140, "lifetime": [0.45, 0.7], "startSpeed": [0, 0.4], "startSize": [0.7, 0.95],
              "shape": "point", "worldSpace": True,
              "colorOverLife": [[0, "#fff6d0ff"], [0.12, "#ffb347e0"], [0.4, "#d8d2c8b0"], [1, "#9a948c00"]],
-             "sizeOverLife": [[0, 0.5], [1, 2.2]]}
+             "sizeOverLife": [[0, 0.8], [1, 2.2]]}
     return {"name": f"Rocket{i}", "tag": "Bullet", "transform": {"position": [x, -0.4, 1.2]},
             "components": [{"type": "Rigidbody", "mass": 1, "useGravity": False, "freezeRotation": True},
                            {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},

@@ -19,3 +19,43 @@ def settings_rows(h):
     return [h.node("FocusRow", h.rect("TC", (500, 70), (0, -100)), [h.image(ROW_COLOUR, "rounded", "Sliced",
                                                                             raycast=False)],
                    [caption, focus_button])]
+
+
+# Narrow screens (portrait phones, 4:3 windows): where the in-play widgets go instead. Canvas units; the
+# HUD's canvas is about 630-720 units wide on portrait phones and 1100 on 4:3 windows.
+NARROW = {
+    "HealthBar": {"size": [280, 30]},
+    "ScoreBox": {"size": [190, 60]},
+    "TimeBox": {"anchor": [1, 1], "position": [-115, -96]},  # under the score, at the right
+    "Combo": {"position": [0, -200]},                         # under the mission lines
+    "Warning": {"position": [0, -276], "size": [540, 64]},
+    "Weapons": {"position": [0, 360]},                        # above the stick and the bite button
+    "SkillButton": {"position": [-150, 300]},                 # above the bite button
+    "Card": {"scale": 0.9},                                   # the end panel's card
+}
+
+
+def add_narrow_layouts(nodes):
+    """Gives each named widget found under `nodes` its NarrowLayout component."""
+    def walk(n):
+        spec = NARROW.get(n["name"])
+        if spec is not None and n.get("id") != "settings" and not n.get("_narrow"):
+            c = {"type": "NarrowLayout"}
+            for key, value in spec.items():
+                c[key] = value
+            if "position" in spec:
+                c["hasPosition"] = True
+            n["components"].append(c)
+            n["_narrow"] = True
+        for child in n.get("children", []):
+            walk(child)
+    for n in nodes:
+        walk(n)
+    for n in nodes:
+        _strip(n)
+
+
+def _strip(n):
+    n.pop("_narrow", None)
+    for child in n.get("children", []):
+        _strip(child)

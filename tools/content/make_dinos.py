@@ -48,6 +48,10 @@ CLAW = "#f3ecd2"
 
 # --- small vector maths, matching the engine's conventions (glm::quat from Euler radians, T * R * S) ----
 
+
+# Height of the dinosaur's body box above its feet: more than a kerb (0.2).
+FOOT_CLEARANCE = 0.3
+
 def quat_from_euler(deg):
     hx, hy, hz = (math.radians(d) * 0.5 for d in deg)
     cx, cy, cz = math.cos(hx), math.cos(hy), math.cos(hz)
@@ -805,8 +809,12 @@ def city_template(name, rig, blood_template):
              "dead": f"death_{name}", "audioSource": {"ref": name}},
             {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0},
             {"type": "Animation", "clips": name, "clip": "idle"},
-            {"type": "Rigidbody", "mass": 5000, "useGravity": True, "freezeRotation": True},
-            {"type": "BoxCollider", "center": r2((0, back_top / 2, 1.0)), "size": r2((min(width, 6.0), back_top, body_len))},
+            # The dinosaur walks at the height it was put at: what it walks into pushes it aside, never up
+            # onto it. Its box starts a little above its feet, so the kerbs pass under it.
+            {"type": "Rigidbody", "mass": 5000, "useGravity": True, "freezeRotation": True,
+             "constraints": ["FreezePositionY"]},
+            {"type": "BoxCollider", "center": r2((0, (back_top + FOOT_CLEARANCE) / 2, 1.0)),
+             "size": r2((min(width, 6.0), back_top - FOOT_CLEARANCE, body_len))},
         ],
         "children": [
             rig_node,

@@ -276,7 +276,9 @@ def hud(mission_count):
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
                                      id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
                          id_="settingTable", active=False)
-    noti = node("Noti", rect("MC", (560, 96), (0, 40)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
+    # The notice after the last city: in the gap between the high-score line and the buttons, covering
+    # neither.
+    noti = node("Noti", rect("MC", (600, 66), (0, -37)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
                 [text_node("Text", rect(stretch=True), "You have played every city! Try the sandbox from the menu.",
                            26, best_fit=True)],
                 id_="noti", active=False)
@@ -288,6 +290,7 @@ def hud(mission_count):
                  text_node("ScoreFinal", rect("TC", (420, 70), (0, -140)), "0", 60, id_="scoreFinal", bold=True),
                  text_node("HighScore", rect("TC", (420, 34), (0, -212)), "", 28, id_="highScore", color=ACCENT)]
                 + anchors + end_buttons + [noti])
+    desktop_ui.add_narrow_layouts([main_game, card])
     panel_setting = node("PanelSetting", rect(stretch=True), [image(DIM, "")], [card, setting_table],
                          id_="panelSetting", active=False)
     splash = node("SplashBlood", rect(stretch=True),
@@ -823,8 +826,10 @@ def person_template(i):
                 mesh("Face", (0, 0.16, 0), (0.22, 0.24, 0.22), skin),
                 mesh("Hair", (0, 0.27, -0.02), (0.24, 0.07, 0.25), hair)])])])
     return {"name": f"person_{i}", "tag": "People",
+            # Alive, people run on the level they stand on: what they run into pushes them aside, never up
+            # onto it. The game frees the height when one is trampled, and the corpse falls.
             "components": [{"type": "Rigidbody", "isKinematic": True, "mass": 1, "freezeRotation": True,
-                            "useGravity": False},
+                            "useGravity": True, "constraints": ["FreezePositionY"]},
                            {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8,
                             "direction": 1},
                            {"type": "PeopleManager"},
@@ -953,6 +958,9 @@ def turned(size, yaw):
 
 
 # --- The generator ----------------------------------------------------------------------------------
+
+# Metres on a side of the cells the draw-call optimiser merges the static scenery by.
+SCENERY_CELL = 64
 
 class City:
     """One city from its parameters (see LEVELS) and a seed. Fills scenery (static meshes, merged by the
@@ -1299,6 +1307,8 @@ class City:
 
 
 WEAPON_SPOTS = [(-12, 12), (12, 12), (-12, -8), (12, -8)]
+# Deep enough that nothing pressed into the ground comes out under it: it is pushed back up instead.
+GROUND_DEPTH = 20.0
 EDGE_MARGIN = 18.0  # from the ring road's outer edge to the walls: the lawn and its row of trees
 EDGE_WALL = (2.0, 40.0)  # thickness and height
 
@@ -1335,16 +1345,24 @@ def stage(city, index):
                         {"type": "CameraFollow"}, {"type": "AudioListener"}]},
     ]
     scenery = [mesh("Ground", (0, -0.05, 0), (ground, 0.1, ground), GROUND)]
-    scenery += city.scenery + city.trees
-    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer"}], "children": scenery})
+    scenery += city.scenery
+    # Merged by cells about a block across, so the view and the fog leave out what they do not reach.
+    objects.append({"name": "StaticScenery", "components": [{"type": "DrawCallOptimizer", "CellSize": SCENERY_CELL}],
+                    "children": scenery})
+    # Trees stay whole: three meshes shared by every tree draw instanced in a call each, and cast
+    # shadows, where merged into the cells they would make a call of every cell.
+    objects.append({"name": "Trees", "children": city.trees})
     # Solid ground under all the lawn that is drawn, and walls nobody sees a little beyond the trees of
     # the outskirts that keep the dinosaur in town.
     objects.append({"name": "Colliders", "children": [
-        {"name": "GroundCollider", "transform": {"position": [0, -0.5, 0]},
-         "components": [{"type": "BoxCollider", "size": [round(ground), 1, round(ground)]}]}] + city.colliders +
+        {"name": "GroundCollider", "transform": {"position": [0, -GROUND_DEPTH / 2, 0]},
+         "components": [{"type": "BoxCollider", "size": [round(ground), GROUND_DEPTH, round(ground)]}]}] +
+        city.colliders +
         edge_walls(city.extent + EDGE_MARGIN)})
+    # Baked ahead by build/tools/nav/bake_nav (after the generators) and loaded; baked at the start when stale.
     objects.append({"name": "Navigation", "components": [
-        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4}]})
+        {"type": "NavMeshSurface", "agentRadius": 0.4, "agentHeight": 1.8, "cellSize": 0.4,
+         "storedMesh": f"nav/city{index}.nav"}]})
     objects.append({"name": "DeadZone", "tag": "DeadZone", "transform": {"position": [0, -30, 0]},
                     "components": [{"type": "BoxCollider", "isTrigger": True,
                                     "size": [round(ground), 4, round(ground)]}, {"type": "DeadZone"}]})
@@ -1511,7 +1529,8 @@ def main():
         if have(effect):
             manager[field] = effect
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
-    write("templates/AdsManager.json", {"name": "AdsManager", "components": [{"type": "AdsManager"}]})
+    import services
+    services.write_all(write)
     # The city's templates and the pedestrians' clips.
     templates = {"rubble": rubble_template()}
     templates.update(prop_templates())

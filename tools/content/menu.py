@@ -79,23 +79,23 @@ def settings_rows():
     def caption(text, y):
         return text_node("Caption", rect("TL", (170, 50), (30, y)), text, 26, align="MiddleLeft", bold=True)
 
-    quality = [button(f"Quality{i}", rect("TL", (120, 50), (200 + 128 * i, -96)), CALM, name,
+    quality = [button(f"Quality{i}", rect("TL", (120, 50), (200 + 128 * i, -176)), CALM, name,
                       [call("settings", "SettingController.ChangeGraphics", i)], id_=f"quality{i}", size=24)
                for i, name in enumerate(["Low", "Normal", "High"])]
-    rows = [caption("Graphics", -96)] + quality + [
-        caption("Sound", -162),
-        slider("Sound", rect("TL", (140, 30), (210, -172)), "soundSlider", 0, 1, 1, whole=True, color=GOOD),
-        text_node("SoundValue", rect("TL", (90, 50), (370, -162)), "Yes", 26, id_="typeSound", align="MiddleLeft"),
-        caption("Aiming", -228),
-        slider("Aiming", rect("TL", (260, 30), (210, -238)), "aimSlider", 0.1, 1.0, 0.5),
-        text_node("AimValue", rect("TL", (100, 50), (490, -228)), "0.5", 26, id_="typeSensitivity",
+    rows = [caption("Graphics", -176)] + quality + [
+        caption("Sound", -242),
+        slider("Sound", rect("TL", (140, 30), (210, -252)), "soundSlider", 0, 1, 1, whole=True, color=GOOD),
+        text_node("SoundValue", rect("TL", (90, 50), (398, -242)), "Yes", 26, id_="typeSound", align="MiddleLeft"),
+        caption("Aiming", -308),
+        slider("Aiming", rect("TL", (260, 30), (210, -318)), "aimSlider", 0.1, 1.0, 0.5),
+        text_node("AimValue", rect("TL", (100, 50), (490, -308)), "0.5", 26, id_="typeSensitivity",
                   align="MiddleLeft"),
-        caption("Volume", -294),
-        slider("Volume", rect("TL", (260, 30), (210, -304)), "volumeSlider", 0, 1, 1),
-        caption("Fullscreen", -360),
-        button("Fullscreen", rect("TL", (150, 50), (210, -360)), GREY, "Switch",
+        caption("Volume", -374),
+        slider("Volume", rect("TL", (260, 30), (210, -384)), "volumeSlider", 0, 1, 1),
+        caption("Fullscreen", -440),
+        button("Fullscreen", rect("TL", (150, 50), (210, -440)), GREY, "Switch",
                [call("settings", "SettingController.ToggleFullscreen")], id_="fullscreen", size=24),
-        text_node("FullscreenValue", rect("TL", (100, 50), (380, -360)), "No", 26, id_="typeFullscreen",
+        text_node("FullscreenValue", rect("TL", (100, 50), (380, -440)), "No", 26, id_="typeFullscreen",
                   align="MiddleLeft"),
         text_node("GraphicsValue", rect("TR", (120, 40), (-84, -26)), "Normal", 24, id_="typeGraphics",
                   color="#aab4c8", align="MiddleRight"),
@@ -107,7 +107,7 @@ def settings_rows():
     return comp, rows
 
 
-SETTINGS_CARD_SIZE = (620, 440)
+SETTINGS_CARD_SIZE = (620, 520)  # room above the rows for the window's focus switch
 
 
 # --- the boot screen --------------------------------------------------------------------------------
@@ -346,9 +346,9 @@ def daily_panel():
 
 def reward_panel():
     body = card("Card", (620, 330), "REWARD!", [
-        node("Star", rect("MC", (90, 90), (0, 30)), [image(ACCENT, "icon_star", raycast=False)]),
-        text_node("Text", rect("MC", (560, 50), (0, -40)), "", 32, id_="txtExpTimeReward", bold=True),
-        button("Ok", rect("BC", (200, 70), (0, 26)), GOOD, "OK", [call("ui", "UIMainManager.HidePanel", 4)], size=32)])
+        node("Star", rect("MC", (80, 80), (0, 50)), [image(ACCENT, "icon_star", raycast=False)]),
+        text_node("Text", rect("MC", (560, 50), (0, -18)), "", 32, id_="txtExpTimeReward", bold=True),
+        button("Ok", rect("BC", (200, 70), (0, 22)), GOOD, "OK", [call("ui", "UIMainManager.HidePanel", 4)], size=32)])
     return node("RewardPanel", rect(stretch=True), [image(DIM, "")], [body], id_="panelReward", active=False)
 
 
@@ -405,7 +405,10 @@ def menu_scene():
     loader = {"name": "Loading", "id": "loader", "components": [{"type": "Loading", "bar": ref("loadBar")}]}
     music = {"name": "Music", "components": [{"type": "AudioSource", "clip": "music/loop_1", "loop": True,
                                               "playOnAwake": True, "volume": 0.3}]}
+    import services
+    panels[0]["children"] += services.start_panel_buttons()
     objects = [{"template": "DataManager"}, {"template": "AdsManager"}, game, loader, music, ui] + stage()
+    objects += services.menu_objects()
     return {"scene": "Main", "objects": objects}
 
 

@@ -219,7 +219,7 @@ def camera_rig(ms):
             "components": [{"type": "Mng_CameraFollow", "shake": ms.ref("camera")}],
             "children": [
                 {"name": "Main Camera", "id": "camera", "tag": "MainCamera",
-                 "transform": {"position": [0, 7.5, 0], "rotation": [18, 90, 0]},
+                 "transform": {"position": [-8, 7.5, 0], "rotation": [20, 90, 0]},
                  "components": [{"type": "Camera", "fieldOfView": 60, "nearClip": 0.3, "farClip": 420},
                                 {"type": "AudioListener"}]},
                 ms.mesh("Ground", (80, -0.06, 0), (700, 0.1, 700), ms.GROUND, shadows=False),

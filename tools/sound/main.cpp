@@ -7,16 +7,18 @@
 
 #include "tools/sound/Analysis.hpp"
 #include "tools/sound/Catalogue.hpp"
+#include "tools/sound/Ogg.hpp"
 #include "tools/sound/Wav.hpp"
 
 namespace {
 
 void PrintUsage() {
     std::printf(
-        "usage: make_sounds [--out DIR] [--seed N] [--only NAME]... [--dry-run]\n"
+        "usage: make_sounds [--out DIR] [--seed N] [--only NAME]... [--format ogg|wav|both] [--dry-run]\n"
         "  --out DIR    folder to write into (default: %s/sounds)\n"
         "  --seed N     seed of every clip's generator (default: %llu)\n"
         "  --only NAME  render just this clip (repeatable), e.g. --only roar_trex\n"
+        "  --format F   ogg (default: what the game ships; a WAV of the same clip is removed), wav, or both\n"
         "  --dry-run    render and print the analysis, write nothing\n",
         STOMPOLIS_SOURCE_CONTENT_DIR, static_cast<unsigned long long>(sound::DEFAULT_SEED));
 }
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     uint64_t seed = sound::DEFAULT_SEED;
     std::vector<std::string> only;
     bool dryRun = false;
+    bool writeOgg = true, writeWav = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* flag) -> const char* {
@@ -52,6 +55,14 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--only") {
             only.emplace_back(value("--only"));
+        } else if (arg == "--format") {
+            const std::string f = value("--format");
+            writeOgg = f == "ogg" || f == "both";
+            writeWav = f == "wav" || f == "both";
+            if (!writeOgg && !writeWav) {
+                std::fprintf(stderr, "make_sounds: --format: '%s' is not ogg, wav or both\n", f.c_str());
+                return 2;
+            }
         } else if (arg == "--dry-run") {
             dryRun = true;
         } else {
@@ -73,8 +84,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (writeOgg && !sound::HaveOggEncoder()) {
+        std::fprintf(stderr,
+                     "make_sounds: built without libvorbis (install libvorbis-dev, reconfigure); use --format wav\n");
+        return 2;
+    }
     int failures = 0;
-    uintmax_t totalBytes = 0;
+    uintmax_t totalBytes = 0, oggBytes = 0;
     // seam: a loop's step from last frame to first, in units of its typical frame-to-frame step.
     std::printf("%-24s %2s %7s %8s %7s %7s %9s %8s %5s %s\n", "clip", "ch", "seconds", "KiB", "peak", "rms", "centroid",
                 "clipped", "seam", "");
@@ -93,16 +109,33 @@ int main(int argc, char** argv) {
         std::printf("%-24s %2d %7.3f %8.1f %7.1f %7.1f %9.0f %7.3f%% %5s %s\n", r->name.c_str(), s.channels, st.seconds,
                     static_cast<double>(bytes) / 1024.0, st.peakDb, st.rmsDb, st.centroidHz, st.clipped * 100.0f,
                     seam.c_str(), note.c_str());
-        if (!dryRun) {
+        if (writeOgg) {
             std::string error;
-            if (!sound::WriteWav(out / (r->name + ".wav"), s, error)) {
-                std::fprintf(stderr, "make_sounds: %s\n", error.c_str());
+            const std::vector<uint8_t> ogg = sound::EncodeOgg(s, r->name, error);
+            oggBytes += ogg.size();
+            if (ogg.empty()) {
+                std::fprintf(stderr, "make_sounds: %s: %s\n", r->name.c_str(), error.c_str());
                 ++failures;
             }
         }
+        if (!dryRun) {
+            std::string error;
+            if (writeWav && !sound::WriteWav(out / (r->name + ".wav"), s, error)) {
+                std::fprintf(stderr, "make_sounds: %s\n", error.c_str());
+                ++failures;
+            }
+            if (writeOgg && !sound::WriteOgg(out / (r->name + ".ogg"), s, error)) {
+                std::fprintf(stderr, "make_sounds: %s\n", error.c_str());
+                ++failures;
+            }
+            // The game takes the Ogg file over a WAV of the same name; a stale WAV would only take room.
+            std::error_code ec;
+            if (writeOgg && !writeWav) std::filesystem::remove(out / (r->name + ".wav"), ec);
+        }
     }
     const std::string where = dryRun ? " (dry run: nothing written)" : " for " + out.string();
-    std::printf("%zu clips, %.2f MiB%s%s\n", chosen.size(), static_cast<double>(totalBytes) / (1024.0 * 1024.0),
-                where.c_str(), failures == 0 ? "" : (", " + std::to_string(failures) + " FAILED").c_str());
+    std::printf("%zu clips, %.2f MiB as WAV", chosen.size(), static_cast<double>(totalBytes) / (1024.0 * 1024.0));
+    if (writeOgg) std::printf(", %.2f MiB as Ogg Vorbis", static_cast<double>(oggBytes) / (1024.0 * 1024.0));
+    std::printf("%s%s\n", where.c_str(), failures == 0 ? "" : (", " + std::to_string(failures) + " FAILED").c_str());
     return failures == 0 ? 0 : 1;
 }

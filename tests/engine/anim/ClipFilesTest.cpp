@@ -78,7 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"clips":[{"name":"a","length":1,"tracks":[{"joint":"L","rotation":[[0,0,0,0]]},{"joint":"L","rotation":[[0,0,0,0]]}]}]})",
             "clips[0].tracks[1].joint: \"L\" already has a track", 1},
         BrokenFile{"bad interpolation", R"({"clips":[{"name":"a","length":1,"interpolation":"cubic"}]})",
-                   "clips[0].interpolation: expected \"linear\" or \"smooth\"", 0}));
+                   "clips[0].interpolation: expected \"linear\" or \"smooth\"", 0},
+        // Numbers the JSON library cannot hold, and ones a float cannot: once these ended the process.
+        BrokenFile{"number beyond double", "{\"clips\":[\n{\"name\":\"a\",\"length\":1e400}]}",
+                   "line 2, column 22: number out of range: number overflow parsing '1e400'", 0},
+        BrokenFile{"number beyond float", R"({"clips":[{"name":"a","length":1e300},)" GOOD_CLIP "]}",
+                   "clips[0].length: needs the clip's length in seconds", 1},
+        BrokenFile{"nested too deep",
+                   "{\"clips\":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                   "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+                   "nested deeper than 256", 0}));
 #undef GOOD_CLIP
 
 TEST(AnimClipSet, BrokenTrackIsDroppedAndTheRestOfTheClipKept) {
@@ -134,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
             "{" STATES "," PARAMS
             R"(,"transitions":[{"from":"idle","to":"run","conditions":[{"parameter":"speed","op":"greater"}]}]})",
             "conditions[0].value: needs a number", 0},
+        BrokenFile{"default beyond double",
+                   "{" STATES R"(,"parameters":[{"name":"x","type":"float","default":-1e400}]})", "number out of range",
+                   0},
+        BrokenFile{"default beyond float", "{" STATES R"(,"parameters":[{"name":"x","type":"float","default":1e300}]})",
+                   "parameters[0].default: does not match", 0},
+        BrokenFile{"int default beyond int",
+                   "{" STATES R"(,"parameters":[{"name":"x","type":"int","default":4294967296}]})",
+                   "parameters[0].default: does not match", 0},
         BrokenFile{"always fires", "{" STATES "," PARAMS R"(,"transitions":[{"from":"idle","to":"run"},
                    {"from":"run","to":"idle","conditions":[{"parameter":"go"}]}]})",
                    "transitions[0]: has neither conditions nor exitTime", 1}));

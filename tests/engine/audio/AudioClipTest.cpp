@@ -217,3 +217,20 @@ TEST_F(ClipLibrary, ARegisteredClipIsServedWithoutAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioClipOgg, ABrokenOggStreamIsRefusedWithItsFileName) {
+    const std::vector<std::vector<uint8_t>> cases = {
+        {'O', 'g', 'g', 'S'},
+        {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0, 0, 9, 9, 9, 9, 1, 30},
+    };
+    for (const auto& bytes : cases) {
+        std::string error;
+        EXPECT_EQ(engine::AudioClip::Parse(bytes, "music/loop_9.ogg", error), nullptr);
+        EXPECT_NE(error.find("music/loop_9.ogg"), std::string::npos) << error;
+        EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // run, what a frame calls in which order, how activation and enabling switch the calls on and off, and
 // how destroys are carried out at the end of the frame.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,33 @@ TEST_F(LifecycleTest, PerFrameCallsGoOnlyToTheTypesThatOverrideThem) {
     EXPECT_EQ(fixedOnly->steps, 50);
     EXPECT_EQ(inherits->steps, 50);
     EXPECT_EQ(inherits->updates, 61);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps its object across scene loads from its Awake, as the game's single services do.
+class Keeper : public engine::Behaviour {
+public:
+    void Awake() override { engine::DontDestroyOnLoad(gameObject()); }
+};
+
+TEST_F(LifecycleTest, ARootThatMovesToThePersistentSceneAsItWakesSkipsNoSibling) {
+    auto scene = std::make_unique<engine::Scene>("Next", 1);
+    std::vector<engine::GameObject*> roots;
+    for (const char* name : {"Keep", "B", "C"}) {
+        engine::GameObject* go = scene->CreateObject(name);
+        if (std::string(name) == "Keep") go->AddComponent<Keeper>();
+        go->AddComponent<Recorder>();
+        roots.push_back(go);
+    }
+    TakeLog();
+    world().SetActiveScene(std::move(scene));
+    const Lines log = TakeLog();
+    for (const char* name : {"B", "C"})
+        EXPECT_NE(std::find(log.begin(), log.end(), std::string(name) + ".Awake"), log.end()) << name;
+    for (engine::GameObject* go : roots) EXPECT_TRUE(go->activeInHierarchy()) << go->name;
 }
 
 }  // namespace

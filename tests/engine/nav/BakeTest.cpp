@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -221,6 +225,64 @@ TEST_F(BakeTest, BakingAgainPicksUpANewBuildingAndReplacesTheCurrentMesh) {
     EXPECT_EQ(engine::NavMesh::Current(), &surface->navMesh());
 }
 
+TEST_F(BakeTest, AStoredMeshLoadsInsteadOfABakeAndAStaleOrBrokenOneIsBakedAgainWithOneLine) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "stompolis-nav-store";
+    std::filesystem::create_directories(dir);
+    const std::string previousRoot = engine::NavMeshSurface::contentRoot();
+    engine::NavMeshSurface::SetContentRoot(dir.string());
+    City();
+    std::string error;
+    {
+        auto* baker = Create("Baker")->AddComponent<engine::NavMeshSurface>();
+        baker->bakeOnLoad = false;
+        ASSERT_TRUE(baker->BakeAndStore((dir / "city.nav").string(), error)) << error;
+        baker->gameObject()->SetActive(false);
+    }
+    const std::filesystem::path stored = dir / "city.nav";
+    std::ifstream in(stored, std::ios::binary);
+    const std::vector<char> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 100u);
+    auto write = [&](size_t bytes) {
+        std::ofstream out(stored, std::ios::binary | std::ios::trunc);
+        out.write(good.data(), static_cast<std::streamsize>(bytes));
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        const char* logged;  // in the bake's line; null: loaded, no bake
+    };
+    const Case cases[] = {
+        {"fits", [&] { write(good.size()); }, nullptr},
+        {"missing", [&] { std::filesystem::remove(stored); }, "is missing"},
+        {"cut short", [&] { write(good.size() / 2); }, "is unreadable"},
+        {"stale",
+         [&] {
+             write(good.size()), Building("Kiosk", 30.0f, -30.0f, {6.0f, 4.0f, 6.0f});
+         },
+         "is stale"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        engine::LogCapture log;
+        auto* surface = Create(std::string("Navigation ") + c.name)->AddComponent<engine::NavMeshSurface>();
+        surface->storedMesh = "city.nav";
+        Frames(1);
+        ASSERT_TRUE(surface->baked()) << c.name;
+        EXPECT_EQ(engine::NavMesh::Current(), &surface->navMesh()) << c.name;
+        glm::vec3 out;
+        EXPECT_TRUE(surface->navMesh().SamplePosition({-30.0f, 0.0f, 30.0f}, 1.0f, out)) << c.name;
+        EXPECT_EQ(log.lines().size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged && !log.lines().empty()) {
+            EXPECT_NE(log.lines()[0].text.find("baked"), std::string::npos) << log.lines()[0].text;
+            EXPECT_NE(log.lines()[0].text.find(c.logged), std::string::npos) << log.lines()[0].text;
+        }
+        surface->gameObject()->SetActive(false);
+    }
+    engine::NavMeshSurface::SetContentRoot(previousRoot);
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(BakeTest, ASceneWithoutStaticSceneryGivesAClearError) {
     // Only a moving body: nothing to walk on.
     GameObject* crate = Create("Crate");
@@ -287,6 +349,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"tileSize", [](engine::NavMeshSurface& s) { s.tileSize = 8; }},
                       BadField{"minIslandArea", [](engine::NavMeshSurface& s) { s.minIslandArea = -5.0f; }}),
     [](const auto& info) { return std::string(info.param.field); });
+
+// Colliders with sizes or places no level can have (a content mistake, or a number out of range in a file) are
+// left out of the bake by name; the rest of the level still gets its walkable surface.
+TEST_F(BakeTest, CollidersOutOfRangeAreLeftOutByNameAndTheLevelStillBakes) {
+    City();
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        glm::vec3 at;
+    };
+    const Case cases[] = {
+        {"Huge", {1.8e19f, 2.0f, 2.0f}, {-30.0f, 1.0f, -30.0f}},
+        {"FarAway", {2.0f, 2.0f, 2.0f}, {3.0e9f, 1.0f, 0.0f}},
+        {"NotANumber", {std::nanf(""), 2.0f, 2.0f}, {-30.0f, 1.0f, 30.0f}},
+    };
+    for (const Case& c : cases) Create(c.name, c.at)->AddComponent<engine::BoxCollider>()->size = c.size;
+    auto* surface = Create("Navigation")->AddComponent<engine::NavMeshSurface>();
+    surface->bakeOnLoad = false;
+    engine::LogCapture log;
+    std::string error;
+    ASSERT_TRUE(surface->Bake(error)) << error;
+    for (const Case& c : cases)
+        EXPECT_TRUE(log.Contains(std::string("the box collider of '/") + c.name + "'", engine::LogLevel::Warning))
+            << c.name;
+    glm::vec3 out;
+    EXPECT_TRUE(surface->navMesh().SamplePosition({-30.0f, 0.0f, -20.0f}, 0.5f, out));
+}
 
 }  // namespace
 }  // namespace navtest

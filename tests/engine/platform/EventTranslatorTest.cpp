@@ -324,33 +324,51 @@ TEST_F(EventTranslatorTest, TextAndQuit) {
 
 // --- game controllers
 
-TEST_F(EventTranslatorTest, FirstOpenPadFeedsTheInputAndHandsOverWhenRemoved) {
+TEST_F(EventTranslatorTest, AnyOpenPadSteersAndARemovalReleasesWhatPadsHeld) {
     pads.instanceForDevice = {{0, 10}, {1, 11}};
     Feed(PadDevice(true, 0));
     Feed(PadDevice(true, 1));
     EXPECT_TRUE(input.padConnected());
     EXPECT_EQ(translator.activePad(), 10);
 
-    Feed(PadButtonEvent(11, SDL_CONTROLLER_BUTTON_B, true));  // the second pad is open but not listened to
-    EXPECT_FALSE(input.GetPadButton(PadButton::B));
+    Feed(PadButtonEvent(11, SDL_CONTROLLER_BUTTON_B, true));  // the second pad counts as much as the first
+    EXPECT_TRUE(input.GetPadButton(PadButton::B));
     Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_A, true));
     Feed(PadAxisEvent(10, SDL_CONTROLLER_AXIS_LEFTX, 32767));
     EXPECT_TRUE(input.GetPadButtonDown(PadButton::A));
     EXPECT_FLOAT_EQ(input.GetPadAxis(PadAxis::LeftX), 1.0f);
+    Feed(PadButtonEvent(12, SDL_CONTROLLER_BUTTON_Y, true));  // a pad never opened is not listened to
+    EXPECT_FALSE(input.GetPadButton(PadButton::Y));
 
     Feed(PadDevice(false, 10));  // removal carries the instance id
     EXPECT_EQ(pads.references[10], 0) << "the removed pad is closed";
     EXPECT_EQ(translator.activePad(), 11);
     EXPECT_TRUE(input.padConnected());
-    EXPECT_FALSE(input.GetPadButton(PadButton::A)) << "the old pad's state goes with it";
+    EXPECT_FALSE(input.GetPadButton(PadButton::A)) << "held pad state goes with a removal";
     EXPECT_FLOAT_EQ(input.GetPadAxis(PadAxis::LeftX), 0.0f);
-    Feed(PadButtonEvent(11, SDL_CONTROLLER_BUTTON_B, true));
-    EXPECT_TRUE(input.GetPadButton(PadButton::B));
+    Feed(PadAxisEvent(11, SDL_CONTROLLER_AXIS_LEFTY, -32767));
+    EXPECT_FLOAT_EQ(input.GetPadAxis(PadAxis::LeftY), -1.0f);
 
     Feed(PadDevice(false, 11));
     EXPECT_FALSE(input.padConnected());
     EXPECT_EQ(translator.activePad(), -1);
-    EXPECT_FALSE(input.GetPadButton(PadButton::B));
+    EXPECT_FLOAT_EQ(input.GetPadAxis(PadAxis::LeftY), 0.0f);
+}
+
+TEST_F(EventTranslatorTest, F12AndThePadsBackPlusATakeAScreenshot) {
+    EXPECT_EQ(Feed(KeyEvent(true, SDL_SCANCODE_F12)), EventAction::Screenshot);
+    SDL_Event repeat = KeyEvent(true, SDL_SCANCODE_F12);
+    repeat.key.repeat = 1;
+    EXPECT_EQ(Feed(repeat), EventAction::None) << "holding F12 takes one picture";
+    pads.instanceForDevice = {{0, 10}};
+    Feed(PadDevice(true, 0));
+    EXPECT_EQ(Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_A, true)), EventAction::None);
+    EXPECT_EQ(Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_BACK, true)), EventAction::Screenshot);
+    Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_EQ(Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_A, true)), EventAction::Screenshot);
+    Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_BACK, false));
+    Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_EQ(Feed(PadButtonEvent(10, SDL_CONTROLLER_BUTTON_BACK, true)), EventAction::None);
 }
 
 TEST_F(EventTranslatorTest, PadHotPlugBookkeeping) {

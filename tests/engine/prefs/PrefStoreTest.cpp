@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
 
 #include "engine/prefs/PrefStore.hpp"
 #include "tests/engine/prefs/PrefsTestSupport.hpp"
+#include "tests/support/TinyDisk.hpp"
 
 namespace {
 
@@ -286,6 +288,31 @@ TEST_F(PrefStoreFile, RefusesFilesThatAreNotItsOwnAndLeavesThemUnchanged) {
                           "CREATE TABLE prefs (key TEXT PRIMARY KEY, value, changed INTEGER)");
          },
          "newer Stompolis"},
+        // Ours by its header, but cut short: the header and the first page alone look sound.
+        {"cut short",
+         [](const fs::path& f) {
+             {
+                 std::unique_ptr<PrefStore> store = PrefStore::Open(f, nullptr);
+                 for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+             }
+             fs::resize_file(f, 5000);
+         },
+         "damaged preference store"},
+        // A page in the middle overwritten: only a check of every page finds it.
+        {"damaged page",
+         [](const fs::path& f) {
+             {
+                 std::unique_ptr<PrefStore> store = PrefStore::Open(f, nullptr);
+                 for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+             }
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.seekp(2 * 4096 + 100);
+             io.write(std::string(3000, '\x55').data(), 3000);
+         },
+         "damaged preference store (Fragmentation of"},
+        {"table gone",
+         [](const fs::path& f) { MakeDatabase(f, "PRAGMA application_id = 1398033744; PRAGMA user_version = 1"); },
+         "damaged preference store (its table is missing)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,3 +439,104 @@ TEST(PrefsPaths, DataDirFollowsXdgRules) {
 }
 
 }  // namespace
+
+// A disk that fills up under a running game, or a store on a read-only disk: every write fails, is reported once
+// with the reason in the player's words, and the run keeps the new values in memory; the file keeps the old ones.
+TEST(PrefStoreDisk, AFullOrReadOnlyDiskKeepsTheOldValuesAndSaysWhyOnce) {
+    struct Case {
+        const char* name;
+        bool breaksWhileOpen;  // a disk fills during play; a read-only one is read-only from the start
+        std::function<bool(testsupport::TinyDisk&)> breakIt, mendIt;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"full", true, [](testsupport::TinyDisk& d) { return d.Fill(), true; },
+         [](testsupport::TinyDisk& d) { return d.Free(), true; }, "disk full"},
+        {"read-only", false, [](testsupport::TinyDisk& d) { return d.SetReadOnly(true); },
+         [](testsupport::TinyDisk& d) { return d.SetReadOnly(false); }, "the save file is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TinyDisk disk;
+        if (!disk.available()) GTEST_SKIP() << disk.why();
+        const fs::path file = disk.path() / "prefs.sqlite";
+        std::unique_ptr<PrefStore> store = OpenOrReport(file);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetInt("level_unlock", 3));
+        ASSERT_TRUE(store->SetString("High_score", "old"));
+        if (!c.breaksWhileOpen) {
+            store.reset();
+            ASSERT_TRUE(c.breakIt(disk));
+            store = OpenOrReport(file);
+            ASSERT_NE(store, nullptr);
+            EXPECT_EQ(store->GetInt("level_unlock"), 3) << "a read-only store still reads";
+        }
+        std::vector<std::string> reports;
+        store->SetFailureHandler([&](const std::string& reason, const std::string&) { reports.push_back(reason); });
+        store->SetDeferred(true);
+        if (c.breaksWhileOpen) {
+            ASSERT_TRUE(c.breakIt(disk));
+        }
+
+        store->SetInt("level_unlock", 4);
+        store->SetString("High_score", std::string(64 * 1024, 's'));  // more than the full disk has left
+        EXPECT_FALSE(store->Flush());
+        store->SetInt("level_unlock", 5);
+        EXPECT_FALSE(store->Flush()) << "tried again at the next save";
+        EXPECT_EQ(reports, std::vector<std::string>{c.reason}) << "said once";
+        EXPECT_EQ(store->WriteFailure(), c.reason);
+        EXPECT_EQ(store->GetInt("level_unlock"), 5) << "the run goes on with its progress";
+        store.reset();
+
+        ASSERT_TRUE(c.mendIt(disk));
+        store = OpenOrReport(file);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetInt("level_unlock"), 3);
+        EXPECT_TRUE(store->GetString("High_score") == "old") << "the old list stays";
+    }
+}
+
+// Deferred writes reach the file together at Flush, in one transaction, and not before.
+TEST_F(PrefStoreFile, DeferredWritesGoOutTogetherAtFlush) {
+    std::unique_ptr<PrefStore> store = OpenOrReport(file_);
+    ASSERT_NE(store, nullptr);
+    store->SetDeferred(true);
+    EXPECT_TRUE(store->SetFloat("key_exp", 120.5f));
+    EXPECT_TRUE(store->SetInt("level_unlock", 2));
+    EXPECT_TRUE(store->DeleteKey("gone"));
+    EXPECT_EQ(store->GetInt("level_unlock"), 2);
+    EXPECT_EQ(store->PendingCount(), 3u);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    auto rows = [&] {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(other, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        const int n = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        return n;
+    };
+    EXPECT_EQ(rows(), 0) << "nothing on disk before the flush";
+    const int changesBefore = sqlite3_total_changes(other);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(sqlite3_total_changes(other), changesBefore);
+    sqlite3_close(other);
+    EXPECT_EQ(store->PendingCount(), 0u);
+}
+
+// A hand-edited store may hold reals no float can; they read as the default rather than as undefined values.
+TEST(PrefStore, StoredNumbersBeyondTheirTypeReadAsTheDefault) {
+    testsupport::TempDir dir;
+    const fs::path file = dir.path() / "prefs.sqlite";
+    { ASSERT_NE(OpenOrReport(file), nullptr); }
+    MakeDatabase(file, "INSERT INTO prefs VALUES ('big', 1e300), ('wide', 9000000000), ('neg', -1e39)");
+    std::unique_ptr<PrefStore> store = OpenOrReport(file);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetFloat("big", 7.f), 7.f);
+    EXPECT_EQ(store->GetFloat("neg", 7.f), 7.f);
+    EXPECT_EQ(store->GetInt("wide", 7), 7);
+    ASSERT_TRUE(store->Find("big").has_value());
+    EXPECT_EQ(store->Find("big")->value.substr(0, 2), "10");
+}

@@ -220,6 +220,19 @@ TEST_F(DrawListTest, GroundLyingFlatAndSmallFarCastersCastNoShadow) {
     EXPECT_EQ(shadows.instances.size(), std::size(cases) + 1);
 }
 
+TEST_F(DrawListTest, WhollyFoggedThingsAndSmallThingsFarOffAreNotDrawn) {
+    AddRenderer("Ground", "plane", {0, -1, 0}, {2000, 1, 2000});  // reaches past the fog, holds the eye
+    AddRenderer("TowerNear", "box", {0, 0, 150}, {10, 40, 10});
+    AddRenderer("TowerFogged", "box", {0, 0, 320}, {10, 40, 10});
+    AddRenderer("PersonNear", "box", {0, 0, 100}, {0.6f, 1.8f, 0.4f});
+    AddRenderer("PersonFar", "box", {0, 0, 200}, {0.6f, 1.8f, 0.4f});
+    builder.Gather(RenderLists::Get().renderers());
+    builder.SetViewRules({glm::vec3(0.0f), 300.0f, DrawListBuilder::SMALL_THING, 150.0f});
+    builder.Build(Frustum(camera->ViewProjectionMatrix(ASPECT)), DrawListBuilder::Pass::Color, list);
+    EXPECT_EQ(InstanceZs(list), (std::vector<float>{0, 100, 150}));
+    EXPECT_EQ(list.culled, 2u);
+}
+
 TEST_F(DrawListTest, OnlyLiveRenderersAreListed) {
     MeshRenderer* a = AddRenderer("A", "box", {0, 0, 10});
     MeshRenderer* b = AddRenderer("B", "box", {0, 0, 11});

@@ -117,3 +117,53 @@ TEST_F(TextureFileTest, LibraryLoadsNamesUnderTheContentTexturesFolderAndHoldsMe
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG that is only its signature and header, claiming a picture of w x h: a few dozen bytes.
+std::string PngHeaderOnly(uint32_t w, uint32_t h) {
+    auto be = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += be(13) + "IHDR" + be(w) + be(h) + std::string("\x08\x06\x00\x00\x00", 5) + be(0);
+    return png;
+}
+
+// Sizes are read from the image's header before anything is decoded: a small file claiming a huge picture is
+// refused at once, and content textures stay within the cap.
+TEST(TextureSize, TooLargeImagesAreRefusedBeforeDecoding) {
+    TempDir dir;
+    const auto wide = dir.path() / "wide.png";
+    {
+        std::vector<unsigned char> row(5000 * 4, 200);
+        ASSERT_NE(stbi_write_png(wide.string().c_str(), 5000, 1, 4, row.data(), 5000 * 4), 0);
+    }
+    struct Case {
+        std::string bytes;
+        std::string mention;
+    };
+    std::ifstream in(wide, std::ios::binary);
+    const std::string wideBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Case cases[] = {
+        {PngHeaderOnly(20000, 8000), "the image is 20000x8000 pixels; textures may be at most 4096 on a side"},
+        {PngHeaderOnly(16384, 16384), "the image is 16384x16384 pixels"},
+        {wideBytes, "the image is 5000x1 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mention);
+        std::string error;
+        EXPECT_EQ(Texture::Decode(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), "big.png", error),
+                  nullptr);
+        EXPECT_NE(error.find("big.png: " + c.mention), std::string::npos) << error;
+    }
+    // A caller with its own cap (small icons) passes it; the same file fits a larger one.
+    std::string error;
+    EXPECT_NE(
+        Texture::Decode(reinterpret_cast<const uint8_t*>(wideBytes.data()), wideBytes.size(), "wide.png", error, 8192),
+        nullptr)
+        << error;
+}
+
+}  // namespace

@@ -556,12 +556,21 @@ TEST_F(SceneLoaderTest, UnreadableScenesFailWithoutCrashing) {
         {"NoObjects", R"({"scene": "NoObjects"})", "scenes/NoObjects.json: expected"},
         {"ObjectsNotArray", R"({"scene": "ObjectsNotArray", "objects": {}})", "scenes/ObjectsNotArray.json: expected"},
         {"NoSceneName", R"({"objects": []})", "scenes/NoSceneName.json: expected"},
+        // The JSON library throws a different exception for a number it cannot hold than for a syntax error.
+        {"HugeNumber", "{\"scene\": \"HugeNumber\",\n \"objects\": [{\"layer\": 1e400}]}",
+         "scenes/HugeNumber.json:2:24: number out of range: number overflow parsing '1e400'"},
+        {"Deep", nullptr, "scenes/Deep.json:1:3460: nested deeper than 256 arrays and objects"},
     };
     std::string list = R"({"scenes": [)";
     for (size_t i = 0; i < cases.size(); ++i) {
         list += (i > 0 ? ", \"" : "\"") + std::string(cases[i].name) + "\"";
         Write("scenes/" + std::string(cases[i].name) + ".json", cases[i].text != nullptr ? cases[i].text : "{}");
     }
+    // 7,500 objects each inside the one before: once enough to overflow the stack.
+    std::string deep = R"({"scene": "Deep", "objects": [)";
+    for (int i = 0; i < 7500; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 7500; ++i) deep += "]}";
+    Write("scenes/Deep.json", deep + "]}");
     Write("build.json", list + "]}");
     std::string error;
     ASSERT_TRUE(loader.LoadBuildList(error)) << error;
@@ -582,6 +591,7 @@ TEST_F(SceneLoaderTest, UnreadableScenesFailWithoutCrashing) {
 TEST_F(SceneLoaderTest, UnreadableTemplatesFailWithoutCrashing) {
     Write("templates/broken.json", "{\"name\": \"Broken\",,}");
     Write("templates/list.json", "[{\"name\": \"Item\"}]");
+    Write("templates/huge.json", "{\"name\": \"Huge\", \"layer\": -1e999}");
     struct Fatal {
         const char* name;
         const char* mention;
@@ -589,12 +599,106 @@ TEST_F(SceneLoaderTest, UnreadableTemplatesFailWithoutCrashing) {
     for (const Fatal& c :
          {Fatal{"nothere", "templates/nothere.json: no such file"},
           Fatal{"broken", "templates/broken.json:1:19: not valid JSON"},
+          Fatal{"huge", "templates/huge.json:1:27: number out of range"},
           Fatal{"list", "templates/list.json: expected one object"}, Fatal{"../build", "not a usable template name"}}) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_EQ(loader.GetTemplate(c.name, error), nullptr);
         EXPECT_NE(error.find(c.mention), std::string::npos) << error;
     }
+}
+
+// A template file the JSON library cannot read costs its instances, not the scene.
+TEST_F(SceneLoaderTest, ATemplateWithAnUnreadableNumberIsSkippedAlone) {
+    Write("templates/huge.json", "{\"name\": \"Huge\",\n \"components\": [{\"type\": \"Probe\", \"speed\": 1e400}]}");
+    Write("templates/fine.json", R"({"name": "Fine", "components": [{"type": "Probe", "count": 3}]})");
+    auto scene = Build(R"({"scene": "Test", "objects": [
+      {"name": "A", "template": "huge"}, {"name": "B", "template": "fine"}, {"name": "C", "template": "huge"}]})");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->roots().size(), 1u);
+    EXPECT_EQ(ProbeOf(Root(*scene, 0))->count, 3);
+    ASSERT_EQ(loader.errors().size(), 2u) << AllErrors();
+    EXPECT_NE(loader.errors()[0].find("object /A: template 'huge': templates/huge.json:2:44: number out of range"),
+              std::string::npos)
+        << AllErrors();
+    EXPECT_NE(loader.errors()[1].find("object /C"), std::string::npos) << AllErrors();
+}
+
+// A whole number is checked against its field's type before any conversion, and a float against float's range:
+// each bad value names its object and field, keeps the default, and the component's other fields still read.
+TEST_F(SceneLoaderTest, NumbersOutOfAFieldsRangeNameTheFieldAndKeepItsDefault) {
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"count", "1e10", "field 'count': the number 10000000000.0 is out of range (-2147483648 to 2147483647)"},
+        {"count", "1e300", "field 'count': the number 1e+300 is out of range"},
+        {"count", "-2147483649", "field 'count': the number -2147483649 is out of range"},
+        {"count", "18446744073709551615", "field 'count': the number 18446744073709551615 is out of range"},
+        {"count", "9223372036854775807", "field 'count': the number 9223372036854775807 is out of range"},
+        {"count", "2.5", "field 'count': expected a whole number"},
+        {"steps", "[1, 3e9]", "field 'steps[1]': the number 3000000000.0 is out of range"},
+        {"speed", "1e300", "field 'speed': the number 1e+300 is out of range"},
+        {"offset", "[0, -1e39, 0]", "field 'offset[1]': the number -1e+39 is out of range"},
+        {"unit", "4294967296", "field 'unit': the number 4294967296 is out of range"},
+        {"wave", R"({"count": 1e19})", "field 'wave.count': the number 1e+19 is out of range"},
+    };
+    std::string text = R"({"scene": "Test", "objects": [)";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        text += (i > 0 ? "," : "") + std::string(R"({"name": "O)") + std::to_string(i) +
+                R"(", "components": [{"type": "Probe", "label": "read", ")" + cases[i].field + "\": " + cases[i].value +
+                "}]}";
+    auto scene = Build(text + "]}");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->roots().size(), std::size(cases));
+    ASSERT_EQ(loader.errors().size(), std::size(cases)) << AllErrors();
+    const Probe defaults;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].field) + " = " + cases[i].value);
+        EXPECT_NE(loader.errors()[i].find("scenes/Test.json: object /O" + std::to_string(i) + ": Probe: "),
+                  std::string::npos)
+            << loader.errors()[i];
+        EXPECT_NE(loader.errors()[i].find(cases[i].mention), std::string::npos) << loader.errors()[i];
+        const Probe* p = ProbeOf(Root(*scene, i));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->label, "read");
+        EXPECT_EQ(p->count, defaults.count);
+        EXPECT_EQ(p->speed, defaults.speed);
+        EXPECT_EQ(p->steps, defaults.steps);
+        EXPECT_EQ(p->unit, defaults.unit);
+        EXPECT_EQ(p->wave.count, defaults.wave.count);
+    }
+    // The largest values that fit still read.
+    auto fits = Build(R"({"scene": "Test", "objects": [{"components": [
+      {"type": "Probe", "count": 2147483647.0, "speed": 3.0e38, "steps": [-2147483648, 2147483647]}]}]})");
+    EXPECT_TRUE(loader.errors().empty()) << AllErrors();
+    EXPECT_EQ(ProbeOf(Root(*fits, 0))->count, 2147483647);
+    EXPECT_EQ(ProbeOf(Root(*fits, 0))->steps, (std::vector<int>{-2147483648, 2147483647}));
+}
+
+// Objects nested beyond the loader's depth are skipped with one message; the path of each object is built on one
+// string, so a deep file costs time and memory in proportion to its size.
+TEST_F(SceneLoaderTest, ObjectsNestedTooDeepAreSkippedWithAMessage) {
+    Json root = Json::object({{"name", "N0"}});
+    Json* at = &root;
+    for (int i = 1; i < 150; ++i) {
+        (*at)["children"] = Json::array({Json::object({{"name", "N" + std::to_string(i)}})});
+        at = &(*at)["children"][0];
+    }
+    std::string error;
+    auto scene = loader.BuildScene(Json::object({{"scene", "Test"}, {"objects", Json::array({root})}}),
+                                   "scenes/Test.json", -1, error);
+    ASSERT_NE(scene, nullptr) << error;
+    int depth = 0;
+    for (const GameObject* g = Root(*scene, 0); g != nullptr; g = g->childCount() > 0 ? g->GetChild(0) : nullptr)
+        ++depth;
+    EXPECT_EQ(depth, 100);
+    ASSERT_EQ(loader.errors().size(), 1u) << AllErrors();
+    EXPECT_NE(loader.errors()[0].find("object /N0/N1/"), std::string::npos) << AllErrors();
+    EXPECT_NE(loader.errors()[0].find("/N99: field 'children': objects nested more than 100 deep"), std::string::npos)
+        << AllErrors();
 }
 
 TEST_F(SceneLoaderTest, TemplateCyclesAreFoundButSelfReferencingFieldsAreNot) {

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioClip.hpp"
 #include "tools/sound/Analysis.hpp"
 #include "tools/sound/Catalogue.hpp"
+#include "tools/sound/Ogg.hpp"
 #include "tools/sound/Wav.hpp"
 
 namespace {
@@ -86,8 +87,48 @@ TEST_P(EachClip, TheEngineReadsItsFile) {
     EXPECT_EQ(clip->frameCount(), s.frames());
 }
 
+// The signal-to-error ratio of a decoded clip against what the recipe renders, in dB.
+double SignalToErrorDb(const Sound& s, const engine::AudioClip& clip) {
+    const auto* decoded = reinterpret_cast<const int16_t*>(clip.data().data());
+    const size_t n = std::min(s.samples.size(), clip.data().size() / 2);
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double want = std::clamp(static_cast<double>(s.samples[i]), -1.0, 1.0);
+        const double got = decoded[i] / 32768.0;
+        signal += want * want;
+        noise += (want - got) * (want - got);
+    }
+    return 10.0 * std::log10(signal / std::max(noise, 1e-12));
+}
+
+TEST_P(EachClip, TheEngineDecodesItsOggFileAsTheRecipeSounds) {
+    std::string error;
+    const std::vector<uint8_t> bytes = sound::EncodeOgg(Rendered(GetParam()), GetParam(), error);
+    if (!sound::HaveOggEncoder()) GTEST_SKIP() << error;
+    ASSERT_FALSE(bytes.empty()) << error;
+    auto clip = engine::AudioClip::Parse(bytes, GetParam() + ".ogg", error);
+    ASSERT_NE(clip, nullptr) << error;
+    const Sound& s = Rendered(GetParam());
+    EXPECT_EQ(clip->channels(), s.channels);
+    EXPECT_EQ(clip->sampleRate(), sound::SAMPLE_RATE);
+    EXPECT_EQ(clip->frameCount(), s.frames()) << "a loop must keep its exact length";
+    EXPECT_GT(SignalToErrorDb(s, *clip), 6.0);
+}
+
 TEST_P(EachClip, TheCommittedFileIsWhatTheToolWrites) {
     // Fails when a recipe changed and make_sounds was not run again (or the file was edited by hand).
+    const std::string ogg = std::string(STOMPOLIS_SOURCE_CONTENT_DIR) + "/sounds/" + GetParam() + ".ogg";
+    if (std::ifstream(ogg).good()) {
+        // Lossy: the decoded file must be close to today's render (noisy clips keep the least, about 10 dB);
+        // a changed recipe or seed is uncorrelated, at or below 0 dB.
+        std::string error;
+        auto clip = engine::AudioClip::Load(ogg, error);
+        ASSERT_NE(clip, nullptr) << error;
+        const Sound& s = Rendered(GetParam());
+        ASSERT_EQ(clip->frameCount(), s.frames()) << ogg << " is out of date: run make_sounds";
+        EXPECT_GT(SignalToErrorDb(s, *clip), 6.0) << ogg << " is out of date: run make_sounds";
+        return;
+    }
     const std::string path = std::string(STOMPOLIS_SOURCE_CONTENT_DIR) + "/sounds/" + GetParam() + ".wav";
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path << " is missing: run make_sounds";

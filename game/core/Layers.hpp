@@ -1,0 +1,12 @@
+#pragma once
+
+namespace game {
+
+// Physics layers the game sets apart; everything else stays on layer 0.
+// The dinosaur's own body.
+inline constexpr int PLAYER_LAYER = 8;
+// Trampled people: they lie on the ground and the dinosaur walks through them instead of pressing them
+// into it.
+inline constexpr int CORPSE_LAYER = 9;
+
+}  // namespace game

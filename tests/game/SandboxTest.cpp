@@ -1,0 +1,166 @@
+// The sandbox's people and the map regions: CustomMap fills the pool from the set-up's "People",
+// DisableMap sorts what overlaps it into its region once, ProcessMap shows and hides places.
+
+#include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "game/level/CustomMap.hpp"
+#include "game/level/DisableMap.hpp"
+#include "game/level/ProcessMap.hpp"
+#include "tests/game/GameFixture.hpp"
+
+namespace {
+
+using engine::GameObject;
+
+class SandboxTest : public gametest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        physics = std::make_unique<engine::PhysicsSystem>();
+        world().AddSystem(physics.get());
+        world().SetActiveScene(std::make_unique<engine::Scene>("Sandbox", 6));
+    }
+    void TearDown() override {
+        world().RemoveSystem(physics.get());
+        engine::World::Reset();
+        physics.reset();
+        GameFixture::TearDown();
+    }
+
+    // A solid kinematic box (a map object), tagged.
+    GameObject* Box(const std::string& name, const std::string& tag, GameObject* parent, glm::vec3 at) {
+        GameObject* go = AddObject(parent, name);
+        go->tag = tag;
+        go->transform().SetPosition(at);
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        go->AddComponent<engine::BoxCollider>()->size = glm::vec3(2.0f);
+        return go;
+    }
+    // A kinematic trigger volume carrying the behaviour T.
+    template <class T>
+    T* Volume(const std::string& name, glm::vec3 at, glm::vec3 size) {
+        GameObject* go = world().activeScene().CreateObject(name);
+        go->SetActive(false);
+        go->transform().SetPosition(at);
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+        body->useGravity = false;
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = size;
+        return go->AddComponent<T>();
+    }
+
+    std::unique_ptr<engine::PhysicsSystem> physics;
+};
+
+TEST_F(SandboxTest, PeopleAreTheSetUpsNumberAroundThePlacesReusingThePoolFirst) {
+    game::DataManager* data = MakeDataManager();
+    GameObject* person = world().templateScene().CreateObject("person");
+    GameObject* holder = world().activeScene().CreateObject("People");
+    std::vector<GameObject*> old;
+    for (int i = 0; i < 10; ++i) old.push_back(AddObject(holder, "Old" + std::to_string(i), false));
+    GameObject* go = world().activeScene().CreateObject("CustomMap");
+    go->SetActive(false);
+    auto* custom = go->AddComponent<game::CustomMap>();
+    custom->peoplePrefabs = {engine::Template(person)};
+    custom->peopleParent = holder;
+    const std::vector<glm::vec3> places = {{100, 0, 100}, {-50, 3, 20}};
+    for (const glm::vec3& p : places) {
+        GameObject* spot = world().activeScene().CreateObject("Spot");
+        spot->transform().SetPosition(p);
+        custom->posPeople.emplace_back(spot);
+    }
+
+    struct Case {
+        std::optional<int> people;
+        int children;
+    };
+    // Absent set-up, none asked for, then 30 over a pool holding 10 free ones; then a crowd big enough
+    // to reach the edges of the spread.
+    for (const Case& c : {Case{std::nullopt, 10}, Case{0, 10}, Case{30, 30}, Case{300, 300}}) {
+        data->listVariableCustomMap.reset();
+        for (int i = 0; i < holder->childCount(); ++i) holder->GetChild(i)->SetActive(false);
+        if (c.people) data->listVariableCustomMap = std::map<std::string, int>{{"Time", 60}, {"People", *c.people}};
+        engine::LogCapture log;
+        custom->SpawnObjectMap();
+        EXPECT_EQ(custom->placed, c.people.value_or(0));
+        EXPECT_EQ(holder->childCount(), c.children);
+        if (c.children == 30) {
+            for (GameObject* o : old) EXPECT_TRUE(o->activeSelf());  // the free ones went first
+        }
+        if (!c.people) {
+            EXPECT_TRUE(log.Contains("without its set-up", engine::LogLevel::Error));
+        }
+    }
+    for (int i = 0; i < holder->childCount(); ++i) {
+        const glm::vec3 p = holder->GetChild(i)->transform().position();
+        const bool nearOne = std::any_of(places.begin(), places.end(), [&](const glm::vec3& b) {
+            return p.x >= b.x - 10 && p.x <= b.x + 9 && p.z >= b.z - 10 && p.z <= b.z + 9 && p.y == b.y;
+        });
+        EXPECT_TRUE(nearOne) << p.x << ", " << p.y << ", " << p.z;
+    }
+}
+
+TEST_F(SandboxTest, TheSorterMovesMapObjectsIntoItsRegionOnceThenGoes) {
+    GameObject* map = world().activeScene().CreateObject("Map");
+    GameObject* buildings = world().activeScene().CreateObject("Buildings");
+    GameObject* region = world().activeScene().CreateObject("region");
+    GameObject* car = Box("Car", "Car", map, {2, 1, 0});
+    GameObject* unit = AddObject(buildings, "Building1");
+    Box("Block", "House", unit, {-3, 1, 0});
+    GameObject* sorted = AddObject(region, "Group");
+    Box("Bench", "CanDestroy", sorted, {0, 1, 3});
+    GameObject* sign = Box("Sign", "Untagged", map, {0, 1, -3});
+    GameObject* far = Box("FarCar", "Car", map, {80, 1, 0});
+
+    auto* sorter = Volume<game::DisableMap>("Sorter", {0, 1, 0}, {20, 4, 20});
+    GameObject* target = world().activeScene().CreateObject("region");
+    sorter->parent = target;
+    sorter->gameObject()->SetActive(true);
+    RunSeconds(0.2f);
+
+    EXPECT_EQ(car->parent(), target);                            // a direct child of Map moves itself
+    EXPECT_EQ(unit->parent(), target);                           // a building part brings its whole group
+    EXPECT_EQ(sorted->parent(), region);                         // already in a region: stays
+    EXPECT_EQ(sign->parent(), map);                              // not a sorted kind
+    EXPECT_EQ(far->parent(), map);                               // outside the volume
+    EXPECT_EQ(car->transform().position(), glm::vec3(2, 1, 0));  // moved in the hierarchy only
+    // The sorter and its volume are gone: something arriving later stays where it is.
+    EXPECT_EQ(sorter->gameObject()->GetComponent<game::DisableMap>(), nullptr);
+    EXPECT_EQ(sorter->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
+    far->transform().SetPosition({0, 1, 0});
+    RunSeconds(0.2f);
+    EXPECT_EQ(far->parent(), map);
+}
+
+TEST_F(SandboxTest, APlacesContentsShowWhileItIsInsideTheVolumeEachTime) {
+    auto* window = Volume<game::ProcessMap>("Window", {0, 0, 0}, {20, 10, 20});
+    window->gameObject()->SetActive(true);
+    GameObject* place = world().activeScene().CreateObject("Place0");
+    place->tag = "Place";
+    place->transform().SetPosition({100, 0, 0});
+    auto* box = place->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = glm::vec3(8.0f);
+    GameObject* contents = AddObject(place, "Contents", false);
+    GameObject* other = world().activeScene().CreateObject("NotAPlace");
+    other->AddComponent<engine::BoxCollider>()->isTrigger = true;
+    GameObject* otherChild = AddObject(other, "Child", false);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        window->transform().SetPosition({100, 0, 0});
+        Frames(3);
+        EXPECT_TRUE(contents->activeSelf());
+        window->transform().SetPosition({0, 0, 0});
+        Frames(3);
+        EXPECT_FALSE(contents->activeSelf());
+    }
+    EXPECT_FALSE(otherChild->activeSelf());  // other tags are left alone
+}
+
+}  // namespace
