@@ -1,6 +1,7 @@
 #include "game/services/OpenLink.hpp"
 
 #include "engine/net/LinkOpener.hpp"
+#include "engine/platform/Input.hpp"
 
 namespace game {
 
@@ -12,6 +13,12 @@ void OpenLink::Describe(engine::TypeBuilder<OpenLink>& t) {
 }
 
 void OpenLink::Awake() { Instance = this; }
+
+// Leaving the window for the program a link opened (or coming back from it) is the app's pause notice.
+void OpenLink::Update() {
+    const auto& in = engine::Input::Get();
+    if (in.focusLost() || in.focusGained()) isLeftApp = true;
+}
 
 void OpenLink::NotifyAppPausedOrResumed() {
     if (OpenLink* o = Instance.Get()) o->isLeftApp = true;

@@ -21,6 +21,7 @@ public:
     bool isLeftApp = false;  // the app lost or regained focus since the last check
 
     void Awake() override;
+    void Update() override;
     void Facebook();
     void Youtube();
     // The window lost or regained focus (the app went to another program, or came back).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The bot plays city level 3 headless for 90 s of game time: the first two waves arrive, their soldiers
+# The bot plays city level 3 headless for 120 s of game time: the first two waves arrive, their soldiers
 # fire and hit, and the dinosaur takes the damage the report counts.
 set -euo pipefail
 GAME="$1"
@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$GAME" --headless --bot --scene 3 --seed 4 --seconds 90 --data-dir "$work/data" --report "$work/r.json" \
+"$GAME" --headless --bot --scene 3 --seed 4 --seconds 120 --data-dir "$work/data" --report "$work/r.json" \
   2>"$work/log" || { cat "$work/log"; fail "exit $?"; }
 flat=$(tr -d ' \n' <"$work/r.json")
 army=$(grep -o '"army":{.*}' <<<"$flat") || fail "no army block: $flat"

@@ -259,7 +259,8 @@ def ambulance_template():
                 {"type": "PoliceCar", "health": 120, "maxHp": 120, "starScore": 40},
                 {"type": "NavMeshAgent", "speed": 8, "acceleration": 8, "stoppingDistance": 10, "radius": 1.4,
                  "height": 2.6}],
-            "children": [wreck(AMBULANCE_SIZE)] + parts}
+            # Hits shake the model child, never the body that carries the collider.
+            "children": [wreck(AMBULANCE_SIZE), {"name": "Model", "children": parts}]}
 
 
 def muzzle_flash(name, pos, scale, id_=None, active=False, loop=True):
