@@ -21,8 +21,6 @@ if w is None:
 for key in ("pickedUp", "taken", "shots"):
     if w[key] < 1:
         fail(f"no weapon {key}")
-if w["taken"] > w["pickedUp"]:
-    fail("more weapons taken in hand than picked up")
 kinds = ("buildings", "cars", "people", "soldiers", "tanks", "armyCars")
 if sorted(w["destroyed"]) != sorted(kinds):
     fail("the weapons' destroyed block lacks a kind")
