@@ -15,7 +15,8 @@ int Alive(const engine::GameObject& go, const std::string& tag);
 void WantedFor(game::TypeMission type, std::vector<std::string>& wanted);
 // The bot's distance weight for `go` at `distance` metres: soldiers in range count as much nearer.
 float Weight(const engine::GameObject& go, float distance);
-// True for a soldier within its firing range of `from`: worth turning to while no mission needs it.
+// True for a soldier or army car within its firing range of `from`: worth turning to while no mission
+// needs it.
 bool Threat(const engine::GameObject& go, float distance);
 
 }  // namespace botarmy

@@ -351,7 +351,9 @@ int Run(const Options& opt) {
     };
     while (!finished()) {
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const int steps = fixedRun ? 1 : clock.AdvanceTo(now);
+        // --draw-from: a window run first steps the game as fast as it can without drawing it.
+        const bool catchUp = view && engine::Time::timeAsDouble() < opt.drawFrom;
+        const int steps = fixedRun || catchUp ? 1 : clock.AdvanceTo(now);
         if (steps == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
@@ -379,8 +381,7 @@ int Run(const Options& opt) {
             if (frames == 0) physics.Prewarm();
             ++frames;
         }
-        // A fixed-length run may skip drawing its early frames: the game is the same, only sooner.
-        const bool skipDraw = fixedRun && engine::Time::timeAsDouble() < opt.drawFrom && !finished();
+        const bool skipDraw = catchUp && !finished();
         if (view && !skipDraw) {
             view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
             if (finished() && !opt.screenshot.empty()) {

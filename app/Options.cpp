@@ -43,7 +43,7 @@ const char* UsageText() {
            "  --remote-config URL  fetch remote settings (latest version, more apps) from URL\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
-           "  --draw-from S     a window run of fixed length draws only from S seconds of game time on\n"
+           "  --draw-from S     a window run steps its first S seconds of game time undrawn, as fast as it can\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
            "  --fullscreen      open fullscreen (Alt+Enter or F11 toggles)\n"
            "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"

@@ -40,7 +40,7 @@ struct Options {
     std::filesystem::path contentDir;  // empty: searched for
     std::optional<long> frames;
     std::optional<double> seconds;
-    double drawFrom = 0.0;  // window runs of fixed length: game seconds stepped without drawing first
+    double drawFrom = 0.0;  // window runs: game seconds stepped as fast as possible, undrawn, first
     std::filesystem::path report;
     std::filesystem::path screenshot;  // window runs: the last frame, as PNG
     int windowWidth = 1280;

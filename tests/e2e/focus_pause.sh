@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A real window under a virtual X server: once the countdown runs, the focus is moved to another window
 # with xdotool; the level pauses, so the rest of the run's frames add no game time and the countdown
-# stops. Skipped (77) without xvfb-run, xdotool or xmessage.
+# stops. Skipped (77) without xvfb-run, xdotool or xmessage, and in sanitizer builds.
 set -uo pipefail
 GAME="$1"
+[ "${2:-0}" = 1 ] && { echo "a sanitizer build draws too slowly for this run's timing: skipped"; exit 77; }
 for tool in xvfb-run xdotool xmessage; do command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,6 +12,7 @@
 #include "game/army/ArmyManager.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/army/ArmyVehicle.hpp"
+#include "game/army/ArmyVehicleManager.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/army/HelicopterManager.hpp"
 #include "game/army/TankVehicle.hpp"
@@ -632,6 +633,44 @@ TEST_F(BulletTest, BulletThatStrikesNothingReturnsAfterItsTimeAlive) {
     Fire();
     RunSeconds(2.9f);
     EXPECT_TRUE(bullet->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-alone armed vehicle: pushes itself at the dinosaur, fires its bullet within 50 every 5 s,
+// and one destroying touch scores 5 once.
+TEST_F(BulletTest, ArmedVehicleFiresItsBulletInRangeAndScoresOnceWhenDestroyed) {
+    GameObject* go = world().activeScene().CreateObject("Armed");
+    go->SetActive(false);
+    go->transform().localPosition = {0, 0, 50.0f};
+    go->AddComponent<engine::Rigidbody>()->useGravity = false;
+    auto* armed = go->AddComponent<game::ArmyVehicleManager>();
+    bullet->gameObject()->SetParent(go, false);
+    bullet->gameObject()->SetActive(true);  // found on the first frame, then it puts itself to rest
+    go->SetActive(true);
+    Frames(1);
+    std::vector<float> shots;
+    for (int f = 0; f < 11 * 60; ++f) {
+        const bool before = bullet->flying();
+        world().Step();
+        if (bullet->flying() && !before) shots.push_back(engine::Time::time());
+    }
+    // The first decision comes a frame after the first frame; then every 5 s.
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_NEAR(shots[1] - shots[0], 5.0f, 2 * FRAME);
+    EXPECT_NEAR(shots[2] - shots[1], 5.0f, 2 * FRAME);
+
+    auto* body = player->gameObject()->GetComponent<game::PlayerManager>();
+    if (body == nullptr) body = player->gameObject()->AddComponent<game::PlayerManager>();
+    body->damage = 1000;
+    Touch(*armed, *player->gameObject());
+    Touch(*armed, *player->gameObject());
+    EXPECT_TRUE(armed->dead());
+    EXPECT_EQ(score->curScore, game::ArmyVehicleManager::POINTS);
+    RunSeconds(2.1f);
+    EXPECT_FALSE(go->activeSelf());
 }
 
 }  // namespace

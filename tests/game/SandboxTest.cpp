@@ -1,12 +1,19 @@
 // The sandbox's people and the map regions: CustomMap fills the pool from the set-up's "People",
-// DisableMap sorts what overlaps it into its region once, ProcessMap shows and hides places.
+// DisableMap sorts what overlaps it into its region once, ProcessMap shows and hides places; then the
+// generated sandbox and runner scenes as the game loads them.
+
+#include <algorithm>
 
 #include "engine/physics/BoxCollider.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/SceneLoader.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/core/Boot.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/ProcessMap.hpp"
+#include "game/minigame/MnG_GameController.hpp"
 #include "tests/game/GameFixture.hpp"
 
 namespace {
@@ -161,6 +168,96 @@ TEST_F(SandboxTest, APlacesContentsShowWhileItIsInsideTheVolumeEachTime) {
         EXPECT_FALSE(contents->activeSelf());
     }
     EXPECT_FALSE(otherChild->activeSelf());  // other tags are left alone
+}
+
+// The generated sandbox and mini game as the game loads them, on the real physics world.
+class GeneratedScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        store = engine::PrefStore::OpenInMemory();
+        engine::Prefs::Use(store.get());
+        engine::Random::InitState(3);
+        game::RegisterGameComponents();
+        auto& world = engine::World::Get();
+        world.AddSystem(&physics);
+        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
+        std::string error;
+        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
+        loader->Install(world);
+        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
+    }
+    void TearDown() override {
+        engine::World::Get().RemoveSystem(&physics);
+        engine::World::Reset();
+        engine::Prefs::Use(nullptr);
+    }
+    engine::Scene& Open(int scene) {
+        std::string error;
+        game::SelectScene(scene);
+        auto s = loader->LoadScene(scene, error);
+        EXPECT_TRUE(s) << error;
+        engine::World::Get().SetActiveScene(std::move(s));
+        for (int i = 0; i < 5; ++i) engine::World::Get().Step();
+        return engine::World::Get().activeScene();
+    }
+    std::unique_ptr<engine::PrefStore> store;
+    engine::PhysicsSystem physics;
+    std::unique_ptr<engine::SceneLoader> loader;
+};
+
+TEST_F(GeneratedScenesTest, TheSandboxSortsItsMapIntoRegionsShowsNearPlacesAndPlacesItsPeople) {
+    engine::Scene& scene = Open(6);
+    int regions = 0, sorted = 0, shown = 0, hidden = 0, people = 0;
+    const GameObject* map = nullptr;
+    for (const auto& root : scene.roots()) {
+        if (root->name == "region") {
+            ++regions;
+            sorted += root->childCount();
+        }
+        if (root->name == "Map") map = root.get();
+        if (root->name == "Places")
+            for (const auto& place : root->children()) (place->GetChild(0)->activeSelf() ? shown : hidden) += 1;
+        for (const auto& c : root->children())
+            if (c->GetComponent<game::PeopleManager>() != nullptr) ++people;
+    }
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(regions, 5);  // four quarters, and the people's own
+    // What stays under the root is of kinds the sorters leave alone (gas tanks, trucks and buses).
+    for (const auto& c : map->children()) EXPECT_FALSE(game::DisableMap::Sorted(c->tag)) << c->name;
+    EXPECT_GT(sorted, 200);    // the city's buildings, props and cars went to their quarters
+    EXPECT_GT(shown, 0);       // the blocks round the dinosaur show their decorations
+    EXPECT_GT(hidden, shown);  // the far ones do not
+    EXPECT_EQ(people, 30);     // the set-up a direct start gets, none of them sorted away from their holder
+}
+
+TEST_F(GeneratedScenesTest, TheRunnersTrackIsLaidOutOnItsArmsAlongTheTrack) {
+    engine::Scene& scene = Open(7);
+    auto* game = game::MnG_GameController::Get();
+    ASSERT_NE(game, nullptr);
+    ASSERT_GE(game->blocks.size(), 4u);
+    for (int recycle = 0; recycle < 12; ++recycle) game->BuildMap();
+    // Every active tank, barrier, person and car stands on the track: within its block's 60 m and on a
+    // lane, whichever quarter turn its block took.
+    int things = 0;
+    for (const auto& h : game->blocks) {
+        const float bx = h->transform().position().x;
+        auto check = [&](const game::Mng_BlockController::Objects& pool) {
+            for (const auto& t : pool) {
+                if (!t->activeInHierarchy()) continue;
+                ++things;
+                const glm::vec3 p = t->transform().position();
+                EXPECT_LE(std::abs(p.x - bx), 30.0f) << t->name;
+                EXPECT_NEAR(std::min({std::abs(p.z - 4.0f), std::abs(p.z), std::abs(p.z + 4.0f)}), 0.0f, 1e-3f)
+                    << t->name << " at z " << p.z;
+            }
+        };
+        check(h->barrier);
+        check(h->people);
+        check(h->car);
+    }
+    EXPECT_GE(things, 6 * static_cast<int>(game->blocks.size()) - 12);
+    (void)scene;
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ def wreck(size, scale=2.2):
         {"template": "gas_fire", "transform": {"position": [0, h * 0.6, 0], "scale": [scale, scale, scale]}}]}
 
 
+def model(parts):
+    """The child that holds a vehicle's meshes: hits shake it and leave the collider's object still."""
+    return {"name": "Model", "children": parts}
+
+
 def wheels(half_w, axles, r=0.42, width=0.32, color="#22262b"):
     out = []
     for side, sx in (("L", -1), ("R", 1)):
@@ -64,15 +69,15 @@ def wheels(half_w, axles, r=0.42, width=0.32, color="#22262b"):
 # drum, the sniper a very long barrel with a scope, the rocket soldier a fat tube over the shoulder.
 # timeToReload is the rhythm of its shots (40 health each); speed is the agent's walking speed.
 SOLDIERS = {
-    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=5.5,
+    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=6.0,
                     speed=4.0, weapon="rpg"),
-    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=4.0,
+    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=4.5,
                      speed=4.6, weapon="rifle"),
-    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=5.5,
+    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=6.0,
                        speed=4.2, weapon="sniper"),
     "armySubmachine": dict(name="soldier_submachine", uniform="#34415e", helmet="#222a3d", trim="#9fb3d9",
-                           reload=3.0, speed=5.0, weapon="submachine"),
-    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=3.5,
+                           reload=3.5, speed=5.0, weapon="submachine"),
+    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=4.0,
                         speed=4.8, weapon="shotgun"),
 }
 
@@ -259,8 +264,7 @@ def ambulance_template():
                 {"type": "PoliceCar", "health": 120, "maxHp": 120, "starScore": 40},
                 {"type": "NavMeshAgent", "speed": 8, "acceleration": 8, "stoppingDistance": 10, "radius": 1.4,
                  "height": 2.6}],
-            # Hits shake the model child, never the body that carries the collider.
-            "children": [wreck(AMBULANCE_SIZE), {"name": "Model", "children": parts}]}
+            "children": [wreck(AMBULANCE_SIZE), model(parts)]}
 
 
 def muzzle_flash(name, pos, scale, id_=None, active=False, loop=True):
@@ -295,12 +299,12 @@ def army_car_template():
         mesh("Spare", (0, 1.15, -2.5), (0.9, 0.3, 0.9), "#22262b", "cylinder", rot=(90, 0, 0))]
     return {"name": "army_car", "tag": "ArmyCar", "active": False,
             "components": body_of(ARMY_CAR_SIZE) + [
-                {"type": "ArmyVehicle", "health": 150, "maxHp": 150, "starScore": 60, "speed": 8, "damage": 100,
+                {"type": "ArmyVehicle", "health": 150, "maxHp": 150, "starScore": 60, "speed": 8, "damage": 60,
                  "Gun": ref("gun"), "particle": ref("muzzle")},
                 {"type": "NavMeshAgent", "speed": 8, "acceleration": 8, "stoppingDistance": 18, "radius": 1.5,
                  "height": 2.2},
                 {"type": "Animator"}],
-            "children": [wreck(ARMY_CAR_SIZE)] + parts + [gun]}
+            "children": [wreck(ARMY_CAR_SIZE), model(parts + [gun])]}
 
 
 def tank_template():
@@ -333,12 +337,12 @@ def tank_template():
         mesh("StarR", (1.46, 1.3, 0.5), (0.02, 0.6, 0.6), "#f4f4ee")]
     return {"name": "tank", "tag": "Tank", "active": False,
             "components": body_of(TANK_SIZE) + [
-                {"type": "TankVehicle", "health": 400, "maxHp": 400, "starScore": 150, "speed": 5, "damage": 150,
+                {"type": "TankVehicle", "health": 400, "maxHp": 400, "starScore": 150, "speed": 5, "damage": 100,
                  "Gun": ref("turret")},
                 {"type": "NavMeshAgent", "speed": 5, "acceleration": 4, "angularSpeed": 60, "stoppingDistance": 50,
                  "radius": 2.2, "height": 2.6},
                 {"type": "Animator"}],
-            "children": [wreck(TANK_SIZE, 3.0)] + parts + [turret]}
+            "children": [wreck(TANK_SIZE, 3.0), model(parts + [turret])]}
 
 
 # --- the helicopter and its rockets ---------------------------------------------------------------

@@ -76,8 +76,9 @@ def scene(ms, seed):
     for root in ("Buildings", "Props", "Traffic"):
         map_children += by_name[root].get("children", [])
         objects.remove(by_name[root])
+    # The people's holder is a region of its own: they roam the whole city, so no sorter moves them.
     people = by_name["People"]
-    people.update({"name": "SandboxPeople", "id": "sandboxPeople", "children": []})
+    people.update({"name": "region", "id": "sandboxPeople", "children": []})
     objects.append({"name": "Map", "children": map_children})
 
     # Four regions, each with its sorter over one quarter of the city (the sorters' volumes overlap
