@@ -7,6 +7,7 @@
 #include "game/army/ArmyStats.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -96,7 +97,7 @@ engine::Routine ArmyManager::WaitToReload() {
 }
 
 void ArmyManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     isDead = true;
     StartRoutine(WaitToDead());
     if (ScoreManager* s = ScoreManager::Get()) {

@@ -59,7 +59,7 @@ engine::Routine ArmyVehicleManager::Shoot() {
 }
 
 void ArmyVehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player") return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
     const auto* body = c.gameObject->GetComponent<PlayerManager>();
     GetHit(body != nullptr ? static_cast<float>(body->damage) : 0.0f);
 }

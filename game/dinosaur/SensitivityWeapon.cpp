@@ -9,10 +9,12 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/prefs/PrefStore.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/menu/SettingController.hpp"
 
 namespace game {
 
@@ -31,7 +33,12 @@ float SensitivityWeapon::ClampPitch(float degrees) {
     return p;
 }
 
-void SensitivityWeapon::Awake() { Instance = this; }
+void SensitivityWeapon::Awake() {
+    Instance = this;
+    // The aiming sensitivity the player chose in an earlier level's settings.
+    if (engine::Prefs::HasKey(SettingController::KEY_SENSITIVITY))
+        smooth = engine::Prefs::GetFloat(SettingController::KEY_SENSITIVITY, smooth);
+}
 
 void SensitivityWeapon::OnEnable() {
     isClicking = false;

@@ -17,6 +17,7 @@
 #include "game/core/StringData.hpp"
 #include "game/menu/UIMainManager.hpp"
 #include "game/services/AdsManager.hpp"
+#include "game/services/Rater.hpp"
 
 namespace game {
 
@@ -107,7 +108,12 @@ void GamePlayController::Start() {
 
 void GamePlayController::Update() {
     UIMainManager* ui = UIMainManager::Get();
-    // The fly-in: one unit a frame, whatever the frame time.
+    // The fly-in: one unit a frame, whatever the frame time. A scene without a camera has nothing to
+    // fly: the roster opens at once.
+    if (isPlay && !camera) {
+        if (ui != nullptr) ui->ShowPanelQuiet(1);
+        isPlay = false;
+    }
     if (isPlay && camera) {
         camera->transform().localPosition += glm::vec3(0.0f, 0.0f, 1.0f);
         if (camera->transform().position().z >= FLY_IN_END_Z) {
@@ -334,8 +340,7 @@ void GamePlayController::ResetData() {
 }
 
 void GamePlayController::ShowReview() {
-    // The rating prompt arrives with the online services; until then the button only clicks.
-    SoundClick(false);
+    if (Rater* rater = Rater::Get()) rater->btnRatingRateIt();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/menu/GamePlayController.hpp"
 
 namespace game {
@@ -59,8 +60,8 @@ void SettingController::Start() {
         btns[static_cast<size_t>(q)]->interactable = false;
     // 4. The sensitivity as the weapon control holds it.
     if (sensitivity) {
-        if (readSensitivity)
-            sensitivity->SetValueWithoutNotify(readSensitivity());
+        if (const SensitivityWeapon* aim = SensitivityWeapon::Get())
+            sensitivity->SetValueWithoutNotify(aim->smooth);
         else if (engine::Prefs::HasKey(KEY_SENSITIVITY))
             sensitivity->SetValueWithoutNotify(engine::Prefs::GetFloat(KEY_SENSITIVITY, sensitivity->value()));
         if (typeSensitivity) typeSensitivity->text = ShortNumber(sensitivity->value());
@@ -103,7 +104,7 @@ void SettingController::OnSound(float v) {
 }
 
 void SettingController::OnSensitivity(float v) {
-    if (writeSensitivity) writeSensitivity(v);
+    if (SensitivityWeapon* aim = SensitivityWeapon::Get()) aim->smooth = v;
     if (typeSensitivity) typeSensitivity->text = ShortNumber(v);
     engine::Prefs::SetFloat(KEY_SENSITIVITY, v);
 }

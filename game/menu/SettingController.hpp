@@ -31,9 +31,6 @@ public:
     engine::Handle<engine::Text> typeFullscreen;
     engine::Handle<engine::Slider> volume;  // every sound, 0..1
 
-    // The aiming sensitivity lives with the level's weapon control; it reads and takes the value here.
-    static inline std::function<float()> readSensitivity;
-    static inline std::function<void(float)> writeSensitivity;
     // The app switches its window; unset headless.
     static inline std::function<void(bool)> setFullscreen;
     static inline std::function<bool()> isFullscreen;

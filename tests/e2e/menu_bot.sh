@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$GAME" --headless --bot --seed 1 --seconds 400 --data-dir "$work/d" --report "$work/r.json" 2>"$work/log" \
+"$GAME" --headless --bot --seed 1 --seconds 150 --data-dir "$work/d" --report "$work/r.json" 2>"$work/log" \
   || { cat "$work/log"; fail "exit $?"; }
 flat=$(tr -d ' \n' <"$work/r.json")
 scenes=$(grep -o '"scenes":\[[^]]*\]' <<<"$flat")

@@ -364,6 +364,20 @@ TEST_F(ArmyTest, TrampledSoldierScoresAndCountsOnceAndOnlyAWaveThreeOneFeedsTheW
     EXPECT_FALSE(b->activeSelf());
 }
 
+// A dead dinosaur's body tramples nobody and dents no army vehicle.
+TEST_F(ArmyTest, ADeadDinosaursTouchCountsForNothing) {
+    StartLevel({.seconds = 300, .missions = {{TypeMission::Soldier, 5}}, .army = {100000, 200000, 300000}});
+    GameObject* dino = player->gameObject();
+    GameObject* soldier = Unit(ArmyType::armyRife, {100, 0, 0});
+    Frames(1);
+    player->GetHit(player->health);
+    ASSERT_TRUE(player->isDead);
+    Touch(*soldier->GetComponent<ArmyManager>(), *dino);
+    EXPECT_EQ(map->countSoilder, 0);
+    EXPECT_EQ(score->curScore, 0);
+    EXPECT_TRUE(soldier->activeSelf());
+}
+
 TEST_F(ArmyTest, WeaponKillGivesNothingAndATouchAfterItCountsOnce) {
     StartLevel({.seconds = 300, .missions = {{TypeMission::Soldier, 5}}, .army = {100000, 200000, 300000}});
     GameObject* s = Unit(ArmyType::armySubmachine, {100, 0, 0});

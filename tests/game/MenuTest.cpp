@@ -2,6 +2,7 @@
 
 #include "GameFixture.hpp"
 #include "engine/audio/AudioListener.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "game/core/LoadDataFirstScene.hpp"
@@ -442,6 +443,46 @@ TEST_F(MenuTest, SettingsApplyAtOnceAndAreKeptForTheNextStart) {
     EXPECT_TRUE(engine::AudioListener::pause);
     engine::AudioListener::pause = false;
     engine::QualitySettings::SetLevel(1);
+}
+
+}  // namespace
+
+namespace {
+
+// Keyboard and pad: Escape or B closes the top card, then leaves the roster; the arrows and the
+// shoulders step the roster while no card covers it.
+TEST_F(MenuTest, KeysAndPadCloseCardsAndStepTheRoster) {
+    Build();
+    Open();
+    auto& in = engine::Input::Get();
+    auto press = [&](auto set) {
+        set(true);
+        Frames(1);
+        set(false);
+        in.BeginFrame();
+    };
+    auto key = [&](engine::Key k) { return [&in, k](bool d) { in.SetKey(k, d); }; };
+    auto pad = [&](engine::PadButton b) { return [&in, b](bool d) { in.SetPadButton(b, d); }; };
+    game->ClickPlay(false);
+    ui->ShowPanel(1);
+    ui->ShowPanel(3);
+    ui->ShowPanel(4);
+    press(key(engine::Key::Right));
+    EXPECT_EQ(data->curPlayer, 0) << "a card covers the roster";
+    press(key(engine::Key::Escape));
+    EXPECT_FALSE(ui->panel[4]->activeSelf());
+    EXPECT_TRUE(ui->panel[3]->activeSelf()) << "one card at a time, the top one first";
+    press(pad(engine::PadButton::B));
+    EXPECT_FALSE(ui->panel[3]->activeSelf());
+    press(key(engine::Key::Right));
+    EXPECT_EQ(data->curPlayer, 1);
+    press(pad(engine::PadButton::LeftShoulder));
+    press(key(engine::Key::Left));
+    EXPECT_EQ(data->curPlayer, 7);
+    data->timeReward = 33.5f;
+    press(key(engine::Key::Escape));  // the roster's back: saves and reloads the menu
+    EXPECT_EQ(engine::Prefs::GetInt(StringData::KEY_COUNTDOWN_REMAIN), 33);
+    EXPECT_EQ(world().activeScene().buildIndex(), 0);
 }
 
 }  // namespace

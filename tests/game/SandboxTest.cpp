@@ -127,7 +127,8 @@ TEST_F(SandboxTest, TheSorterMovesMapObjectsIntoItsRegionOnceThenGoes) {
     auto* sorter = Volume<game::DisableMap>("Sorter", {0, 1, 0}, {20, 4, 20});
     GameObject* target = world().activeScene().CreateObject("region");
     sorter->parent = target;
-    sorter->gameObject()->SetActive(true);
+    GameObject* sorterObject = sorter->gameObject();  // the component removes itself; its object stays
+    sorterObject->SetActive(true);
     RunSeconds(0.2f);
 
     EXPECT_EQ(car->parent(), target);                            // a direct child of Map moves itself
@@ -137,8 +138,8 @@ TEST_F(SandboxTest, TheSorterMovesMapObjectsIntoItsRegionOnceThenGoes) {
     EXPECT_EQ(far->parent(), map);                               // outside the volume
     EXPECT_EQ(car->transform().position(), glm::vec3(2, 1, 0));  // moved in the hierarchy only
     // The sorter and its volume are gone: something arriving later stays where it is.
-    EXPECT_EQ(sorter->gameObject()->GetComponent<game::DisableMap>(), nullptr);
-    EXPECT_EQ(sorter->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(sorterObject->GetComponent<game::DisableMap>(), nullptr);
+    EXPECT_EQ(sorterObject->GetComponent<engine::BoxCollider>(), nullptr);
     far->transform().SetPosition({0, 1, 0});
     RunSeconds(0.2f);
     EXPECT_EQ(far->parent(), map);
