@@ -171,8 +171,7 @@ void Bot::BeforeFrame() {
         escapeFrames_ = 0;
         if (frame_ % RETHINK_FRAMES == 0 || !target_ || !Alive(*target_, target_->tag) || !target_->activeInHierarchy())
             PickTarget(at);
-        if (legs == BotWeapons::Legs::Stand) return SetStick(0.0f, 0.0f);
-        return SetStick(0.0f, 0.6f);  // on toward the target while the weapon fires
+        return SetStick(0.0f, 0.0f);
     }
     if (escapeFrames_ > 0) {
         --escapeFrames_;

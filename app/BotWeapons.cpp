@@ -161,5 +161,5 @@ BotWeapons::Legs BotWeapons::BeforeFrame(engine::GameObject* target, const glm::
         in.SetKey(engine::Key::Escape, escapeDown_ = true);
         cooldown_ = COOLDOWN_FRAMES;
     }
-    return fired_ ? Legs::WalkOn : Legs::Stand;
+    return Legs::Stand;
 }

@@ -11,9 +11,9 @@
 // is spent (or puts it back with Escape when it cannot get a shot). It keeps its weapons while hurt.
 class BotWeapons {
 public:
-    // What the weapon work leaves the bot's legs: walking as usual, standing to aim, or walking on
-    // while the weapon fires (the camera keeps the dinosaur facing the target).
-    enum class Legs { Walk, Stand, WalkOn };
+    // What the weapon work leaves the bot's legs: walking as usual, or standing while a weapon is in
+    // hand (aiming and firing).
+    enum class Legs { Walk, Stand };
     // Before the bot steers, with its current target.
     Legs BeforeFrame(engine::GameObject* target, const glm::vec3& at);
     // The nearest weapon lying within reach while a slot is free, or null.

@@ -1,5 +1,6 @@
 // The stompolis executable: flags, the preference store, the content, and the main loop.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -93,12 +94,20 @@ public:
                 input.PushPointer(engine::PointerEvent::Type::Down, id, at);
                 down_[i] = true;
                 moved_[i] = false;
+            } else if (down_[i] && t.toX && now < *t.until) {
+                // A drag: the pointer moves along its line.
+                const float k = static_cast<float>((now - t.at) / (*t.until - t.at));
+                input.PushPointer(engine::PointerEvent::Type::Move, id,
+                                  at + (glm::vec2{*t.toX, *t.toY} - at) * std::clamp(k, 0.0f, 1.0f));
             } else if (down_[i] && t.to && !moved_[i]) {
                 // A swipe drags on the frame after the press.
                 input.PushPointer(engine::PointerEvent::Type::Move, id, {t.to->first, t.to->second});
                 moved_[i] = true;
             } else if (down_[i] && now >= t.until.value_or(t.at)) {
-                input.PushPointer(engine::PointerEvent::Type::Up, id, t.to ? glm::vec2{t.to->first, t.to->second} : at);
+                glm::vec2 up = at;
+                if (t.to) up = {t.to->first, t.to->second};
+                if (t.toX) up = {*t.toX, *t.toY};
+                input.PushPointer(engine::PointerEvent::Type::Up, id, up);
                 down_[i] = false;
                 taps_[i].at = -1;  // done
             }

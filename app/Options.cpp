@@ -49,6 +49,7 @@ const char* UsageText() {
            "  --quality N       graphics quality: 0 low, 1 normal (default; 0 on a software renderer), 2 high\n"
            "  --no-vsync        do not wait for the display between frames\n"
            "  --tap X,Y@S[-E]   tap window pixel X,Y after S seconds, or hold it from S to E (repeatable)\n"
+           "  --drag X,Y>X2,Y2@S-E  press at X,Y after S seconds and drag to X2,Y2 by E (repeatable)\n"
            "  --swipe X,Y,X2,Y2@S  press at X,Y after S seconds, drag to X2,Y2, lift 0.2 s later (repeatable)\n"
            "  --key NAME@S      press a key after S seconds: left, right, a, d, enter, space, escape, p\n"
            "  --house-ads       the same as --ads instant: a rewarded video always ready that pays at once\n"
@@ -198,16 +199,32 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
             o.logLevel = engine::LogLevel::Debug;
         } else if (a == "--quiet" || a == "-q") {
             o.logLevel = engine::LogLevel::Error;
-        } else if (a == "--tap") {
+        } else if (a == "--tap" || a == "--drag") {
             if (!value(a, v)) return false;
-            const size_t comma = v.find(',');
-            const size_t at = v.find('@');
             Tap t;
             char* end = nullptr;
-            bool ok = comma != std::string::npos && at != std::string::npos && comma < at;
+            bool ok = true;
+            std::string rest = v;
+            if (a == "--drag") {
+                // X,Y>X2,Y2@FROM-UNTIL: the start, then the end point and the times as a held tap's.
+                const size_t gt = v.find('>');
+                const size_t comma = v.find(',');
+                ok = gt != std::string::npos && comma != std::string::npos && comma < gt;
+                if (ok) {
+                    const std::string xs = v.substr(0, comma), ys = v.substr(comma + 1, gt - comma - 1);
+                    t.toX = std::strtof(xs.c_str(), &end);
+                    ok = !xs.empty() && *end == 0 && std::isfinite(*t.toX);
+                    t.toY = std::strtof(ys.c_str(), &end);
+                    ok = ok && !ys.empty() && *end == 0 && std::isfinite(*t.toY);
+                    rest = v.substr(gt + 1);
+                }
+            }
+            const size_t comma = rest.find(',');
+            const size_t at = rest.find('@');
+            ok = ok && comma != std::string::npos && at != std::string::npos && comma < at;
             if (ok) {
-                const std::string xs = v.substr(0, comma), ys = v.substr(comma + 1, at - comma - 1),
-                                  ts = v.substr(at + 1);
+                const std::string xs = rest.substr(0, comma), ys = rest.substr(comma + 1, at - comma - 1),
+                                  ts = rest.substr(at + 1);
                 t.x = std::strtof(xs.c_str(), &end);
                 ok = !xs.empty() && *end == 0;
                 t.y = std::strtof(ys.c_str(), &end);
@@ -223,8 +240,16 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
                 }
                 ok = ok && *end == 0;
             }
+            if (a == "--drag" && ok) {
+                ok = t.until.has_value();
+                // Stored the other way round: the pointer starts where the drag starts.
+                std::swap(t.x, *t.toX);
+                std::swap(t.y, *t.toY);
+            }
             if (!ok) {
-                error = "--tap needs X,Y@SECONDS like 640,500@1.5 (or X,Y@FROM-UNTIL to hold), got '" + v + "'";
+                error = a == "--tap"
+                            ? "--tap needs X,Y@SECONDS like 640,500@1.5 (or X,Y@FROM-UNTIL to hold), got '" + v + "'"
+                            : "--drag needs X,Y>X2,Y2@FROM-UNTIL like 640,400>900,400@2-3, got '" + v + "'";
                 return false;
             }
             o.taps.push_back(t);

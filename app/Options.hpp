@@ -14,6 +14,8 @@ struct Tap {
     float x = 0, y = 0;
     double at = 0;
     std::optional<double> until;
+    // A drag: the held pointer moves in a straight line from X,Y to here between `at` and `until`.
+    std::optional<float> toX, toY;
     // A swipe: the pointer moves to here on the frame after it went down, and stays until it lifts.
     std::optional<std::pair<float, float>> to;
 };

@@ -7,6 +7,7 @@
 #   scripts/soak.sh            one game hour
 #   scripts/soak.sh 6          six game hours
 #   SOAK_GAME=build/app/stompolis scripts/soak.sh 0.5    without the sanitizers (faster)
+#   SOAK_SCENES="6 7" scripts/soak.sh 0.5                 only the sandbox and the runner
 #
 # Not part of the test suite. Writes build-asan/soak/: one report and one memory log per run, and summary.tsv
 # (scene, seed, exit code, game seconds, peak and last memory in MB).
@@ -35,7 +36,7 @@ status=0
 printf 'scene\tseed\texit\tgameSeconds\tpeakMB\tlastMB\n' > "$out/summary.tsv"
 # 1-5 city levels, 6 the sandbox, 7 the runner. A level stops two seconds after it is won or lost.
 while [ "$played" -lt "$target" ]; do
-  for scene in 1 2 3 4 5 6 7; do
+  for scene in ${SOAK_SCENES:-1 2 3 4 5 6 7}; do
     name="s${scene}-seed${seed}"
     "$GAME" --headless --bot --scene "$scene" --seed "$seed" --seconds 400 --data-dir "$data" \
       --report "$out/$name.json" 2>"$out/$name.log" &

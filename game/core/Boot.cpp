@@ -1,8 +1,10 @@
 #include "game/core/Boot.hpp"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
@@ -41,14 +43,16 @@ void SelectScene(int buildIndex) {
 
 std::unique_ptr<engine::Scene> LoadBootScene(engine::SceneLoader& loader, std::string& error) {
     const auto path = loader.contentRoot() / "scenes" / "Boot.json";
-    std::ifstream f(path);
+    std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = path.string() + ": cannot be read";
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    nlohmann::json j;
+    engine::JsonProblem problem;
+    if (!engine::ParseJson(text, j, problem)) {
+        error = path.string() + ":" + problem.Text();
         return nullptr;
     }
     return loader.BuildScene(j, "scenes/Boot.json", -1, error);

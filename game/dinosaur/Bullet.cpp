@@ -4,6 +4,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/Log.hpp"
+#include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 
 namespace game {
@@ -28,9 +29,18 @@ engine::Routine Bullet::Expire(float seconds) {
 }
 
 void Bullet::OnCollisionEnter(const engine::Collision& c) {
-    if (c.gameObject == nullptr || IsShooter(*c.gameObject)) return;
-    engine::Log::Info("bullet hit {}", c.gameObject->name);
-    Hit(c.gameObject);
+    if (c.gameObject != nullptr) Touched(*c.gameObject);
+}
+
+void Bullet::OnTriggerEnter(engine::Collider& other) {
+    // Other volumes (the fear range, the dead zone) are no targets.
+    if (!other.isTrigger && other.gameObject() != nullptr) Touched(*other.gameObject());
+}
+
+void Bullet::Touched(engine::GameObject& other) {
+    if (!gameObject()->activeInHierarchy() || IsShooter(other)) return;
+    engine::Log::Info("bullet hit {}", other.name);
+    Hit(&other);
     gameObject()->SetActive(false);
 }
 

@@ -20,27 +20,27 @@ TEST_P(BadFlags, AreRefusedWithAMessageNamingThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadFlags,
-    testing::Values(BadFlag{{"--windowed", "1280"}, "'1280'"}, BadFlag{{"--windowed", "100x100"}, "at least 320x240"},
-                    BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
-                    BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
-                    BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
-                    BadFlag{{"--draw-from", "soon"}, "--draw-from needs a number of seconds"},
-                    BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
-                    BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
-                    BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
-                    BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
-                    BadFlag{{"--swipe", "1,2,3@4"}, "X,Y,X2,Y2@SECONDS"},
-                    BadFlag{{"--swipe", "1,2,3,4@-1"}, "'1,2,3,4@-1'"},
-                    BadFlag{{"--swipe", "1,2,3,4@5x"}, "'1,2,3,4@5x'"}, BadFlag{{"--key", "up@1"}, "'up@1'"},
-                    BadFlag{{"--key", "left"}, "NAME@SECONDS"}, BadFlag{{"--key", "left@x"}, "'left@x'"},
-                    BadFlag{{"--headless=yes"}, "--headless takes no value"}, BadFlag{{"--scene="}, "got ''"},
-                    BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
-                    BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
-                    BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
-                    // Empty would quietly mean the player's real data folder.
-                    BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"},
-                    BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
-                    BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
+    testing::Values(
+        BadFlag{{"--windowed", "1280"}, "'1280'"}, BadFlag{{"--windowed", "100x100"}, "at least 320x240"},
+        BadFlag{{"--windowed", "axb"}, "'axb'"}, BadFlag{{"--windowed"}, "--windowed needs a value"},
+        BadFlag{{"--quality", "3"}, "--quality needs 0, 1 or 2"}, BadFlag{{"--quality", "-1"}, "'-1'"},
+        BadFlag{{"--scene", "x"}, "'x'"}, BadFlag{{"--seconds", "-2"}, "'-2'"},
+        BadFlag{{"--draw-from", "soon"}, "--draw-from needs a number of seconds"},
+        BadFlag{{"--screenshot"}, "needs a value"}, BadFlag{{"--bogus"}, "'--bogus'"},
+        BadFlag{{"--tap", "10,20"}, "X,Y@SECONDS"}, BadFlag{{"--tap", "10@20,1"}, "'10@20,1'"},
+        BadFlag{{"--tap", "a,b@1"}, "'a,b@1'"}, BadFlag{{"--tap", "1,2@-1"}, "'1,2@-1'"},
+        BadFlag{{"--tap", "1,2@3-2"}, "'1,2@3-2'"}, BadFlag{{"--tap", "1,2@3-"}, "'1,2@3-'"},
+        BadFlag{{"--drag", "1,2>3,4@5"}, "X2,Y2@FROM-UNTIL"}, BadFlag{{"--drag", "1,2@3-4"}, "'1,2@3-4'"},
+        BadFlag{{"--drag", "1>3,4@1-2"}, "'1>3,4@1-2'"}, BadFlag{{"--swipe", "1,2,3@4"}, "X,Y,X2,Y2@SECONDS"},
+        BadFlag{{"--swipe", "1,2,3,4@-1"}, "'1,2,3,4@-1'"}, BadFlag{{"--swipe", "1,2,3,4@5x"}, "'1,2,3,4@5x'"},
+        BadFlag{{"--key", "up@1"}, "'up@1'"}, BadFlag{{"--key", "left"}, "NAME@SECONDS"},
+        BadFlag{{"--key", "left@x"}, "'left@x'"}, BadFlag{{"--headless=yes"}, "--headless takes no value"},
+        BadFlag{{"--scene="}, "got ''"}, BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
+        BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+        BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
+        // Empty would quietly mean the player's real data folder.
+        BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"}, BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
+        BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
 
 TEST(Options, SwipesAndKeysAreScripted) {
     Options o;
@@ -134,6 +134,17 @@ TEST(Options, WindowFlagsAndDefaults) {
     EXPECT_FLOAT_EQ(t.taps[0].y, 508.0f);
     EXPECT_DOUBLE_EQ(t.taps[0].at, 1.5);
     EXPECT_FLOAT_EQ(t.taps[1].x, 10.5f);
+
+    // A drag starts at its first point and ends at its second.
+    Options d;
+    ASSERT_TRUE(ParseOptions({"--drag", "100,200>300,250@2-3.5"}, d, error)) << error;
+    ASSERT_EQ(d.taps.size(), 1u);
+    EXPECT_FLOAT_EQ(d.taps[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(d.taps[0].y, 200.0f);
+    EXPECT_FLOAT_EQ(d.taps[0].toX.value_or(0), 300.0f);
+    EXPECT_FLOAT_EQ(d.taps[0].toY.value_or(0), 250.0f);
+    EXPECT_DOUBLE_EQ(d.taps[0].at, 2.0);
+    EXPECT_DOUBLE_EQ(d.taps[0].until.value_or(0), 3.5);
 }
 
 }  // namespace

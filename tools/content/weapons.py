@@ -65,7 +65,7 @@ WEAPONS = {
 KINDS = list(WEAPONS)
 MUZZLE_Z = 2.6     # the muzzle's distance ahead of the model's pivot
 MODEL_Y = 1.6      # the model's pivot above the mount (the post's height)
-CAM = (2.0, 4.5, -15.0)  # camera anchor over the right shoulder, behind the weapon
+CAM = (7.0, 6.0, -11.0)  # camera anchor beside the right flank, behind the weapon: the view clears the body
 
 
 def template_name(kind):
@@ -199,9 +199,10 @@ def projectile_templates():
         "components": [
             {"type": "Rigidbody", "mass": 0.2, "useGravity": False, "freezeRotation": True},
             # Long along its flight (its up axis): at 60 m/s a step moves it 1.2 m, less than its length.
-            {"type": "BoxCollider", "size": [0.5, 1.6, 0.5]},
+            # A trigger: it leaves the muzzle on the dinosaur's back without bouncing off the body.
+            {"type": "BoxCollider", "size": [0.5, 1.6, 0.5], "isTrigger": True},
             {"type": "Bullet", "damage": 34, "force": 60, "forceDamage": 40, "soundShoot": "gun_shot", "lifeTime": 2.5}],
-        "children": [_mesh("Tracer", (0, 0, 0), (0.35, 0.9, 0.35), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
+        "children": [_mesh("Tracer", (0, 0, 0), (0.5, 1.4, 0.5), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
     fireball = {
         "name": "projectile_fireball",
         "components": [
