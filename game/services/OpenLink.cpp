@@ -29,7 +29,7 @@ void OpenLink::Facebook() { StartRoutine(FacebookRoutine()); }
 engine::Routine OpenLink::FacebookRoutine() {
     // The app link is refused on a desktop (its scheme is not one we open), so the browser follows.
     if (!facebookPageId.empty()) engine::LinkOpener::Open("fb://page/" + engine::PercentEncode(facebookPageId));
-    co_await engine::WaitRealtime(1.0f);
+    co_await engine::WaitRealtime{1.0f};
     if (isLeftApp) {
         isLeftApp = false;
         co_return;
