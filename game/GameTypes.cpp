@@ -4,6 +4,7 @@
 #include "engine/scene/EngineTypes.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/ButtonActions.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/army/ArmyVehicle.hpp"
 #include "game/army/ArmyVehicleManager.hpp"
@@ -18,11 +19,11 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/Bullet.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
 #include "game/dinosaur/FireBall.hpp"
 #include "game/dinosaur/Flame.hpp"
-#include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/LaserController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -32,15 +33,16 @@
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
-#include "game/level/CustomMap.hpp"
-#include "game/level/DisableMap.hpp"
-#include "game/level/DeadZone.hpp"
 #include "game/level/ArmyFactory.hpp"
+#include "game/level/CustomMap.hpp"
+#include "game/level/DeadZone.hpp"
+#include "game/level/DisableMap.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/NarrowLayout.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "game/menu/MenuTypes.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/MnG_PosDetect.hpp"
@@ -51,7 +53,6 @@
 #include "game/minigame/Mng_Controller.hpp"
 #include "game/minigame/Mng_PeopleController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
-#include "game/menu/MenuTypes.hpp"
 #include "game/services/AdsManager.hpp"
 #include "game/services/MoreAppContent.hpp"
 #include "game/services/OpenLink.hpp"
@@ -59,19 +60,6 @@
 #include "game/services/RemoteSetting.hpp"
 
 namespace game {
-
-namespace {
-// Binds a button action to a method of the component T found on the target object.
-template <class T, class Fn>
-void Bind(const char* name, Fn fn) {
-    engine::Actions::Register(name, [fn, name](engine::GameObject& target, int arg) {
-        if (T* c = target.GetComponent<T>())
-            fn(*c, arg);
-        else
-            engine::Log::Error("button action '{}': object '{}' has no such component", name, target.name);
-    });
-}
-}  // namespace
 
 void RegisterGameComponents() {
     engine::RegisterEngineComponents();
@@ -137,32 +125,32 @@ void RegisterGameComponents() {
     r.Add<BulletController>("BulletController");
     r.Add<ArmyFactory>("ArmyFactory");
 
-    Bind<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
-    Bind<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
-    Bind<UIMapManager>("UIMapManager.OpenSettingPanel", [](UIMapManager& u, int) { u.OpenSettingPanel(); });
-    Bind<UIMapManager>("UIMapManager.CloseSettingPanel", [](UIMapManager& u, int) { u.CloseSettingPanel(); });
-    Bind<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
-    Bind<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
-    Bind<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
-    Bind<Rater>("Rater.btnRatingRateIt", [](Rater& r, int) { r.btnRatingRateIt(); });
-    Bind<Rater>("Rater.btnNeverRate", [](Rater& r, int) { r.btnNeverRate(); });
-    Bind<Rater>("Rater.btnRatingRemindMeLater", [](Rater& r, int) { r.btnRatingRemindMeLater(); });
-    Bind<RemoteSetting>("RemoteSetting.MoreApp", [](RemoteSetting& s, int) { s.MoreApp(); });
-    Bind<RemoteSetting>("RemoteSetting.UpdateGameVersion", [](RemoteSetting& s, int) { s.UpdateGameVersion(); });
-    Bind<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
-    Bind<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
-    Bind<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
+    BindAction<UIMapManager>("UIMapManager.BackToGame", [](UIMapManager& u, int i) { u.BackToGame(i); });
+    BindAction<UIMapManager>("UIMapManager.OpenPausePanel", [](UIMapManager& u, int) { u.OpenPausePanel(); });
+    BindAction<UIMapManager>("UIMapManager.OpenSettingPanel", [](UIMapManager& u, int) { u.OpenSettingPanel(); });
+    BindAction<UIMapManager>("UIMapManager.CloseSettingPanel", [](UIMapManager& u, int) { u.CloseSettingPanel(); });
+    BindAction<MapController>("MapController.NextLv", [](MapController& m, int) { m.NextLv(); });
+    BindAction<MapController>("MapController.Retry", [](MapController& m, int) { m.Retry(); });
+    BindAction<MapController>("MapController.BackToMenu", [](MapController& m, int) { m.BackToMenu(); });
+    BindAction<Rater>("Rater.btnRatingRateIt", [](Rater& r, int) { r.btnRatingRateIt(); });
+    BindAction<Rater>("Rater.btnNeverRate", [](Rater& r, int) { r.btnNeverRate(); });
+    BindAction<Rater>("Rater.btnRatingRemindMeLater", [](Rater& r, int) { r.btnRatingRemindMeLater(); });
+    BindAction<RemoteSetting>("RemoteSetting.MoreApp", [](RemoteSetting& s, int) { s.MoreApp(); });
+    BindAction<RemoteSetting>("RemoteSetting.UpdateGameVersion", [](RemoteSetting& s, int) { s.UpdateGameVersion(); });
+    BindAction<RemoteSetting>("RemoteSetting.QuitGame", [](RemoteSetting& s, int) { s.QuitGame(); });
+    BindAction<OpenLink>("OpenLink.Facebook", [](OpenLink& o, int) { o.Facebook(); });
+    BindAction<OpenLink>("OpenLink.Youtube", [](OpenLink& o, int) { o.Youtube(); });
     // Shows (arg 1) or hides (arg 0) the target itself: a panel's own close button.
     engine::Actions::Register("GameObject.SetActive",
                               [](engine::GameObject& target, int show) { target.SetActive(show != 0); });
-    Bind<MnG_GameController>("MnG_GameController.Ready", [](MnG_GameController& g, int) { g.Ready(); });
-    Bind<MnG_GameController>("MnG_GameController.RespawnAds", [](MnG_GameController& g, int) { g.RespawnAds(); });
-    Bind<MnG_GameController>("MnG_GameController.Restart", [](MnG_GameController& g, int) { g.Restart(); });
-    Bind<MnG_GameController>("MnG_GameController.MainMenu", [](MnG_GameController& g, int) { g.MainMenu(); });
-    Bind<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
-    Bind<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
+    BindAction<MnG_GameController>("MnG_GameController.Ready", [](MnG_GameController& g, int) { g.Ready(); });
+    BindAction<MnG_GameController>("MnG_GameController.RespawnAds", [](MnG_GameController& g, int) { g.RespawnAds(); });
+    BindAction<MnG_GameController>("MnG_GameController.Restart", [](MnG_GameController& g, int) { g.Restart(); });
+    BindAction<MnG_GameController>("MnG_GameController.MainMenu", [](MnG_GameController& g, int) { g.MainMenu(); });
+    BindAction<MnG_GameController>("MnG_GameController.Pause", [](MnG_GameController& g, int) { g.Pause(); });
+    BindAction<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
-    Bind<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
+    BindAction<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

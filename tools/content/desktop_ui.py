@@ -38,12 +38,12 @@ NARROW = {
 def add_narrow_layouts(nodes):
     """Gives each named widget found under `nodes` its NarrowLayout component."""
     def walk(n):
-        spec = NARROW.get(n["name"])
-        if spec is not None and n.get("id") != "settings" and not n.get("_narrow"):
+        layout = NARROW.get(n["name"])
+        if layout is not None and n.get("id") != "settings" and not n.get("_narrow"):
             c = {"type": "NarrowLayout"}
-            for key, value in spec.items():
+            for key, value in layout.items():
                 c[key] = value
-            if "position" in spec:
+            if "position" in layout:
                 c["hasPosition"] = True
             n["components"].append(c)
             n["_narrow"] = True
