@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -43,9 +43,7 @@ public:
     // "/Parent/Child" of the owner, for messages.
     std::string ObjectPath() const;
 
-    static void Describe(TypeBuilder<Collider>& t) {
-        t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
-    }
+    static void Describe(TypeBuilder<Collider>& t);
 
 protected:
     void OnEnable() override;

@@ -9,6 +9,7 @@
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/PhysicsBody.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

@@ -10,6 +10,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
 #include "engine/render/MeshLibrary.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 

@@ -1,12 +1,7 @@
 #pragma once
-// Declaring the data fields of components and plain records once, for the scene loader and for
-// copying templates. A component lists its fields in a static Describe:
-//
-//   static void Describe(engine::TypeBuilder<MapController>& t) {
-//       t.Field("secondPerMap", &MapController::secondPerMap).Field("missions", &MapController::missions);
-//   }
-//
-// and a plain record the same way with a RecordBuilder. Field names are the code names.
+// Reading the data fields of components and plain records from scene data, for the scene loader and
+// for copying templates. Headers declare their Describe with engine/scene/FieldsFwd.hpp (no JSON
+// library); the .cpp that defines a Describe, or reads scene data itself, includes this file.
 
 #include <array>
 #include <cmath>
@@ -27,17 +22,10 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/TypeInfo.hpp"
+#include "engine/scene/FieldBuilders.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
-
-using Json = nlohmann::json;
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    bool operator==(const Color&) const = default;
-    static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Green() { return {0, 1, 0, 1}; }
-};
 
 // Where a load is and what went wrong. The scene loader owns one per file.
 class ReadContext {
@@ -67,15 +55,6 @@ public:
     std::function<GameObject*(const std::string& name, std::string& error)> resolveTemplate;
 };
 
-template <class T, class Enable = void>
-struct FieldCodec;
-
-// Names for enum values read from text ("People"); without it an enum reads from its number.
-template <class E>
-struct EnumNames {
-    static constexpr bool known = false;
-};
-
 namespace detail {
 template <class T>
 struct IsHandle : std::false_type {};
@@ -91,15 +70,6 @@ bool ReadWithPath(const Json& j, T& out, ReadContext& ctx, const std::string& su
     const bool ok = FieldCodec<T>::Read(j, out, ctx);
     ctx.fieldPath = saved;
     return ok;
-}
-
-template <class T>
-void VisitRefsOf(T& v, RefVisitor& vis) {
-    if constexpr (requires { FieldCodec<T>::VisitRefs(v, vis); }) FieldCodec<T>::VisitRefs(v, vis);
-}
-template <class T>
-constexpr bool HasRefs() {
-    return requires(T & v, RefVisitor & vis) { FieldCodec<T>::VisitRefs(v, vis); };
 }
 }  // namespace detail
 
@@ -365,39 +335,6 @@ struct FieldCodec<Template> {
 // ---- plain records ----
 
 template <class R>
-class RecordBuilder {
-public:
-    struct RecordField {
-        std::string name;
-        std::function<bool(R&, const Json&, ReadContext&)> read;
-        std::function<void(R&, RefVisitor&)> visitRefs;
-    };
-
-    template <class M>
-    RecordBuilder& Field(const char* name, M R::*member) {
-        RecordField f;
-        f.name = name;
-        f.read = [member](R& r, const Json& j, ReadContext& ctx) { return FieldCodec<M>::Read(j, r.*member, ctx); };
-        if constexpr (detail::HasRefs<M>())
-            f.visitRefs = [member](R& r, RefVisitor& v) { FieldCodec<M>::VisitRefs(r.*member, v); };
-        fields.push_back(std::move(f));
-        return *this;
-    }
-
-    std::vector<RecordField> fields;
-};
-
-template <class R>
-const RecordBuilder<R>& RecordFields() {
-    static const RecordBuilder<R> built = [] {
-        RecordBuilder<R> b;
-        R::Describe(b);
-        return b;
-    }();
-    return built;
-}
-
-template <class R>
     struct FieldCodec < R,
     std::enable_if_t < std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R> & b) {
     R::Describe(b);
@@ -435,40 +372,5 @@ static const typename RecordBuilder<R>::RecordField* FindField(
 }
 }
 ;
-
-// ---- components ----
-
-template <class T>
-class TypeBuilder {
-public:
-    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-
-    template <class M>
-    TypeBuilder& Field(const char* name, M T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
-            return FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-        };
-        if constexpr (detail::HasRefs<M>())
-            f.visitRefs = [member](Component& c, RefVisitor& v) {
-                FieldCodec<M>::VisitRefs(static_cast<T&>(c).*member, v);
-            };
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
-    // Adds the fields a base class declares.
-    template <class B>
-    TypeBuilder& Base() {
-        static_assert(std::is_base_of_v<B, T>);
-        TypeBuilder<B> b(info_);
-        B::Describe(b);
-        return *this;
-    }
-
-private:
-    TypeInfo& info_;
-};
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/army/ArmyVehicle.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/SoundManager.hpp"
@@ -78,6 +79,10 @@ engine::Routine ArmyVehicle::Shoot() {
     if (anim) anim->SetBool("shoot", false);
     if (particle) particle->SetActive(false);
     fire();
+}
+
+void ArmyVehicle::Describe(engine::TypeBuilder<ArmyVehicle>& t) {
+    t.Base<Vehicle>().Field("damage", &ArmyVehicle::damage).Field("particle", &ArmyVehicle::particle);
 }
 
 }  // namespace game

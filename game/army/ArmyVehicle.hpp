@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/Vehicle.hpp"
 
 namespace game {
@@ -21,9 +21,7 @@ public:
     void Start() override;
     float burstDamage() const { return damage; }
 
-    static void Describe(engine::TypeBuilder<ArmyVehicle>& t) {
-        t.Base<Vehicle>().Field("damage", &ArmyVehicle::damage).Field("particle", &ArmyVehicle::particle);
-    }
+    static void Describe(engine::TypeBuilder<ArmyVehicle>& t);
 
 protected:
     void Resume() override;

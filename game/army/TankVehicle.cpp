@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/SoundManager.hpp"
@@ -68,6 +69,10 @@ engine::Routine TankVehicle::Shoot() {
     }
     co_await engine::Wait{6.0f};
     if (anim) anim->SetBool("shoot", false);
+}
+
+void TankVehicle::Describe(engine::TypeBuilder<TankVehicle>& t) {
+    t.Base<Vehicle>().Field("damage", &TankVehicle::damage);
 }
 
 }  // namespace game

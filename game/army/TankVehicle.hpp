@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/Vehicle.hpp"
 
 namespace game {
@@ -19,9 +19,7 @@ public:
 
     void Start() override;
 
-    static void Describe(engine::TypeBuilder<TankVehicle>& t) {
-        t.Base<Vehicle>().Field("damage", &TankVehicle::damage);
-    }
+    static void Describe(engine::TypeBuilder<TankVehicle>& t);
 
 protected:
     void Resume() override;

@@ -6,7 +6,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -37,11 +37,7 @@ public:
     // The shake's completion: the model back where it stood on the block.
     void ReScale();
 
-    static void Describe(engine::TypeBuilder<BuildingContruction>& t) {
-        t.Field("health", &BuildingContruction::health)
-            .Field("time", &BuildingContruction::time)
-            .Field("score", &BuildingContruction::score);
-    }
+    static void Describe(engine::TypeBuilder<BuildingContruction>& t);
 
 private:
     void OnContact(const engine::Collision& c);

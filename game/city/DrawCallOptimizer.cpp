@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/render/TextureLibrary.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -430,6 +431,11 @@ std::shared_ptr<engine::Mesh> DrawCallOptimizer::mergeMeshes(engine::MeshRendere
     out->MarkChanged();
     if (mf != nullptr) mf->SetMesh(out);
     return out;
+}
+
+void DrawCallOptimizer::Describe(engine::TypeBuilder<DrawCallOptimizer>& t) {
+    t.Field("EmptyCombinedPrefab", &DrawCallOptimizer::EmptyCombinedPrefab)
+        .Field("CellSize", &DrawCallOptimizer::CellSize);
 }
 
 }  // namespace game

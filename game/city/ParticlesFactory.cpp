@@ -6,6 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
 
@@ -93,5 +94,13 @@ engine::Routine ParticleController::WaitToDisable() {
     co_await engine::Wait{1.0f};
     gameObject()->SetActive(false);
 }
+
+void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {
+    t.Field("small", &ParticlesFactory::small)
+        .Field("medium", &ParticlesFactory::medium)
+        .Field("big", &ParticlesFactory::big);
+}
+
+void ParticleController::Describe(engine::TypeBuilder<ParticleController>&) {}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -39,6 +40,10 @@ engine::Routine ThingCollision::Respawn() {
     transform().SetPosition(pos);
     transform().SetRotation(rot);
     isCall = false;
+}
+
+void ThingCollision::Describe(engine::TypeBuilder<ThingCollision>& t) {
+    t.Field("isRespawn", &ThingCollision::isRespawn).Field("timeRespawn", &ThingCollision::timeRespawn);
 }
 
 }  // namespace game

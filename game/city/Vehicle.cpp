@@ -6,6 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/ParticlesFactory.hpp"
 #include "game/city/Shake.hpp"
@@ -189,5 +190,19 @@ engine::Routine VehicleManager::Dead() {
     co_await engine::Wait{2.0f};
     gameObject()->SetActive(false);
 }
+
+void Vehicle::Describe(engine::TypeBuilder<Vehicle>& t) {
+    t.Field("speed", &Vehicle::speed)
+        .Field("Gun", &Vehicle::Gun)
+        .Field("health", &Vehicle::health)
+        .Field("starScore", &Vehicle::starScore)
+        .Field("maxHp", &Vehicle::maxHp);
+}
+
+void Car::Describe(engine::TypeBuilder<Car>& t) { t.Base<Vehicle>(); }
+
+void PoliceCar::Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
+
+void VehicleManager::Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -36,13 +36,7 @@ public:
     void GetHit(float damage);
     bool dead() const { return isDead; }
 
-    static void Describe(engine::TypeBuilder<Vehicle>& t) {
-        t.Field("speed", &Vehicle::speed)
-            .Field("Gun", &Vehicle::Gun)
-            .Field("health", &Vehicle::health)
-            .Field("starScore", &Vehicle::starScore)
-            .Field("maxHp", &Vehicle::maxHp);
-    }
+    static void Describe(engine::TypeBuilder<Vehicle>& t);
 
 protected:
     // The activation step: each activation runs the most derived one only.
@@ -72,7 +66,7 @@ private:
 // A civil car: its full health is the scene's value.
 class Car : public Vehicle {
 public:
-    static void Describe(engine::TypeBuilder<Car>& t) { t.Base<Vehicle>(); }
+    static void Describe(engine::TypeBuilder<Car>& t);
 
 protected:
     void Activate() override { maxHp = health; }
@@ -84,7 +78,7 @@ public:
     static constexpr float STOP_DISTANCE = 30.0f;
 
     void Start() override;
-    static void Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
+    static void Describe(engine::TypeBuilder<PoliceCar>& t);
 
 protected:
     void Activate() override;
@@ -104,7 +98,7 @@ public:
 
     void OnCollisionEnter(const engine::Collision& c) override;
     void GetHit(float damage);
-    static void Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
+    static void Describe(engine::TypeBuilder<VehicleManager>& t);
 
 private:
     engine::Routine Dead();

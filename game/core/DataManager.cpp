@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/StringData.hpp"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 

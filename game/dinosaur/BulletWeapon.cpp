@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/PeopleManager.hpp"
@@ -104,6 +105,13 @@ void BulletWeapon::Hit(engine::GameObject* target) {
             body->audio1->volume = engine::Random::Range(0.12f, 0.23f);
         }
     }
+}
+
+void BulletWeapon::Describe(engine::TypeBuilder<BulletWeapon>& t) {
+    t.Field("damage", &BulletWeapon::damage)
+        .Field("force", &BulletWeapon::force)
+        .Field("forceDamage", &BulletWeapon::forceDamage)
+        .Field("soundShoot", &BulletWeapon::soundShoot);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/core/Layers.hpp"
 #include "game/dinosaur/JoystickController.hpp"
@@ -190,6 +191,19 @@ void PlayerController::SetCountArmyWave3(int value) {
     for (int& threshold : map->scoreToSpawnArmy) threshold += total;
     map->first = map->second = map->third = false;
     countArmyWave3_ = 0;
+}
+
+void PlayerController::Describe(engine::TypeBuilder<PlayerController>& t) {
+    t.Field("skill", &PlayerController::skill)
+        .Field("health", &PlayerController::health)
+        .Field("timeSkill", &PlayerController::timeSkill)
+        .Field("speedRun", &PlayerController::speedRun)
+        .Field("speedRot", &PlayerController::speedRot)
+        .Field("speedAudioRun", &PlayerController::speedAudioRun)
+        .Field("isReverse", &PlayerController::isReverse)
+        .Field("posGun", &PlayerController::posGun)
+        .Field("blood", &PlayerController::blood)
+        .Field("cam", &PlayerController::cam);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -104,5 +105,17 @@ void CameraFollow::LateUpdate() {
     transform().SetPosition(player->cam->transform().position());
     transform().SetRotation(player->cam->transform().rotation());
 }
+
+void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
+    t.Field("damage", &PlayerManager::damage)
+        .Field("dead", &PlayerManager::dead)
+        .Field("attack", &PlayerManager::attack)
+        .Field("run", &PlayerManager::run)
+        .Field("audioSource", &PlayerManager::audioSource);
+}
+
+void SpellDonate::Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
+
+void CameraFollow::Describe(engine::TypeBuilder<CameraFollow>&) {}
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -34,13 +34,7 @@ public:
         return tag == "CanDestroy" || tag == "Gas" || tag == "Candestroy5Point";
     }
 
-    static void Describe(engine::TypeBuilder<PlayerManager>& t) {
-        t.Field("damage", &PlayerManager::damage)
-            .Field("dead", &PlayerManager::dead)
-            .Field("attack", &PlayerManager::attack)
-            .Field("run", &PlayerManager::run)
-            .Field("audioSource", &PlayerManager::audioSource);
-    }
+    static void Describe(engine::TypeBuilder<PlayerManager>& t);
 
     // Contacts count only while a level runs and the dinosaur lives: once the level is over or the
     // dinosaur dead, nothing its body touches changes the level.
@@ -57,7 +51,7 @@ private:
 class SpellDonate : public engine::Behaviour {
 public:
     float hpDonate = 0.0f;
-    static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
+    static void Describe(engine::TypeBuilder<SpellDonate>& t);
 };
 
 // On the level camera: sits at the dinosaur's camera anchor, or at the anchor of the weapon in hand.
@@ -68,7 +62,7 @@ public:
 
     void Awake() override { Instance = this; }
     void LateUpdate() override;
-    static void Describe(engine::TypeBuilder<CameraFollow>&) {}
+    static void Describe(engine::TypeBuilder<CameraFollow>&);
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/level/Mission.hpp"
 
+#include "engine/scene/Fields.hpp"
 namespace game {
 
 const MissionKindInfo* MissionInfo(int type) {
@@ -9,6 +10,10 @@ const MissionKindInfo* MissionInfo(int type) {
     };
     if (type < 0 || type > 5) return nullptr;
     return &table[type];
+}
+
+void Mission::Describe(engine::RecordBuilder<Mission>& r) {
+    r.Field("type", &Mission::type).Field("target", &Mission::target);
 }
 
 }  // namespace game

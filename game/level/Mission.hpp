@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -10,9 +10,7 @@ struct Mission {
     TypeMission type = TypeMission::Car;
     int target = 0;
 
-    static void Describe(engine::RecordBuilder<Mission>& r) {
-        r.Field("type", &Mission::type).Field("target", &Mission::target);
-    }
+    static void Describe(engine::RecordBuilder<Mission>& r);
 };
 
 // Texts and counters per mission kind; null for a value outside the enumeration.

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -10,6 +11,10 @@ void ScoreManager::OnEnable() {
         engine::Destroy(gameObject());
     else
         Instance = this;
+}
+
+void ScoreManager::Describe(engine::TypeBuilder<ScoreManager>& t) {
+    t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);
 }
 
 }  // namespace game

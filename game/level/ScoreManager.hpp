@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -16,9 +16,7 @@ public:
 
     void OnEnable() override;
 
-    static void Describe(engine::TypeBuilder<ScoreManager>& t) {
-        t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);
-    }
+    static void Describe(engine::TypeBuilder<ScoreManager>& t);
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"

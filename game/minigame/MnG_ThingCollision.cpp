@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -91,6 +92,13 @@ engine::Routine MnG_ThingCollision::Respawn() {
     transform().localPosition = pos;
     transform().localRotation = rot;
     if (isExplose && gameObject()->childCount() > 0) gameObject()->GetChild(0)->SetActive(false);
+}
+
+void MnG_ThingCollision::Describe(engine::TypeBuilder<MnG_ThingCollision>& t) {
+    t.Field("isRespawn", &MnG_ThingCollision::isRespawn)
+        .Field("timeRespawn", &MnG_ThingCollision::timeRespawn)
+        .Field("isExplose", &MnG_ThingCollision::isExplose)
+        .Field("isMoving", &MnG_ThingCollision::isMoving);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "CoreTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace {
@@ -94,7 +95,8 @@ TEST_F(GameObjectTest, PoolReusesTheFirstInactiveChildBeforeGrowing) {
     a->SetActive(false);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), a);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), b);
-    EXPECT_EQ(TakeLog(), (Lines{"Shell(Clone).OnDisable", "Shell(Clone).OnDisable", "Shell(Clone).OnEnable", "Shell(Clone).OnEnable"}));
+    EXPECT_EQ(TakeLog(), (Lines{"Shell(Clone).OnDisable", "Shell(Clone).OnDisable", "Shell(Clone).OnEnable",
+                                "Shell(Clone).OnEnable"}));
 
     GameObject* d = TakeFromPool(*holder, *prototype);
     EXPECT_EQ(holder->childCount(), 4);
