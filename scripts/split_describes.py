@@ -2,8 +2,8 @@
 """Moves the bodies of `static void Describe(...)` out of the headers into the paired .cpp files.
 
 A component or record declares its fields for the scene loader in a static Describe. Written in the
-header, its body needs engine/scene/Fields.hpp, and with it the whole JSON library, in every file that
-includes the header. This script leaves the declaration in the header, puts the definition into the
+header, its body needs engine/scene/Fields.hpp (every field reader) in every file that includes the
+header. This script leaves the declaration in the header, puts the definition into the
 .cpp of the same name beside it (inside its namespace block when the file has one), gives that .cpp
 the full engine/scene/Fields.hpp and lets the header include the light engine/scene/FieldsFwd.hpp.
 

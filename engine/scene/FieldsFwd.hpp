@@ -1,7 +1,7 @@
 #pragma once
 // What a header needs to declare the data fields of its components and plain records, without the
-// JSON library. A component declares its Describe here and defines it in its .cpp, which includes
-// engine/scene/Fields.hpp (the field readers, and with them nlohmann/json.hpp):
+// JSON library. A component declares its Describe in its header and defines it in its .cpp, which
+// includes engine/scene/Fields.hpp (the field readers):
 //
 //   // MapController.hpp
 //   static void Describe(engine::TypeBuilder<MapController>& t);
