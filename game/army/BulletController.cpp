@@ -6,8 +6,8 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/army/ArmyStats.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

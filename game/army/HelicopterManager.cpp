@@ -7,8 +7,8 @@
 #include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

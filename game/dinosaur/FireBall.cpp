@@ -3,7 +3,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

@@ -10,10 +10,11 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
 #include "engine/ui/Slider.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/SpellDonate.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -89,21 +90,14 @@ void PlayerManager::PickUpWeapon(engine::GameObject& weapon) {
     if (UIMapManager* hud = UIMapManager::Get()) hud->SetUIWeaponHolding(item);
 }
 
+int PlayerManager::TouchDamage(const engine::Collision& c) {
+    const auto* body = c.gameObject->GetComponent<PlayerManager>();
+    return body != nullptr ? body->damage : 0;
+}
+
 engine::Routine PlayerManager::StopPhysic(engine::Handle<engine::Rigidbody> body) {
     co_await engine::Wait{PROP_FREEZE_SECONDS};
     if (body) body->isKinematic = true;
-}
-
-void CameraFollow::LateUpdate() {
-    const PlayerController* player = PlayerController::Get();
-    if (player == nullptr) return;
-    if (const WeaponItem* gun = player->Gun()) {
-        if (gun->cam) transform().SetPosition(gun->cam->transform().position());
-        return;
-    }
-    if (!player->cam) return;
-    transform().SetPosition(player->cam->transform().position());
-    transform().SetRotation(player->cam->transform().rotation());
 }
 
 void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
@@ -113,9 +107,5 @@ void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
         .Field("run", &PlayerManager::run)
         .Field("audioSource", &PlayerManager::audioSource);
 }
-
-void SpellDonate::Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
-
-void CameraFollow::Describe(engine::TypeBuilder<CameraFollow>&) {}
 
 }  // namespace game

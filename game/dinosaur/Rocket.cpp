@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "game/dinosaur/WeaponItem.hpp"
 
 #include "engine/scene/Fields.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/level/UIMapManager.hpp"
 
 namespace game {

@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_ThingCollision.hpp"
 #include "game/minigame/Mng_CameraFollow.hpp"

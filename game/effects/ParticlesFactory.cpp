@@ -1,4 +1,4 @@
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
@@ -7,8 +7,8 @@
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scene/Fields.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 
@@ -85,22 +85,10 @@ engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObjec
     if (go) go->SetActive(false);
 }
 
-void ParticleController::OnEnable() {
-    if (auto* ps = gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-    StartRoutine(WaitToDisable());
-}
-
-engine::Routine ParticleController::WaitToDisable() {
-    co_await engine::Wait{1.0f};
-    gameObject()->SetActive(false);
-}
-
 void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {
     t.Field("small", &ParticlesFactory::small)
         .Field("medium", &ParticlesFactory::medium)
         .Field("big", &ParticlesFactory::big);
 }
-
-void ParticleController::Describe(engine::TypeBuilder<ParticleController>&) {}
 
 }  // namespace game

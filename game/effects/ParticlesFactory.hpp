@@ -48,14 +48,4 @@ public:
     static void Describe(engine::TypeBuilder<ParticlesFactory>& t);
 };
 
-// On an effect template: plays the effect at each activation and puts the object away 1 s later.
-class ParticleController : public engine::Behaviour {
-public:
-    void OnEnable() override;
-    static void Describe(engine::TypeBuilder<ParticleController>&);
-
-private:
-    engine::Routine WaitToDisable();
-};
-
 }  // namespace game

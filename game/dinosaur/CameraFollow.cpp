@@ -1,0 +1,24 @@
+#include "game/dinosaur/CameraFollow.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/scene/Fields.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponItem.hpp"
+
+namespace game {
+
+void CameraFollow::LateUpdate() {
+    const PlayerController* player = PlayerController::Get();
+    if (player == nullptr) return;
+    if (const WeaponItem* gun = player->Gun()) {
+        if (gun->cam) transform().SetPosition(gun->cam->transform().position());
+        return;
+    }
+    if (!player->cam) return;
+    transform().SetPosition(player->cam->transform().position());
+    transform().SetRotation(player->cam->transform().rotation());
+}
+
+void CameraFollow::Describe(engine::TypeBuilder<CameraFollow>&) {}
+
+}  // namespace game
