@@ -23,8 +23,9 @@ status=0
 # -w leaves compiler warnings to the compiler's own -Werror build, so only the checks speak here.
 "$runner" -p "$BUILD_DIR" -j "$jobs" -quiet -extra-arg=-w "^$root/(engine|game|app|tools)/.*\.cpp$" >"$out" 2>&1 || status=$?
 # run-clang-tidy prints each command and a count of the warnings it hid in other code: keep the findings.
-grep -v -e "^clang-tidy-[0-9]* \|^clang-tidy " -e "warnings\? generated\.$" -e "^Suppressed [0-9]* warnings" \
-  -e "^Use -header-filter" -e "^Running clang-tidy for" -e "^Error while processing" -e "^$" "$out" || true
+sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -v -e "^clang-tidy-[0-9]* \|^clang-tidy " -e "warnings\? generated\.$" \
+  -e "^Suppressed [0-9]* warnings" -e "^Use -header-filter" -e "^Running clang-tidy for" -e "^Error while processing" \
+  -e "^[0-9]* warnings\? and [0-9]* errors\? generated" -e "^$" || true
 if [[ $status -ne 0 ]]; then
   echo "tidy: findings above (fix them, or suppress one with // NOLINT(check-name) and the reason)" >&2
 fi

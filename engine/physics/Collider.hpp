@@ -61,6 +61,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can go wrong
         Link& operator=(const Link&) { return *this; }
         int32_t liveIndex = -1;  // position in the list of live colliders; -1 while not live
         bool queued = false;     // waiting to be placed in the physics world

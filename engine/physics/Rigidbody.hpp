@@ -122,6 +122,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can go wrong
         Link& operator=(const Link&) { return *this; }
         int32_t liveIndex = -1;
         bool queued = false;

@@ -373,10 +373,11 @@ std::shared_ptr<engine::Mesh> DrawCallOptimizer::mergeMeshes(engine::MeshRendere
         glm::vec2 scale(0.0f), offset(0.0f);
         if (k >= 0) {
             scale = {infos[static_cast<size_t>(k)].scaleX, infos[static_cast<size_t>(k)].scaleY};
-            if (grid > 0) offset = glm::vec2(static_cast<float>(k % grid), static_cast<float>(k / grid)) / float(grid);
+            const int row = grid > 0 ? k / grid : 0;  // whole rows of the atlas
+            if (grid > 0) offset = glm::vec2(static_cast<float>(k % grid), static_cast<float>(row)) / float(grid);
         } else if (whiteCell >= 0) {
-            offset = (glm::vec2(static_cast<float>(whiteCell % grid), static_cast<float>(whiteCell / grid)) + 0.5f) /
-                     float(grid);
+            const int row = whiteCell / grid;  // whole rows of the atlas
+            offset = (glm::vec2(static_cast<float>(whiteCell % grid), static_cast<float>(row)) + 0.5f) / float(grid);
         }
 
         const glm::mat4 model = toCombined * o.LocalToWorld();
