@@ -7,7 +7,7 @@ header. This script leaves the declaration in the header, puts the definition in
 .cpp of the same name beside it (inside its namespace block when the file has one), gives that .cpp
 the full engine/scene/Fields.hpp and lets the header include the light engine/scene/FieldsFwd.hpp.
 
-    python3 scripts/split_describes.py            # rewrite the tree (then clang-format the touched files)
+    python3 scripts/split_describes.py            # rewrite the tree (and clang-format the files it touched)
     python3 scripts/split_describes.py --check    # list what would move; exit 1 if anything would
 
 It can be run again at any time (after a merge that brings a header a new Describe body): a header
@@ -229,6 +229,7 @@ def main():
                 movable.append(b)
             elif defines_describe(cpp_text, b.classes):
                 kept.append(f"{rel}: {who}: {cpp_rel} already defines Describe; merge the two by hand")
+                changes += 1
             else:
                 movable.append(b)
         new_text = text
@@ -271,7 +272,7 @@ def main():
     if touched:
         subprocess.run(["clang-format", "-i", *touched], cwd=REPO, check=True)
     print(f"split_describes: moved {moved} Describe bodies, touched {len(touched)} files")
-    return 0
+    return 1 if changes else 0  # a Describe in both files waits for a hand
 
 
 if __name__ == "__main__":
