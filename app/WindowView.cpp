@@ -66,6 +66,21 @@ WindowView::~WindowView() {
     renderer_.Shutdown();
 }
 
+void WindowView::Render() {
+    const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    // The logic frames since the drawn frame began, before the draw itself.
+    Draw(std::chrono::duration<double>(start - drawnFrameStart_).count());
+    drawWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    drawCpuSeconds_ += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+}
+
+void WindowView::TakeDrawCost(double& wallSeconds, double& cpuSeconds) {
+    wallSeconds = drawWallSeconds_;
+    cpuSeconds = drawCpuSeconds_;
+    drawWallSeconds_ = drawCpuSeconds_ = 0.0;
+}
+
 void WindowView::Draw(double cpuSeconds) {
     const auto start = std::chrono::steady_clock::now();
     const glm::ivec2 drawable = window_->drawableSize();
