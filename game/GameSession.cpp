@@ -20,6 +20,7 @@
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
+#include "engine/tween/TweenSystem.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiAtlas.hpp"
 #include "game/GameTypes.hpp"
@@ -28,6 +29,9 @@
 #include "game/core/Boot.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
 #include "game/menu/SettingController.hpp"
+#include "game/minigame/MnG_GameController.hpp"
+#include "game/minigame/MnG_PlayerController.hpp"
+#include "game/services/AdsManager.hpp"
 #include "game/services/ServicesStats.hpp"
 
 namespace game {
@@ -49,9 +53,13 @@ void GameSession::ResetGlobals() {
     DrawCallOptimizer::mergeEnabled = true;
     SettingController::setFullscreen = nullptr;
     SettingController::isFullscreen = nullptr;
+    engine::TweenSystem::Get().Clear();
+    AdsManager::networkFactory = nullptr;
     ArmyStats::Reset();
     WeaponStats::Reset();
     ServicesStats::Reset();
+    MnG_GameController::continues = 0;
+    MnG_PlayerController::stats = {};
 }
 
 std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& error, OpenProblem* problem) {
@@ -144,17 +152,23 @@ void GameSession::BootManagers() {
 
 bool GameSession::LoadFirstScene(std::string& error) {
     STOMPOLIS_ASSERT(loader_ != nullptr, "LoadFirstScene needs a session with content");
-    const int scene = firstScene_;
-    std::unique_ptr<engine::Scene> first;
-    if (scene >= 0) {
-        SelectScene(scene);
-        first = loader_->LoadScene(scene, error);
-    } else if (!(first = LoadBootScene(*loader_, error))) {
+    if (firstScene_ >= 0) return OpenScene(firstScene_, error);
+    std::unique_ptr<engine::Scene> first = LoadBootScene(*loader_, error);
+    if (!first) {
         engine::Log::Warning("{}; starting at the menu", error);
         first = loader_->LoadScene(0, error);
     }
     if (!first) return false;
     engine::World::Get().SetActiveScene(std::move(first));
+    return true;
+}
+
+bool GameSession::OpenScene(int scene, std::string& error) {
+    STOMPOLIS_ASSERT(loader_ != nullptr, "OpenScene needs a session with content");
+    SelectScene(scene);
+    std::unique_ptr<engine::Scene> s = loader_->LoadScene(scene, error);
+    if (!s) return false;
+    engine::World::Get().SetActiveScene(std::move(s));
     return true;
 }
 

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "engine/core/Time.hpp"
+#include "engine/prefs/PrefStore.hpp"
 
 namespace engine {
 class AudioSystem;
 class EventSystem;
 class NavSystem;
 class PhysicsSystem;
-class PrefStore;
 class SceneLoader;
 class System;
 class World;
@@ -76,6 +76,9 @@ public:
     // The setup's firstScene: a build index starts as the menu's choice would; -1 the boot screen, or
     // the menu when the boot screen cannot be had. False with `error` set when no scene could be loaded.
     bool LoadFirstScene(std::string& error);
+    // Makes build index `scene` the active scene now, as the menu's choice of it would (tests open the
+    // levels this way). False with `error` set when it cannot be loaded.
+    bool OpenScene(int scene, std::string& error);
     bool Start(std::string& error) {
         BootManagers();
         return LoadFirstScene(error);

@@ -22,6 +22,7 @@
 #include "game/city/PoliceCar.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/level/ArmyFactory.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -31,18 +32,16 @@ using game::ArmyType;
 class ArmyContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        loader->Install(engine::World::Get());
+        session = gametest::OpenContent(gametest::ContentSetup(1));
+        ASSERT_NE(session, nullptr);
+        loader = &session->loader();
         std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
         GameObject* dm = loader->GetTemplate("DataManager", error);
         ASSERT_NE(dm, nullptr) << error;
         data = dm->GetComponent<game::DataManager>();
         ASSERT_NE(data, nullptr);
     }
-    void TearDown() override { engine::World::Reset(); }
+    void TearDown() override { session.reset(); }
 
     const GameObject* TemplateOf(ArmyType t) const {
         const engine::Template* all[] = {&data->helicopter,     &data->tank,       &data->armyCar,  &data->policeCar,
@@ -51,7 +50,8 @@ protected:
         return all[static_cast<int>(t)]->get();
     }
 
-    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<game::GameSession> session;
+    engine::SceneLoader* loader = nullptr;
     game::DataManager* data = nullptr;
 };
 

@@ -45,6 +45,7 @@
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -116,14 +117,11 @@ struct City {
 class CityContentTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        loader->Install(engine::World::Get());
+        session = gametest::OpenContent(gametest::ContentSetup(1));
+        ASSERT_NE(session, nullptr);
+        loader = &session->loader();
     }
-    void TearDown() override { engine::World::Reset(); }
+    void TearDown() override { session.reset(); }
 
     // Loads a scene by build index and gathers its footprints; the loader's messages fail the test.
     City Load(int index) {
@@ -164,7 +162,8 @@ protected:
         }
     }
 
-    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<game::GameSession> session;
+    engine::SceneLoader* loader = nullptr;
 };
 
 const char* SceneName(int index) {
@@ -419,13 +418,13 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityContentTest, ::testing::Values(1, 2, 3, 4, 
 class CityTemplateTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        loader->Install(engine::World::Get());
+        session = gametest::OpenContent(gametest::ContentSetup(1));
+        ASSERT_NE(session, nullptr);
+        loader = &session->loader();
     }
-    void TearDown() override { engine::World::Reset(); }
-    std::unique_ptr<engine::SceneLoader> loader;
+    void TearDown() override { session.reset(); }
+    std::unique_ptr<game::GameSession> session;
+    engine::SceneLoader* loader = nullptr;
 };
 
 TEST_P(CityTemplateTest, LoadsWithoutErrors) {
@@ -500,10 +499,11 @@ TEST(CityPeopleTest, ClipsAndControllerFitTheRig) {
         << (errors.empty() ? "" : errors.front());
     for (const char* state : {"idle", "run", "die"}) EXPECT_GE(controller.FindState(state), 0) << state;
 
-    engine::World::Reset();
-    game::RegisterGameComponents();
-    engine::SceneLoader loader(root);
-    loader.Install(engine::World::Get());
+    game::SessionSetup setup = gametest::ContentSetup(1);
+    setup.contentDir = root;
+    const auto session = gametest::OpenContent(std::move(setup));
+    ASSERT_NE(session, nullptr);
+    engine::SceneLoader& loader = session->loader();
     for (int i = 0; i < 6; ++i) {
         const std::string name = "person_" + std::to_string(i);
         std::string error;
@@ -515,7 +515,6 @@ TEST(CityPeopleTest, ClipsAndControllerFitTheRig) {
             for (const auto& track : clip.tracks)
                 EXPECT_NE(person->FindChild(track.joint), nullptr) << name << " lacks " << track.joint;
     }
-    engine::World::Reset();
 }
 
 // The city generator writes the same bytes for the same seed (the committed content is its default

@@ -299,7 +299,6 @@ TEST_F(WeaponTest, KeysTakeTheWeaponFireItAndEscapePutsItBackUnfired) {
     auto tap = [&](engine::Key k) {
         in.SetKey(k, true);
         Frames(1);
-        in.BeginFrame();
         in.SetKey(k, false);
         Frames(1);
     };
