@@ -262,7 +262,7 @@ int Run(const Options& opt) {
     }
 
     if (!opt.headless) {
-        view = WindowView::Open(shown, error);
+        view = WindowView::Open(shown, session->contentRoot(), error);
         if (!view) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             return 1;

@@ -21,8 +21,10 @@ struct Options;
 
 class WindowView : public engine::System {
 public:
-    // Null with `error` set when no window or GL context can be had.
-    static std::unique_ptr<WindowView> Open(const Options& options, std::string& error);
+    // Null with `error` set when no window or GL context can be had. `contentRoot` is the run's content
+    // (the window's icon comes from there).
+    static std::unique_ptr<WindowView> Open(const Options& options, const std::filesystem::path& contentRoot,
+                                            std::string& error);
     ~WindowView() override;
 
     engine::Window& window() { return *window_; }

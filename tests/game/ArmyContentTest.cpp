@@ -29,20 +29,17 @@ namespace {
 using engine::GameObject;
 using game::ArmyType;
 
-class ArmyContentTest : public ::testing::Test {
+class ArmyContentTest : public gametest::ContentTest<> {
 protected:
     void SetUp() override {
-        session = gametest::OpenContent(gametest::ContentSetup(1));
+        ContentTest::SetUp();
         ASSERT_NE(session, nullptr);
-        loader = &session->loader();
         std::string error;
         GameObject* dm = loader->GetTemplate("DataManager", error);
         ASSERT_NE(dm, nullptr) << error;
         data = dm->GetComponent<game::DataManager>();
         ASSERT_NE(data, nullptr);
     }
-    void TearDown() override { session.reset(); }
-
     const GameObject* TemplateOf(ArmyType t) const {
         const engine::Template* all[] = {&data->helicopter,     &data->tank,       &data->armyCar,  &data->policeCar,
                                          &data->ambulance,      &data->armyRPG,    &data->armyRife, &data->armySniper,
@@ -50,8 +47,6 @@ protected:
         return all[static_cast<int>(t)]->get();
     }
 
-    std::unique_ptr<game::GameSession> session;
-    engine::SceneLoader* loader = nullptr;
     game::DataManager* data = nullptr;
 };
 

@@ -114,15 +114,8 @@ struct City {
     float block = 0;                   // a block's side, the start square's too
 };
 
-class CityContentTest : public ::testing::TestWithParam<int> {
+class CityContentTest : public gametest::ContentTest<::testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        session = gametest::OpenContent(gametest::ContentSetup(1));
-        ASSERT_NE(session, nullptr);
-        loader = &session->loader();
-    }
-    void TearDown() override { session.reset(); }
-
     // Loads a scene by build index and gathers its footprints; the loader's messages fail the test.
     City Load(int index) {
         City c;
@@ -161,9 +154,6 @@ protected:
             if (std::abs(top - PAVEMENT_TOP) < 0.01f) c.pavement.push_back(BoxFoot(go, *box, "pavement"));
         }
     }
-
-    std::unique_ptr<game::GameSession> session;
-    engine::SceneLoader* loader = nullptr;
 };
 
 const char* SceneName(int index) {
@@ -415,17 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityContentTest, ::testing::Values(1, 2, 3, 4, 
 
 // Every template the city tool writes loads cleanly; the vehicles keep their burning wreck as the
 // first child, off, since the game's Dead routine shows child 0.
-class CityTemplateTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        session = gametest::OpenContent(gametest::ContentSetup(1));
-        ASSERT_NE(session, nullptr);
-        loader = &session->loader();
-    }
-    void TearDown() override { session.reset(); }
-    std::unique_ptr<game::GameSession> session;
-    engine::SceneLoader* loader = nullptr;
-};
+class CityTemplateTest : public gametest::ContentTest<::testing::TestWithParam<const char*>> {};
 
 TEST_P(CityTemplateTest, LoadsWithoutErrors) {
     const std::string name = GetParam();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/SceneLoader.hpp"
 #include "game/GameSession.hpp"
 
 namespace gametest {
@@ -27,5 +28,20 @@ inline std::unique_ptr<game::GameSession> OpenContent(game::SessionSetup setup) 
     EXPECT_NE(session, nullptr) << error;
     return session;
 }
+
+// A test that reads the repository's content with nothing running: the session's loader over it.
+template <class Base = ::testing::Test>
+class ContentTest : public Base {
+protected:
+    void SetUp() override {
+        session = OpenContent(ContentSetup(1));
+        ASSERT_NE(session, nullptr);
+        loader = &session->loader();
+    }
+    void TearDown() override { session.reset(); }
+
+    std::unique_ptr<game::GameSession> session;
+    engine::SceneLoader* loader = nullptr;
+};
 
 }  // namespace gametest

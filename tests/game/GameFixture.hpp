@@ -19,6 +19,7 @@
 #include "game/GameSession.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponHolding.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -145,6 +146,23 @@ protected:
 
         mapGo->SetActive(true);
         hudGo->SetActive(true);
+    }
+
+    // The HUD's four weapon slots under `parent`, each with its icon, magazine count and energy bar.
+    void MakeWeaponSlots(engine::GameObject* parent) {
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* slotGo = AddObject(parent, "Slot" + std::to_string(i), false);
+            slotGo->AddComponent<engine::Image>();
+            AddObject(slotGo, "Icon")->AddComponent<engine::Image>();
+            AddText(slotGo, "Mag");
+            engine::GameObject* bar = AddObject(slotGo, "EnergyBar", false);
+            auto* energy = AddObject(bar, "Energy")->AddComponent<engine::Image>();
+            auto* slot = slotGo->AddComponent<game::WeaponHolding>();
+            slot->index = i;
+            slot->sliderEnergy = energy;
+            slotGo->SetActive(true);
+            hud->weapons.emplace_back(slot);
+        }
     }
 
     // Frames until `seconds` of game time have passed (a paused game still steps frames).
