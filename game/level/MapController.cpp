@@ -37,7 +37,7 @@ void MapController::Describe(engine::TypeBuilder<MapController>& t) {
 void MapController::Awake() {
     Instance = this;
     WeaponStats::Reset();
-    indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
+    missionSlot = NoMissionSlots();
     totalMission = static_cast<int>(missions.size());
 }
 
@@ -90,22 +90,13 @@ void MapController::Start() {
 }
 
 int* MapController::Counter(int type) {
-    switch (type) {
-        case 0:
-            return &countCar;
-        case 1:
-            return &countPeople;
-        case 2:
-            return &countSoilder;
-        case 3:
-            return &countTank;
-        case 4:
-            return &countHouse;
-        case 5:
-            return &countArmyCar;
-        default:
-            return nullptr;
-    }
+    if (MissionInfo(type) == nullptr) return nullptr;
+    return &destroyedCount[static_cast<size_t>(type)];
+}
+
+int* MapController::SlotIndex(int type) {
+    if (MissionInfo(type) == nullptr) return nullptr;
+    return &missionSlot[static_cast<size_t>(type)];
 }
 
 void MapController::CountDestroyed(TypeMission type) {
@@ -118,25 +109,6 @@ void MapController::CountDestroyed(TypeMission type) {
     if (index == -1 || static_cast<size_t>(index) >= missions.size()) return;
     if (UIMapManager* hud = UIMapManager::Get())
         hud->UpdateTextMission(t, index, missions[static_cast<size_t>(index)].target);
-}
-
-int* MapController::SlotIndex(int type) {
-    switch (type) {
-        case 0:
-            return &indexCar;
-        case 1:
-            return &indexPeople;
-        case 2:
-            return &indexSoilder;
-        case 3:
-            return &indexTank;
-        case 4:
-            return &indexHouse;
-        case 5:
-            return &indexArmyCar;
-        default:
-            return nullptr;
-    }
 }
 
 void MapController::UpdateMission() {
@@ -296,7 +268,7 @@ void MapController::OnApplicationQuit() {
 }
 
 void MapController::ResetData() {
-    countHouse = countCar = countPeople = countSoilder = countArmyCar = countTank = 0;
+    destroyedCount.fill(0);
     if (ScoreManager* score = ScoreManager::Get()) {
         score->totalScore = 0;
         score->curScore = 0;
