@@ -11,9 +11,11 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Shake.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/effects/ParticlesFactory.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -29,7 +31,7 @@ void BuildingContruction::Start() {
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay <= now)
         isDelay = false;
@@ -52,7 +54,7 @@ void BuildingContruction::GetHit(int damage) {
     ShakeModel(*gameObject(), 0.4f, glm::vec3(0.5f)).OnComplete([self] {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
-    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(0);
+    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(SoundChannel::FIRST);
     // Exactly 0 still stands; the next hit brings it down.
     if (health >= 0) return;
 

@@ -4,6 +4,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/Shake.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
@@ -51,7 +52,7 @@ void Vehicle::HideWreck() {
 }
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     const float now = engine::Time::time();
     if (timeDelay_ <= now)
         isDelay_ = false;
@@ -77,9 +78,9 @@ void Vehicle::GetHit(float damage) {
     isDead = true;
     if (MapController* map = MapController::Get()) {
         const std::string& tag = gameObject()->tag;
-        if (tag == "Car") map->CountDestroyed(TypeMission::Car);
-        if (tag == "ArmyCar") map->CountDestroyed(TypeMission::ArmyCar);
-        if (tag == "Tank") map->CountDestroyed(TypeMission::Tank);
+        if (tag == TAG_CAR) map->CountDestroyed(TypeMission::Car);
+        if (tag == TAG_ARMY_CAR) map->CountDestroyed(TypeMission::ArmyCar);
+        if (tag == TAG_TANK) map->CountDestroyed(TypeMission::Tank);
     }
     if (wave == 3)
         if (PlayerController* p = PlayerController::Get()) p->SetCountArmyWave3(p->CountArmyWave3() + 1);

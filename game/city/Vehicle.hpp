@@ -11,6 +11,7 @@
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -22,7 +23,7 @@ class Vehicle : public engine::Behaviour, public engine::ICollisionHandler {
 public:
     static constexpr float CONTACT_REFUSAL_SECONDS = 1.0f;
     static constexpr float DEATH_JUMP_IMPULSE = 40.0f;
-    static constexpr int FIRST_CRASH_CHANNEL = 7;
+    static constexpr int FIRST_CRASH_CHANNEL = SoundChannel::FIRST_EFFECT;
 
     float speed = 5.0f;
     engine::Handle<engine::GameObject> Gun;

@@ -6,12 +6,12 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
-// The level's shared sound channels and clip sets, and its music. Channel use by index: 0 jingles,
-// 0/1 sirens, 1 coin and tank shot, 2-4 soldiers' gunfire, 5 army vehicle gun, 6 screams, 7 and up the
-// dinosaur's effect channel and crashes; explosions take any. Clips are named as AudioClips finds them.
+// The level's shared sound channels and clip sets, and its music. Which sound takes which channel is
+// SoundChannel's. Clips are named as AudioClips finds them.
 class SoundManager : public engine::Behaviour {
 public:
     static inline engine::Handle<SoundManager> Instance;

@@ -10,6 +10,7 @@
 #include "game/army/ArmyManager.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
@@ -218,8 +219,7 @@ void MapController::NextLv() {
 
     // Only city levels lead on: after the last one there is no further level (the sandbox and the mini
     // game follow in the build, but they need the menu's set-up).
-    const int lastCityLevel = engine::World::Get().sceneCount() - 3;
-    if (level + 1 > lastCityLevel) {
+    if (level + 1 > BuildList::CityLevelCount()) {
         if (hud != nullptr && hud->notiTable) hud->notiTable->SetActive(true);
         return;
     }
@@ -244,7 +244,7 @@ void MapController::BackToMenu() {
         data->SaveDataTimeReward();
     }
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 // A won level pays out when it is left by any way: the win screen's menu button and closing the game

@@ -17,6 +17,7 @@
 #include "game/dinosaur/WeaponControls.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/Mission.hpp"
@@ -178,7 +179,7 @@ engine::Routine UIMapManager::BankCombo() {
     co_await engine::Wait{0.5f};
     if (const ScoreManager* s = ScoreManager::Get()) SetText(totalScore, std::to_string(s->totalScore));
     if (SoundManager* sound = SoundManager::Get()) {
-        if (engine::AudioSource* ch = sound->Channel(1); ch != nullptr && !sound->coin.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::COIN); ch != nullptr && !sound->coin.empty())
             ch->PlayOneShot(sound->coin);
     }
     if (score) score->gameObject()->SetActive(false);
@@ -327,7 +328,7 @@ void UIMapManager::GameOver() {
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
-        if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::JINGLE); ch != nullptr && !sound->loseGame.empty())
             ch->PlayOneShot(sound->loseGame);
     }
     if (titleAnim) titleAnim->SetTrigger("lose");
@@ -358,7 +359,7 @@ void UIMapManager::NextLv() {
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
-        sound->PlayOnce(0, sound->winGame, 0.7f);
+        sound->PlayOnce(SoundChannel::JINGLE, sound->winGame, 0.7f);
     }
 
     if (map != nullptr) map->isGameOver = true;
