@@ -61,8 +61,7 @@ engine::Routine ArmyVehicleManager::Shoot() {
 
 void ArmyVehicleManager::OnCollisionEnter(const engine::Collision& c) {
     if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
-    const auto* body = c.gameObject->GetComponent<PlayerManager>();
-    GetHit(body != nullptr ? static_cast<float>(body->damage) : 0.0f);
+    GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
 
 void ArmyVehicleManager::GetHit(float dmg) {

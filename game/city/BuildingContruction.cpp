@@ -32,15 +32,8 @@ void BuildingContruction::Start() {
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
     if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
-    const float now = engine::Time::time();
-    if (timeDelay <= now)
-        isDelay = false;
-    else if (isDelay)
-        return;
-    const auto* body = c.gameObject->GetComponent<PlayerManager>();
-    GetHit(body != nullptr ? body->damage : 0);
-    isDelay = true;
-    timeDelay = now + CONTACT_REFUSAL_SECONDS;
+    if (!refusal.Admit(engine::Time::time())) return;
+    GetHit(PlayerManager::TouchDamage(c));
 }
 
 void BuildingContruction::ReScale() {

@@ -37,8 +37,7 @@ void Vehicle::Activate() {
 // frozen in place again, its wreck out.
 void Vehicle::Revive() {
     isDead = false;
-    isDelay_ = false;
-    timeDelay_ = 0.0f;
+    refusal_.Reset();
     health = maxHp;
     HideWreck();
     if (auto* body = gameObject()->GetComponent<engine::Rigidbody>()) {
@@ -53,14 +52,8 @@ void Vehicle::HideWreck() {
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
     if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
-    const float now = engine::Time::time();
-    if (timeDelay_ <= now)
-        isDelay_ = false;
-    else if (isDelay_)
-        return;
+    if (!refusal_.Admit(engine::Time::time())) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
-    isDelay_ = true;
-    timeDelay_ = now + CONTACT_REFUSAL_SECONDS;
 }
 
 void Vehicle::GetHit(float damage) {

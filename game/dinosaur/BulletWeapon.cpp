@@ -4,7 +4,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSource.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
@@ -99,11 +98,7 @@ void BulletWeapon::Hit(engine::GameObject* target) {
         const PlayerController* player = PlayerController::Get();
         const PlayerManager* body = player != nullptr ? player->playerManager.Get() : nullptr;
         const SoundManager* sound = SoundManager::Get();
-        if (body != nullptr && body->audio1 && sound != nullptr) {
-            const std::string& crash = SoundManager::Pick(sound->explose, 1);
-            if (!crash.empty()) body->audio1->PlayOneShot(crash);
-            body->audio1->volume = engine::Random::Range(0.12f, 0.23f);
-        }
+        if (body != nullptr && body->audio1 && sound != nullptr) sound->PlayCrashOn(*body->audio1);
     }
 }
 

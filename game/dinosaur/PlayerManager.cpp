@@ -54,11 +54,7 @@ void PlayerManager::KnockProp(engine::GameObject& prop) {
     }
     if (prop.tag == TAG_GAS && prop.childCount() > 0) prop.GetChild(0)->SetActive(true);
     const SoundManager* sound = SoundManager::Get();
-    if (audio1 && sound != nullptr) {
-        const std::string& crash = SoundManager::Pick(sound->explose, 1);
-        if (!crash.empty()) audio1->PlayOneShot(crash);
-        audio1->volume = engine::Random::Range(0.12f, 0.23f);
-    }
+    if (audio1 && sound != nullptr) sound->PlayCrashOn(*audio1);
 }
 
 void PlayerManager::DrinkSpell(engine::GameObject& spell) {

@@ -35,9 +35,12 @@ public:
     engine::AudioSource* Channel(int i) const;
     // Plays `clip` once on channel i after setting its volume; nothing for a missing channel or clip.
     void PlayOnce(int channel, const std::string& clip, float volume);
-    // A crash: a random shared channel from `firstChannel` up is stopped and plays a random `explose` clip
-    // (never entry 0) at a volume in [0.12, 0.23]. Returns that channel, or null when there is none.
+    // A crash: a random shared channel from `firstChannel` up is stopped and plays PlayCrashOn. Returns
+    // that channel, or null when there is none.
     engine::AudioSource* PlayCrash(int firstChannel);
+    // The crash sound on `channel`: a random `explose` clip (never entry 0, the explosion's) at a volume
+    // in [0.12, 0.23].
+    void PlayCrashOn(engine::AudioSource& channel) const;
     // A random clip of `list` from index `first` on; empty when there is none.
     static const std::string& Pick(const std::vector<std::string>& list, int first = 0);
 

@@ -209,10 +209,7 @@ void MapController::NextLv() {
     UIMapManager* hud = UIMapManager::Get();
     const int total = score != nullptr ? score->totalScore : 0;
     // The win screen may already have credited this play (a countdown win); a level pays out once.
-    if (hud == nullptr || !hud->experienceCredited) {
-        engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
-        if (hud != nullptr) hud->experienceCredited = true;
-    }
+    if (hud != nullptr) hud->CreditExperience(total);
     if (data != nullptr) data->ApplyHighScore(level, total);
     ResetData();
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
@@ -223,9 +220,13 @@ void MapController::NextLv() {
         if (hud != nullptr && hud->notiTable) hud->notiTable->SetActive(true);
         return;
     }
+    UnlockNextLevel();
+    engine::World::Get().LoadScene(level + 1);
+}
+
+void MapController::UnlockNextLevel() const {
     if (engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < level + 1)
         engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, level + 1);
-    engine::World::Get().LoadScene(level + 1);
 }
 
 void MapController::Retry() {

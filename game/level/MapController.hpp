@@ -43,6 +43,8 @@ public:
     void SpawnSpell();
     void SpawnArmy();
     void NextLv();
+    // The level list opens up to the next level; an unlock is never taken back.
+    void UnlockNextLevel() const;
     void Retry();
     void BackToMenu();
     void ResetData();

@@ -165,11 +165,8 @@ void UIMapManager::Update() {
     ShowTouchControl(attackBtn ? attackBtn->gameObject() : nullptr, touching);
     const MapController* map = MapController::Get();
     if (timeOut > engine::Time::time() || (map != nullptr && map->isGameOver)) return;
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
+    BankOpenCombo();
+    ClearCombo();
     if (scoreAnim) scoreAnim->SetTrigger("Score");
     timeOut = 99999.0f;
     StartRoutine(BankCombo());
@@ -306,6 +303,15 @@ void UIMapManager::CreditExperience(int total) {
     engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
 }
 
+void UIMapManager::BankOpenCombo() {
+    if (ScoreManager* s = ScoreManager::Get()) s->totalScore += countObiects * s->curScore;
+}
+
+void UIMapManager::ClearCombo() {
+    if (ScoreManager* s = ScoreManager::Get()) s->curScore = 0;
+    countObiects = 0;
+}
+
 engine::Routine UIMapManager::StopTimeAfter(float seconds) {
     co_await engine::Wait{seconds};
     engine::Time::SetTimeScale(0.0f);
@@ -319,11 +325,8 @@ void UIMapManager::GameOver() {
     ScoreManager* s = ScoreManager::Get();
 
     // The open combo is settled first, so the panel shows the score that is credited.
-    if (s != nullptr) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
+    BankOpenCombo();
+    ClearCombo();
     ShowEndPanel("Time is over");
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
@@ -352,7 +355,7 @@ void UIMapManager::NextLv() {
     StartRoutine(StopTimeAfter(1.0f));
     // The open combo is settled first, so the panel shows the score that is credited and saved.
     // The combo's own fields keep their values here; only the total banks it.
-    if (s != nullptr) s->totalScore += countObiects * s->curScore;
+    BankOpenCombo();
     ShowEndPanel("You win");
     LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
     if (titleAnim) titleAnim->SetTrigger("win");
@@ -364,11 +367,9 @@ void UIMapManager::NextLv() {
 
     if (map != nullptr) map->isGameOver = true;
     if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
-    if (!sandbox && map != nullptr && engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
-        engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
+    if (!sandbox && map != nullptr) map->UnlockNextLevel();
     if (map != nullptr && map->secondPerMap <= 0) {
-        countObiects = 0;
-        if (s != nullptr) s->curScore = 0;
+        ClearCombo();
         CreditExperience(s != nullptr ? s->totalScore : 0);
         Show(btnBack, false);
     }

@@ -187,6 +187,41 @@ TEST_F(CityTest, AHitShakesTheModelAndNotTheCollider) {
     }
 }
 
+// A hit crashes: one shared channel (a vehicle's past the level's own seven) plays one of the crash clips,
+// never the explosion's first clip, at a crash's volume. A level whose list holds the explosion alone
+// stays silent.
+TEST_F(CityTest, AHitCrashesOnOneSharedChannelWithACrashClip) {
+    Start();
+    auto* b = Building(1000);
+    auto* car = MakeVehicle<game::Car>("Car", 1000.0f);
+    struct Case {
+        const char* what;
+        std::function<void()> hit;
+        int firstChannel;
+    } cases[] = {{"building", [b] { b->GetHit(10); }, 0}, {"car", [car] { car->GetHit(10.0f); }, 7}};
+    for (const Case& c : cases) {
+        for (const bool crashClips : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (crashClips ? " with crash clips" : " without"));
+            sound->explose =
+                crashClips ? std::vector<std::string>{"boom", "crash1", "crash2"} : std::vector<std::string>{"boom"};
+            sound->MuteAll();
+            c.hit();
+            std::vector<int> sounding;
+            for (int i = 0; i < sound->totalVolume; ++i)
+                if (sound->Channel(i)->oneShotCount() > 0) sounding.push_back(i);
+            if (!crashClips) {
+                EXPECT_TRUE(sounding.empty());
+                continue;
+            }
+            ASSERT_EQ(sounding.size(), 1u);
+            EXPECT_GE(sounding[0], c.firstChannel);
+            const float volume = sound->Channel(sounding[0])->volume;
+            EXPECT_GE(volume, 0.12f);
+            EXPECT_LE(volume, 0.23f);
+        }
+    }
+}
+
 TEST_F(CityTest, WithoutABuildingMissionACollapseStillScoresAndCounts) {
     Start({{TypeMission::Car, 2}});
     auto* b = Building(0, 2.0f, 80);

@@ -294,6 +294,41 @@ TEST_F(LevelTest, ALastMissionAtZeroSecondsAndNextCreditOnce) {
     EXPECT_FLOAT_EQ(Exp(), 300.0f);
 }
 
+// A won play pays out once over any two ways out of it: the win screen at the countdown's end pays at
+// once, and the buttons and closing the game pay what is not paid yet.
+TEST_F(LevelTest, TwoWaysOutOfOneWinPayItsExperienceOnce) {
+    enum class Way { Next, Menu, Quit };
+    struct Case {
+        bool winAtZeroSeconds;
+        std::vector<Way> ways;
+    };
+    const Case cases[] = {
+        {false, {Way::Next, Way::Quit}},
+        {false, {Way::Menu, Way::Quit}},
+        {false, {Way::Menu, Way::Next}},
+        {true, {Way::Menu}},
+        {true, {Way::Quit}},
+        {true, {Way::Next, Way::Quit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "at zero " << c.winAtZeroSeconds << ", first way " << static_cast<int>(c.ways[0]));
+        SetUp();
+        StartLevel({.buildIndex = 2, .seconds = c.winAtZeroSeconds ? 2 : 100, .missions = {{TypeMission::Car, 1}}});
+        if (c.winAtZeroSeconds) RunSeconds(2.05f);
+        score->totalScore = 400;
+        Destroyed(TypeMission::Car);
+        ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+        for (const Way way : c.ways) {
+            if (way == Way::Next) map->NextLv();
+            if (way == Way::Menu) map->BackToMenu();
+            if (way == Way::Quit) world().NotifyQuit();
+            EXPECT_FLOAT_EQ(Exp(), 400.0f);
+        }
+        TearDown();
+    }
+}
+
 // The dinosaur killed just before its last mission: the win stands when its death would open the
 // game-over screen two seconds later.
 TEST_F(LevelTest, AWinBeforeTheDinosaursDelayedDeathStaysAWin) {
