@@ -375,7 +375,9 @@ def reset_panel():
     return node("ResetPanel", rect(stretch=True), [image(DIM, "")], [body], id_="panelReset", active=False)
 
 
-PANELS = ["panelStart", "panelRoster", "panelLoading", "panelDaily", "panelReward", "panelSandbox", "panelReset"]
+PANELS = ["panelStart", "panelRoster", "panelLoading", "panelDaily", "panelReward", "panelSandbox", "panelReset",
+          "panelSettings"]
+SETTINGS_PANEL = PANELS.index("panelSettings")
 
 
 def menu_scene():
@@ -390,13 +392,20 @@ def menu_scene():
         "sttTimeReward": ref("sttTimeReward"), "txtCustomNote": ref("txtCustomNote"), "btnQuit": ref("btnQuit")}
     # Panels lie in index order, so a later card covers an earlier one; the loading panel covers all
     # but the cards, which never open while it shows.
+    import desktop_ui
     panels = [start_panel(), roster_panel(), loading_panel(), daily_panel(), reward_panel(), sandbox_panel(),
-              reset_panel()]
+              reset_panel(),
+              desktop_ui.settings_card("ui", "UIMainManager.HidePanel", SETTINGS_PANEL, id_="panelSettings")]
+    panels[0]["children"].append(button("Settings", rect("MC", (220, 64), (0, -226)), GREY, "Settings",
+                                        [call("ui", "UIMainManager.ShowPanel", SETTINGS_PANEL)], id_="btnSettings",
+                                        size=26))
     ui = {"name": "MenuUI", "id": "ui",
           "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}, ui_comp],
           "children": [top_bar()] + panels}
     # The loading panel goes over the top bar as well.
-    ui["children"] = [ui["children"][0], panels[0], panels[1], panels[3], panels[4], panels[5], panels[6], panels[2]]
+    ui["children"] = [ui["children"][0], panels[0], panels[1], panels[3], panels[4], panels[5], panels[6], panels[7],
+                      panels[2]]
+    desktop_ui.add_named_layouts(ui["children"], desktop_ui.MENU_NARROW)
     game = {"name": "GamePlay", "id": "game",
             "components": [{"type": "GamePlayController", "maxExpPerLevel": MAX_EXP_PER_LEVEL, "lvScore": LV_SCORE,
                             "listLevel": ref("listLevel"), "clipClick": "coin", "clipGetReward": "win_game",
