@@ -123,13 +123,16 @@ MENU_NARROW = {
     # The top bar: the experience box under the three rewards, which keep the right-hand side.
     "TopBar/ExpBox": {"position": [20, -96], "size": [380, 60]},
     # The start panel's title and tag come down under the top bar and narrow to the screen.
-    "StartPanel/Title": {"size": [640, 120], "position": [0, -190]},
-    "StartPanel/Tag": {"size": [640, 44], "position": [0, -300]},
+    "StartPanel/Title": {"scale": 0.7, "position": [0, -190]},  # 630 wide: the name stays on one line
+    "StartPanel/Tag": {"size": [640, 44], "position": [0, -316]},
     # Its bottom row becomes two rows: the links above, the rest below.
     "StartPanel/MoreGames": {"anchor": [0, 0], "position": [20, 86]},
     "StartPanel/Facebook": {"anchor": [1, 0], "position": [-86, 86]},
     "StartPanel/Youtube": {"anchor": [1, 0], "position": [-152, 86]},
-    "StartPanel/Version": {"position": [0, 150]},
+    "StartPanel/Version": {"size": [200, 30], "position": [0, 100]},  # between the links
+    "DailyPanel/Card": {"scale": 0.8},
+    "LoadingPanel/Title": {"size": [600, 100]},
+    "LoadingPanel/Tip": {"size": [600, 40]},
     # The roster's name and requirement under the top bar and the back button.
     "RosterPanel/NameBox": {"position": [0, -250]},
     "RosterPanel/Require": {"size": [600, 44], "position": [0, -326]},
