@@ -55,6 +55,7 @@ void Warn(Table& t, size_t i, const std::string& stored, std::string_view why) {
 
 void Load(Table& t) {
     t.loaded = true;
+    if (t.store != engine::Prefs::Current()) t.reported.clear();
     t.store = engine::Prefs::Current();
     std::array<std::optional<Key>, KeyBindings::COUNT> bound{};
     std::array<std::string, KeyBindings::COUNT> stored{};

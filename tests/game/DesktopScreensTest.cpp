@@ -115,6 +115,10 @@ protected:
         EXPECT_NE(go, nullptr) << root << "/" << path;
         return go;
     }
+    // Taps the widget at `path`; a missing one fails the test (in Find) without a crash.
+    void TapAt(const char* root, const std::string& path) {
+        if (GameObject* go = Find(root, path)) Tap(*go);
+    }
     bool Shown(const char* root, const std::string& path) {
         GameObject* go = Find(root, path);
         return go != nullptr && go->activeInHierarchy();
@@ -147,16 +151,15 @@ protected:
 
 class ScreenLayoutTest : public ScreenTest, public ::testing::WithParamInterface<glm::ivec2> {};
 
-const std::vector<std::string> TOP_BAR = {"TopBar/ExpBox", "TopBar/Daily", "TopBar/VideoReward",
-                                          "TopBar/TimeReward"};
+const std::vector<std::string> TOP_BAR = {"TopBar/ExpBox", "TopBar/Daily", "TopBar/VideoReward", "TopBar/TimeReward"};
 
 TEST_P(ScreenLayoutTest, TheMenusPanelsAndCardsFitAndKeepApart) {
     Open(MENU, GetParam());
     game::UIMainManager* ui = game::UIMainManager::Get();
     ASSERT_NE(ui, nullptr);
     std::vector<std::string> start = TOP_BAR;
-    for (const char* n : {"Title", "Tag", "Play", "Sandbox", "MiniGame", "Settings", "Rate", "Reset", "Quit",
-                          "Version", "MoreGames", "Facebook", "Youtube"})
+    for (const char* n : {"Title", "Tag", "Play", "Sandbox", "MiniGame", "Settings", "Rate", "Reset", "Quit", "Version",
+                          "MoreGames", "Facebook", "Youtube"})
         start.push_back(std::string("StartPanel/") + n);
     {
         SCOPED_TRACE("the start panel");
@@ -170,7 +173,8 @@ TEST_P(ScreenLayoutTest, TheMenusPanelsAndCardsFitAndKeepApart) {
     GameObject* startButton = Find("MenuUI", "RosterPanel/PlayMap/Start");
     ASSERT_TRUE(list && startButton);
     std::vector<std::string> roster = TOP_BAR;
-    for (const char* n : {"NameBox", "Require", "Prev", "Next", "Back"}) roster.push_back(std::string("RosterPanel/") + n);
+    for (const char* n : {"NameBox", "Require", "Prev", "Next", "Back"})
+        roster.push_back(std::string("RosterPanel/") + n);
     for (GameObject* entry : {list, startButton}) {
         SCOPED_TRACE(entry->name);
         list->SetActive(entry == list);
@@ -182,8 +186,10 @@ TEST_P(ScreenLayoutTest, TheMenusPanelsAndCardsFitAndKeepApart) {
     }
 
     // Every card, one at a time.
-    const std::pair<int, const char*> cards[] = {{3, "DailyPanel/Card"},     {4, "RewardPanel/Card"},
-                                                 {5, "SandboxPanel/Card"},   {6, "ResetPanel/Card"},
+    const std::pair<int, const char*> cards[] = {{3, "DailyPanel/Card"},
+                                                 {4, "RewardPanel/Card"},
+                                                 {5, "SandboxPanel/Card"},
+                                                 {6, "ResetPanel/Card"},
                                                  {7, "SettingTable/Card"}};
     for (const auto& [index, card] : cards) {
         SCOPED_TRACE(card);
@@ -226,5 +232,220 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
                          [](const auto& info) {
                              return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
                          });
+
+// --- the pad and the focus in the menu ---------------------------------------------------------------
+
+TEST_F(ScreenTest, InTheMenuThePadsBackOpensTheSettingsAndBClosesThem) {
+    Open(MENU);
+    game::UIMainManager* ui = game::UIMainManager::Get();
+    ASSERT_NE(ui, nullptr);
+    const int settings = game::UIMainManager::SETTINGS_PANEL;
+    for (int screen : {0, 1}) {  // the start panel, then the roster
+        SCOPED_TRACE(screen == 0 ? "start panel" : "roster");
+        ui->HidePanel(1 - screen);
+        ui->ShowPanelQuiet(screen);
+        PressPad(engine::PadButton::Back);
+        EXPECT_TRUE(ui->IsPanelShown(settings));
+        EXPECT_TRUE(Shown("MenuUI", "SettingTable/Card/FocusRow"));
+        PressPad(engine::PadButton::B);
+        EXPECT_FALSE(ui->IsPanelShown(settings));
+        EXPECT_TRUE(ui->IsPanelShown(screen)) << "B closes the card, not the screen under it";
+    }
+    // Back + A together is the screenshot chord, not a call for the settings.
+    Input::Get().SetPadButton(engine::PadButton::A, true);
+    PressPad(engine::PadButton::Back);
+    Input::Get().SetPadButton(engine::PadButton::A, false);
+    EXPECT_FALSE(ui->IsPanelShown(settings));
+    // The settings button of the start panel opens the same card.
+    ui->HidePanel(1);
+    ui->ShowPanelQuiet(0);
+    TapAt("MenuUI", "StartPanel/Settings");
+    EXPECT_TRUE(ui->IsPanelShown(settings));
+    TapAt("MenuUI", "SettingTable/Card/Close");
+    EXPECT_FALSE(ui->IsPanelShown(settings));
+}
+
+TEST_F(ScreenTest, TheMenusTimedRewardStandsStillWhileTheWindowIsAway) {
+    struct Case {
+        const char* what;
+        bool pauseOnFocusLoss;
+        bool stands;
+    };
+    for (const Case& c : {Case{"paused by default", true, true}, Case{"switched off", false, false}}) {
+        SCOPED_TRACE(c.what);
+        stored.clear();
+        Open(MENU);
+        engine::Prefs::SetInt("pause_on_focus_loss", c.pauseOnFocusLoss ? 1 : 0);
+        game::DataManager* data = game::DataManager::Get();
+        ASSERT_NE(data, nullptr);
+        data->timeReward = 100.0f;
+        Seconds(1);
+        const float before = data->timeReward;
+        EXPECT_LT(before, 100.0f) << "the countdown runs while the window has the focus";
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        Seconds(5);
+        if (c.stands)
+            EXPECT_FLOAT_EQ(data->timeReward, before);
+        else
+            EXPECT_NEAR(data->timeReward, before - 5.0f, 0.1f);
+        // The menu has no pause panel: coming back goes on at once.
+        SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Seconds(1);
+        EXPECT_LT(data->timeReward, c.stands ? before : before - 5.0f);
+        TearDown();
+    }
+}
+
+// --- the pad and the focus in the runner -------------------------------------------------------------
+
+class RunnerScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        Open(RUNNER);
+        g = game::MnG_GameController::Get();
+        ASSERT_NE(g, nullptr);
+    }
+    // Past the countdown's "Go", running.
+    void Run() {
+        g->Ready();
+        Seconds(4.5f);
+        ASSERT_FALSE(g->isPause);
+    }
+    bool Showing(const engine::Handle<GameObject>& h) const { return h && h->activeSelf(); }
+    int SceneAfterASwitch() {
+        Frames(2);
+        return engine::World::Get().activeScene().buildIndex();
+    }
+    game::MnG_GameController* g = nullptr;
+};
+
+TEST_F(RunnerScreenTest, ThePadsBackOpensTheSettingsFromTheRunAndBStepsBackOut) {
+    Run();
+    PressPad(engine::PadButton::Back);
+    EXPECT_TRUE(g->isPause);
+    EXPECT_TRUE(Showing(g->pausePanel));
+    EXPECT_TRUE(Showing(g->settingTable));
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(Showing(g->settingTable));
+    EXPECT_TRUE(Showing(g->pausePanel));
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(Showing(g->pausePanel));
+    Seconds(4.5f);
+    EXPECT_FALSE(g->isPause) << "B out of the pause runs the countdown again";
+    PressPad(engine::PadButton::Start);
+    EXPECT_TRUE(Showing(g->pausePanel));
+    PressPad(engine::PadButton::Start);
+    EXPECT_FALSE(Showing(g->pausePanel));
+}
+
+TEST_F(RunnerScreenTest, ThePadsBackOpensTheSettingsOverTheStartCardAndBLeavesForTheMenu) {
+    PressPad(engine::PadButton::Back);
+    EXPECT_TRUE(Showing(g->settingTable));
+    EXPECT_TRUE(Showing(g->startPanel));
+    EXPECT_FALSE(Showing(g->pausePanel)) << "nothing runs yet, so nothing pauses";
+    PressPad(engine::PadButton::B);
+    EXPECT_FALSE(Showing(g->settingTable));
+    EXPECT_TRUE(Showing(g->startPanel));
+    PressPad(engine::PadButton::B);
+    EXPECT_EQ(SceneAfterASwitch(), MENU);
+}
+
+TEST_F(RunnerScreenTest, BOnTheGameOverCardLeavesForTheMenu) {
+    Run();
+    g->gameoverPanel->SetActive(true);
+    PressPad(engine::PadButton::Back);
+    EXPECT_TRUE(Showing(g->settingTable));
+    PressPad(engine::PadButton::B);
+    EXPECT_TRUE(Showing(g->gameoverPanel));
+    PressPad(engine::PadButton::B);
+    EXPECT_EQ(SceneAfterASwitch(), MENU);
+}
+
+TEST_F(RunnerScreenTest, AFocusLossInTheCountdownPausesAndTheRunWaitsForThePlayer) {
+    g->Ready();
+    Seconds(1.5f);  // "3" is showing
+    ASSERT_TRUE(g->isPause);
+    const auto* runner = game::MnG_PlayerController::Get();
+    ASSERT_NE(runner, nullptr);
+    const float x = runner->transform().position().x;
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_TRUE(Showing(g->pausePanel));
+    SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Seconds(5);
+    EXPECT_TRUE(g->isPause) << "the countdown must not run on to Go behind the pause panel";
+    EXPECT_TRUE(Showing(g->pausePanel));
+    EXPECT_FLOAT_EQ(runner->transform().position().x, x) << "the runner waits for Go";
+    g->Resume();
+    Seconds(4.5f);
+    EXPECT_FALSE(g->isPause);
+    EXPECT_GT(runner->transform().position().x, x);
+}
+
+// --- the card of key bindings ------------------------------------------------------------------------
+
+TEST_F(ScreenTest, TheKeysCardShowsTheBindingsAndTakesANewKeyForTheRowClicked) {
+    stored = {{"key_walk", "Banana"}};  // a bad one: shown as its default
+    engine::LogCapture log;
+    Open(MENU);
+    game::UIMainManager* ui = game::UIMainManager::Get();
+    ui->ShowPanel(game::UIMainManager::SETTINGS_PANEL);
+    TapAt("MenuUI", "SettingTable/Card/KeysButton");
+    ASSERT_TRUE(Shown("MenuUI", "SettingTable/Card/KeysTable"));
+    auto value = [&](int row) {
+        GameObject* go = Find("MenuUI", "SettingTable/Card/KeysTable/Key" + std::to_string(row));
+        const engine::Text* t = go != nullptr ? go->GetComponentInChildren<engine::Text>() : nullptr;
+        return t != nullptr ? t->text : std::string("(not shown)");
+    };
+    EXPECT_EQ(value(0), "W");
+    EXPECT_EQ(value(4), "Space");
+    EXPECT_EQ(value(6), "Left shift");
+    EXPECT_TRUE(log.Contains("\"key_walk\" = 'Banana'", engine::LogLevel::Warning));
+
+    // Attack: click, then Q.
+    TapAt("MenuUI", "SettingTable/Card/KeysTable/Key4");
+    EXPECT_EQ(value(4), "...");
+    PressKey(engine::Key::Q);
+    EXPECT_EQ(value(4), "Q");
+    EXPECT_EQ(engine::Prefs::GetString("key_attack"), "Q");
+    // Attack again, onto Up's W: the two swap, and the card shows both.
+    TapAt("MenuUI", "SettingTable/Card/KeysTable/Key4");
+    PressKey(engine::Key::W);
+    EXPECT_EQ(value(4), "W");
+    EXPECT_EQ(value(0), "Q");
+    // A key with a fixed use is refused and the row goes on waiting; Escape then keeps the old key and
+    // closes nothing under the card.
+    TapAt("MenuUI", "SettingTable/Card/KeysTable/Key5");
+    PressKey(engine::Key::Enter);
+    EXPECT_EQ(value(5), "...");
+    if (GameObject* hint = Find("MenuUI", "SettingTable/Card/KeysTable/Hint")) {
+        EXPECT_EQ(hint->GetComponent<engine::Text>()->text, game::KeyBindingsCard::FIXED);
+    }
+    PressKey(engine::Key::Escape);
+    EXPECT_EQ(value(5), "P");
+    EXPECT_TRUE(Shown("MenuUI", "SettingTable/Card/KeysTable"));
+    // Escape out of the card, then out of the settings: one step each.
+    PressKey(engine::Key::Escape);
+    EXPECT_FALSE(Shown("MenuUI", "SettingTable/Card/KeysTable"));
+    EXPECT_TRUE(ui->IsPanelShown(game::UIMainManager::SETTINGS_PANEL));
+    PressKey(engine::Key::Escape);
+    EXPECT_FALSE(ui->IsPanelShown(game::UIMainManager::SETTINGS_PANEL));
+    // Defaults puts every key back.
+    ui->ShowPanel(game::UIMainManager::SETTINGS_PANEL);
+    TapAt("MenuUI", "SettingTable/Card/KeysButton");
+    TapAt("MenuUI", "SettingTable/Card/KeysTable/Defaults");
+    EXPECT_EQ(value(4), "Space");
+    EXPECT_EQ(value(0), "W");
+}
+
+TEST_F(RunnerScreenTest, TheBoundPauseKeyPausesTheRunAndTheOldOneNoLonger) {
+    ASSERT_TRUE(game::KeyBindings::Rebind(game::KeyAction::Pause, engine::Key::Q));
+    Run();
+    PressKey(engine::Key::P);
+    EXPECT_FALSE(g->isPause);
+    PressKey(engine::Key::Q);
+    EXPECT_TRUE(g->isPause);
+    EXPECT_TRUE(Showing(g->pausePanel));
+}
 
 }  // namespace
