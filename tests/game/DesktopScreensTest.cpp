@@ -198,6 +198,21 @@ TEST_P(ScreenLayoutTest, TheMenusPanelsAndCardsFitAndKeepApart) {
         ExpectOnScreenAndApart("MenuUI", {card});
         ui->HidePanel(index);
     }
+    // The card of key bindings over the settings: every row, its key and the buttons apart.
+    ui->ShowPanelQuiet(game::UIMainManager::SETTINGS_PANEL);
+    if (GameObject* table = Find("MenuUI", "SettingTable/Card/KeysTable")) table->SetActive(true);
+    Frames(2);
+    std::vector<std::string> keys = {"SettingTable/Card/KeysTable/Title", "SettingTable/Card/KeysTable/Defaults",
+                                     "SettingTable/Card/KeysTable/Hint", "SettingTable/Card/KeysTable/Close"};
+    for (size_t i = 0; i < game::KeyBindings::COUNT; ++i) {
+        keys.push_back("SettingTable/Card/KeysTable/Caption" + std::to_string(i));
+        keys.push_back("SettingTable/Card/KeysTable/Key" + std::to_string(i));
+    }
+    {
+        SCOPED_TRACE("the keys card");
+        ExpectOnScreenAndApart("MenuUI", keys);
+    }
+    ui->HidePanel(game::UIMainManager::SETTINGS_PANEL);
     ui->ShowPanelQuiet(game::UIMainManager::LOADING_PANEL);
     Frames(2);
     ExpectOnScreenAndApart("MenuUI", {"LoadingPanel/Title", "LoadingPanel/Bar", "LoadingPanel/Tip"});

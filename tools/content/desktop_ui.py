@@ -32,7 +32,7 @@ def keys_button(h):
     pressed; Escape leaves the key as it was."""
     rows = []
     for i, caption in enumerate(KEY_ACTIONS):
-        y = -96 - 52 * i
+        y = -90 - 50 * i
         rows.append(h.text_node(f"Caption{i}", h.rect("TL", (280, 46), (40, y)), caption, 26, align="MiddleLeft",
                                 bold=True))
         value = h.text_node("Value", h.rect(stretch=True), "", 26, id_=f"keyValue{i}", bold=True)
@@ -50,7 +50,7 @@ def keys_button(h):
                    [h.image("#e0503a", "circle"), {"type": "Button", "calls": [h.call("keys", "KeyBindingsCard.Close")]}],
                    [h.node("Icon", h.rect("MC", (28, 28)), [h.image("#ffffff", "icon_close", raycast=False)])])
     table = h.node("KeysTable", h.rect(stretch=True), [h.image("#1a2236", "rounded", "Sliced")],
-                   [h.text_node("Title", h.rect("TC", (500, 60), (0, -24)), "KEYS", 40, bold=True, color="#ffc93c")]
+                   [h.text_node("Title", h.rect("TC", (400, 60), (0, -24)), "KEYS", 40, bold=True, color="#ffc93c")]
                    + rows + [defaults, hint, close], id_="keysTable", active=False)
     button = h.node("KeysButton", h.rect("TR", (110, 50), (-20, -440)),
                     [h.image("#6b7690", "rounded", "Sliced"),
