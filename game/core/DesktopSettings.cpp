@@ -22,15 +22,4 @@ void DesktopSettings::Apply() {
     KeyBindings::Reload();
 }
 
-void FocusToggle::Describe(engine::TypeBuilder<FocusToggle>& t) { t.Field("value", &FocusToggle::value); }
-
-void FocusToggle::Toggle() {
-    DesktopSettings::SetPauseOnFocusLoss(!DesktopSettings::PauseOnFocusLoss());
-    Refresh();
-}
-
-void FocusToggle::Refresh() {
-    if (value) value->text = DesktopSettings::PauseOnFocusLoss() ? "ON" : "OFF";
-}
-
 }  // namespace game
