@@ -282,3 +282,28 @@ TEST(AudioClipOgg, LongClipsStreamAndShortOnesDecodeWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Headless, with no device: a streamed music loop plays on the null device with the same time as a
+// device would give it, round its seam, without a decoder being opened.
+class StreamedHeadless : public audiotest::AudioTest {};
+
+TEST_F(StreamedHeadless, AStreamedLoopKeepsTimeAndWrapsWithNoDevice) {
+    std::string error;
+    auto music =
+        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_TEST_CONTENT) / "sounds/music/loop_1.ogg", error);
+    ASSERT_TRUE(music) << error;
+    ASSERT_TRUE(music->streamed());
+    auto* s = Source("music", music, true);
+    s->Play();
+    Steps(60);
+    EXPECT_NEAR(s->time(), 59 * DT, 1e-3);
+    EXPECT_EQ(device().voice(audio().VoiceOf(*s)).clip, music.get());
+    s->SetTime(music->length() - 0.5f);
+    Steps(60);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 0.05f) << "round the seam to its start";
+}
+
+}  // namespace
