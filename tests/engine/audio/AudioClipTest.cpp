@@ -242,7 +242,7 @@ namespace {
 
 // The game's own files: music stays encoded and streams, effects are decoded whole when they load.
 TEST(AudioClipOgg, LongClipsStreamAndShortOnesDecodeWhole) {
-    const std::filesystem::path sounds = std::filesystem::path(STOMPOLIS_TEST_CONTENT) / "sounds";
+    const std::filesystem::path sounds = std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds";
     struct Case {
         const char* file;
         bool streamed;
@@ -292,7 +292,7 @@ class StreamedHeadless : public audiotest::AudioTest {};
 TEST_F(StreamedHeadless, AStreamedLoopKeepsTimeAndWrapsWithNoDevice) {
     std::string error;
     auto music =
-        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_TEST_CONTENT) / "sounds/music/loop_1.ogg", error);
+        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds/music/loop_1.ogg", error);
     ASSERT_TRUE(music) << error;
     ASSERT_TRUE(music->streamed());
     auto* s = Source("music", music, true);

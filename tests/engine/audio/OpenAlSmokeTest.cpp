@@ -100,7 +100,7 @@ TEST(OpenAlSmoke, PlaysAGeneratedClipToItsEndAndPausesForReal) {
 TEST(OpenAlSmoke, StreamsAMusicLoopThroughItsSeam) {
     std::string error;
     auto clip =
-        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_TEST_CONTENT) / "sounds/music/loop_1.ogg", error);
+        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds/music/loop_1.ogg", error);
     ASSERT_TRUE(clip) << error;
     ASSERT_TRUE(clip->streamed()) << "music is decoded as it plays, not whole when it loads";
     EXPECT_TRUE(clip->data().empty());
