@@ -22,7 +22,8 @@ struct KeyBindings {
     // The action as the settings card names it ("Move up").
     static std::string_view Caption(KeyAction a);
     static engine::Key Default(KeyAction a);
-    // Keys that keep their fixed meaning and cannot be bound (Escape, Enter, Tab, the arrows, F11).
+    // Keys that keep their fixed meaning and cannot be bound (Escape, Enter, Tab, the arrows, F11, and 1
+    // to 4 for the weapon slots).
     static bool Reserved(engine::Key k);
 
     // The key bound to `a`: the stored one, or the default when none is stored or the stored one is

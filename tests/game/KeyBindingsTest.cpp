@@ -66,7 +66,7 @@ TEST_F(KeyBindingsTest, ARebindIsStoredAndTheActionThatHadTheKeyTakesTheOldOne) 
     EXPECT_EQ(KeyBindings::Get(KeyAction::Attack), Key::W);
     EXPECT_EQ(KeyBindings::Get(KeyAction::Up), Key::E);
     // Keys with a fixed use are refused and change nothing.
-    for (Key fixed : {Key::Escape, Key::Enter, Key::Left, Key::Tab, Key::Unknown}) {
+    for (Key fixed : {Key::Escape, Key::Enter, Key::Left, Key::Tab, Key::Num2, Key::Unknown}) {
         EXPECT_FALSE(KeyBindings::Rebind(KeyAction::Pause, fixed)) << engine::KeyName(fixed);
         EXPECT_EQ(KeyBindings::Get(KeyAction::Pause), Key::P);
     }
