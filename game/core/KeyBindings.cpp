@@ -115,7 +115,7 @@ bool KeyBindings::Reserved(Key k) {
         case Key::Up:
         case Key::Down:
         case Key::F11:
-        case Key::Num1:  // the weapon slots'
+        case Key::Num1:  // the weapon slots
         case Key::Num2:
         case Key::Num3:
         case Key::Num4:
