@@ -49,7 +49,12 @@ void KeyBindingsCard::Close() {
     Busy();
 }
 
-void KeyBindingsCard::OnDisable() { Close(); }
+// The settings closed under the card: it stops waiting, and shows again as it was when they reopen. Its
+// own table is left alone here, as it is part of what is being switched off.
+void KeyBindingsCard::OnDisable() {
+    waiting_ = -1;
+    if (open_.Get() == this) open_ = nullptr;
+}
 
 void KeyBindingsCard::Rebind(int row) {
     if (row < 0 || row >= static_cast<int>(KeyBindings::COUNT) || !table || !table->activeSelf()) return;
@@ -65,6 +70,7 @@ void KeyBindingsCard::ResetDefaults() {
 
 void KeyBindingsCard::Update() {
     if (!table || !table->activeSelf()) return;
+    open_ = this;
     const auto& in = engine::Input::Get();
     const bool back = in.GetKeyDown(engine::Key::Escape) || in.GetPadButtonDown(engine::PadButton::B);
     if (waiting_ < 0) {

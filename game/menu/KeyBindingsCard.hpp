@@ -24,7 +24,7 @@ public:
     static constexpr const char* WAITING = "Press the new key (Escape: keep it)";
     static constexpr const char* FIXED = "That key has a fixed use; press another";
 
-    void Start() override { Refresh(); }
+    void OnEnable() override { Refresh(); }
     void Update() override;
     void OnDisable() override;
 

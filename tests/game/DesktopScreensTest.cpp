@@ -451,6 +451,17 @@ TEST_F(ScreenTest, TheKeysCardShowsTheBindingsAndTakesANewKeyForTheRowClicked) {
     TapAt("MenuUI", "SettingTable/Card/KeysTable/Defaults");
     EXPECT_EQ(value(4), "Space");
     EXPECT_EQ(value(0), "W");
+    // The settings closed and opened again under a waiting row: it waits no more, the card shows as left.
+    TapAt("MenuUI", "SettingTable/Card/KeysTable/Key4");
+    ui->HidePanel(game::UIMainManager::SETTINGS_PANEL);
+    Frames(1);
+    ui->ShowPanel(game::UIMainManager::SETTINGS_PANEL);
+    Frames(1);
+    EXPECT_TRUE(Shown("MenuUI", "SettingTable/Card/KeysTable"));
+    EXPECT_EQ(value(4), "Space");
+    PressKey(engine::Key::Escape);
+    EXPECT_FALSE(Shown("MenuUI", "SettingTable/Card/KeysTable"));
+    EXPECT_TRUE(ui->IsPanelShown(game::UIMainManager::SETTINGS_PANEL));
 }
 
 TEST_F(RunnerScreenTest, TheBoundPauseKeyPausesTheRunAndTheOldOneNoLonger) {
