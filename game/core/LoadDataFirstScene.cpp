@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/core/BuildList.hpp"
 
 namespace game {
 
@@ -30,9 +31,9 @@ void LoadDataFirstScene::Show(float progress) {
 
 engine::Routine LoadDataFirstScene::LoadRoutine() {
     auto& world = engine::World::Get();
-    const int menu = world.BuildIndexOf("Main");
+    const int menu = BuildList::Menu();
     if (menu < 0) {
-        engine::Log::Error("boot: the build has no scene named \"Main\"");
+        engine::Log::Error("boot: the build has no scene named \"{}\"", BuildList::MENU);
         co_return;
     }
     op_ = world.LoadSceneAsync(menu);

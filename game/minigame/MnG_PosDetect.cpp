@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/core/Tags.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 
 namespace game {
@@ -11,7 +12,7 @@ namespace game {
 void MnG_PosDetect::OnTriggerEnter(engine::Collider& other) {
     const engine::Rigidbody* body = other.attachedRigidbody();
     const engine::GameObject* go = body != nullptr ? body->gameObject() : other.gameObject();
-    if (go->tag != "Player") return;
+    if (go->tag != TAG_PLAYER) return;
     if (MnG_GameController* game = MnG_GameController::Get()) game->BuildMap();
 }
 
