@@ -38,6 +38,7 @@
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
@@ -260,6 +261,7 @@ int Run(const Options& opt) {
     engine::AudioClips::SetContentRoot(contentRoot);
     engine::ClipLibrary::SetContentRoot(contentRoot);
     engine::TextureLibrary::Get().SetContentRoot(contentRoot);
+    engine::MeshLibrary::Get().SetContentRoot(contentRoot);
     engine::NavMeshSurface::SetContentRoot(contentRoot.string());
     engine::NavMeshSurface::storeBakes = opt.bakeNav;
     engine::PhysicsSystem physics;
