@@ -41,17 +41,18 @@ struct Dino {
 
 std::ostream& operator<<(std::ostream& os, const Dino& d) { return os << d.name; }
 
-// City dinosaurs 10..16 m high (the long-necked one up to 20), 4..6 m wide; runners fit a 4 m lane.
-constexpr float CITY_WIDTH = 6.0f, RUNNER_WIDTH = 3.0f;
+// City dinosaurs are giants, 22..40 m high (the long-necked one up to 52), up to 16 m wide; runners fit a
+// 4 m lane.
+constexpr float CITY_WIDTH = 16.0f, RUNNER_WIDTH = 3.0f;
 const Dino DINOS[] = {
-    {"trex", false, true, 10, 16, CITY_WIDTH},
-    {"triceratops", false, true, 10, 16, CITY_WIDTH},
-    {"stegosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"apatosaurus", false, false, 10, 20.5f, CITY_WIDTH},
-    {"spinosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"ankylosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"parasaurolophus", false, true, 10, 16, CITY_WIDTH},
-    {"allosaurus", false, true, 10, 16, CITY_WIDTH},
+    {"trex", false, true, 22, 40, CITY_WIDTH},
+    {"triceratops", false, true, 22, 40, CITY_WIDTH},
+    {"stegosaurus", false, true, 22, 40, CITY_WIDTH},
+    {"apatosaurus", false, false, 22, 52, CITY_WIDTH},
+    {"spinosaurus", false, true, 22, 40, CITY_WIDTH},
+    {"ankylosaurus", false, true, 22, 40, CITY_WIDTH},
+    {"parasaurolophus", false, true, 22, 40, CITY_WIDTH},
+    {"allosaurus", false, true, 22, 40, CITY_WIDTH},
     {"trex_runner", true, true, 3, 5, RUNNER_WIDTH},
     {"triceratops_runner", true, true, 3, 5, RUNNER_WIDTH},
     {"stegosaurus_runner", true, true, 3, 5, RUNNER_WIDTH},
