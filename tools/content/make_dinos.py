@@ -920,8 +920,10 @@ def add_mounts(rig, blood_template):
 
     mounts = [(pelvis, "GunBack", (0, top(pelvis), -0.5)), (spine, "GunShoulders", (0, top(spine), 0.8)),
               (rig.head, "GunHead", (0, top(rig.head), 0.6))]
+    # A mount carries the rig's scale (1 at the design size), so a weapon in hand, and the camera anchor
+    # it brings, grow with the animal.
     for i, (j, n, p) in enumerate(mounts):
-        j.node["children"].append({"name": n, "id": f"gunMount{i}", "transform": {"position": r2(p)}})
+        j.node["children"].append({"name": n, "id": f"gunMount{i}", "transform": {"position": r2(p), "scale": [1, 1, 1]}})
     blood = {"name": "Blood", "id": "blood", "transform": {"position": r2((0, 0.5, 2.5))}}
     if blood_template:
         blood["children"] = [{"template": "blood_effect"}]
