@@ -937,7 +937,8 @@ def city_template(name, rig, rig_node):
     height = hi[1]
     width, length = hi[0] - lo[0], hi[2] - lo[2]
     # The chase camera sits behind and above the back, far enough to see the street ahead over it.
-    cam_y = height * 0.95 + 4.0
+    # A low animal with a long tail (the armoured one) needs the lens higher to clear the tail.
+    cam_y = max(height * 0.95 + 4.0, length * 0.5)
     cam_z = -(length * 0.42 + height * 0.55)
     # The body box: the trunk's width, ground to the top of the back, hips to chest (head, tail and the
     # legs' swing stay free, so a street is still wide enough to walk).
