@@ -260,7 +260,7 @@ class Part:
         pts[-1] = add(c, rot_point(rot, (0.0, 0.0, r[2])))
         self.loft(pts, rad, segs, side=side, skin=skin, color=color, square=square)
 
-    def horn(self, base, tip, r, bend=(0, 0, 0), steps=5, segs=8, color=None, skin=None, side=None):
+    def horn(self, base, tip, r, bend=(0, 0, 0), steps=4, segs=7, color=None, skin=None, side=None):
         """A cone from base (radius r) to a point at tip, bowed by `bend` at its middle."""
         ctrl = add(mul(add(base, tip), 0.5), mul(bend, 2.0))
         pts, rad = [], []

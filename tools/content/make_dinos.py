@@ -231,12 +231,12 @@ def leg(rig, parent, side, pos, thigh, shin, foot_len, foot_h, widths, knee=25.0
     f = ft.shape()
     if theropod:
         # A heel pad and long toes, each with a hooked claw.
-        f.ellipsoid((0, -foot_h * 0.5, 0.1), (fw * 0.42, foot_h * 0.5, fw * 0.5), skin=skin, steps=6, segs=12)
+        f.ellipsoid((0, -foot_h * 0.5, 0.1), (fw * 0.42, foot_h * 0.5, fw * 0.5), skin=skin, steps=5, segs=10)
         for i in range(toes):
             a = (i - (toes - 1) / 2) * 0.42
             tip = (math.sin(a) * foot_len * 0.8, -foot_h * 0.62, math.cos(a) * foot_len * 0.8)
             f.blob((0, -foot_h * 0.5, 0.2), tip, (fw * 0.2, foot_h * 0.42), (fw * 0.13, foot_h * 0.3), rounded(0.3),
-                   skin=skin, segs=8, steps=6)
+                   skin=skin, segs=7, steps=5)
             d = shapes.norm((tip[0], 0, tip[2]))
             f.horn(shapes.add(tip, shapes.mul(d, -0.1)), (tip[0] + d[0] * fw * 0.45, -foot_h, tip[2] + d[2] * fw * 0.45),
                    fw * 0.12, bend=(0, foot_h * 0.12, 0), color=CLAW, steps=3, segs=6)
@@ -256,12 +256,12 @@ def eyes(part, skin, x, y, z, r, brow=True, angle=18.0):
     """Two eyes on the sides of a head: white, a dark pupil looking forward and out, a heavy brow."""
     def one(s):
         a = math.radians(angle)
-        part.ellipsoid((s * x, y, z), (r * 0.55, r * 0.8, r * 0.8), color=WHITE, steps=6, segs=10)
+        part.ellipsoid((s * x, y, z), (r * 0.55, r * 0.8, r * 0.8), color=WHITE, steps=5, segs=9)
         part.ellipsoid((s * (x + r * 0.32), y + r * 0.05, z + r * 0.2), (r * 0.3, r * 0.45, r * 0.42), rot=(0, s * 20, 0),
-                       color=PUPIL, steps=5, segs=8)
+                       color=PUPIL, steps=4, segs=7)
         if brow:
             part.ellipsoid((s * (x - r * 0.05), y + r * 0.7, z - r * 0.1), (r * 0.55, r * 0.32, r * 1.15),
-                           rot=(-8, 0, s * -math.degrees(a)), skin=skin, steps=6, segs=10)
+                           rot=(-8, 0, s * -math.degrees(a)), skin=skin, steps=5, segs=8)
     part.mirror(one)
 
 
@@ -574,8 +574,8 @@ def ankylosaurus():
         for z in zs:
             for x in (-1.7, 0.0, 1.7):
                 p.horn((x, y0 - abs(x) * 0.35 - 0.2, z), (x * 1.08, y0 - abs(x) * 0.3 + 0.55, z), 0.42, color=c["body"],
-                       steps=3, segs=8)
-            p.mirror(lambda s: p.horn((s * 2.4, 1.0, z), (s * 3.2, 0.8, z - 0.2), 0.38, color=c["body"], steps=3, segs=8))
+                       steps=2, segs=6)
+            p.mirror(lambda s: p.horn((s * 2.4, 1.0, z), (s * 3.2, 0.8, z - 0.2), 0.38, color=c["body"], steps=2, segs=6))
     tip = rig.tail[-1].shape()
     tip.ellipsoid((0, 0, -3.6), (1.5, 0.9, 1.2), color=c["dark"], steps=7, segs=14)
     tip.mirror(lambda s: tip.ellipsoid((s * 0.9, 0, -3.6), (0.75, 0.65, 0.85), color=c["dark"], steps=6, segs=12))
@@ -618,7 +618,7 @@ GIANT = 2.3
 CITY_HEIGHT = (22.0, 40.0)
 CITY_MAX_WIDTH = 16.0
 # A dinosaur's triangles, all parts together: smooth enough to shade well, cheap enough for a phone.
-MAX_TRIANGLES = 11000
+MAX_TRIANGLES = 10000
 
 # Health is counted in the army's shots (a soldier's takes 40): the table's 600..2000 times
 # ARMY_HEALTH_FACTOR lets a dinosaur stand a wave while it stamps on it.
