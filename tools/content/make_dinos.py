@@ -200,6 +200,15 @@ class Rig:
     def triangles(self):
         return sum(j.part.triangles() for j in self.joints if j.part is not None)
 
+    def back_height(self):
+        """The top of the hips' and chest's meshes above the ground at rest (plates and shell included)."""
+        top = 0.0
+        for j in self.joints:
+            if j.name in ("Pelvis", "Spine") and j.part is not None:
+                for p in j.part.pos:
+                    top = max(top, mat_point(j.matrix, p)[1])
+        return top
+
 
 def mat_dir(m, n):
     return [m[i][0] * n[0] + m[i][1] * n[1] + m[i][2] * n[2] for i in range(3)]
@@ -614,9 +623,9 @@ BUILDERS = {name: finished(fn) for name, fn in dict(
 
 # The rigs are drawn at a design size (the menu shows them so); a city level's dinosaur is this much
 # bigger, so that it stands over most of the city and climbs past only its towers.
-GIANT = 2.3
-CITY_HEIGHT = (22.0, 40.0)
-CITY_MAX_WIDTH = 16.0
+GIANT = 2.5
+CITY_HEIGHT = (24.0, 42.0)
+CITY_MAX_WIDTH = 17.0
 # A dinosaur's triangles, all parts together: smooth enough to shade well, cheap enough for a phone.
 MAX_TRIANGLES = 10000
 
@@ -940,7 +949,7 @@ def city_template(name, rig, rig_node):
     cam_z = -(length * 0.42 + height * 0.55)
     # The body box: the trunk's width, ground to the top of the back, hips to chest (head, tail and the
     # legs' swing stay free, so a street is still wide enough to walk).
-    back_top = max(rig.hip_height * GIANT + 3.0 * GIANT, height * 0.6)
+    back_top = rig.back_height() * GIANT
     body_len = min(length, 14.0 * GIANT)
     body_w = min(width, rig.half_width * 2 * GIANT * 0.8, 9.0)
     return {
