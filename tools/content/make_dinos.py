@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the sixteen playable dinosaurs: content/templates/<name>.json (the rig and its components) and
-content/anim/<name>.json (its clips), for the city dinosaurs of the roster (roster.py) and their runner
-versions. DataManager's roster lists come from the same roster (make_scenes.py writes them).
+content/anim/<name>.json (its clips) and content/meshes/dinos/<name>.json (its shapes), for the city
+dinosaurs of the roster (roster.py) and their runner versions. DataManager's roster lists come from the same roster (make_scenes.py writes them).
 
-A rig is a tree of joints (empty objects) whose children carry the low-poly parts. Joints never carry
-a scale, so a clip's rotation of a joint turns its parts without shearing them. Every rig has the same
+A rig is a tree of joints (empty objects); each joint's shapes (dino_shapes.py: lofted bodies, horns,
+teeth, eyes) are one smooth mesh, hung under it as its "Skin" part and stored in the kind's mesh pack
+(content/meshes/dinos/<name>.json). Joints never carry a scale, so a clip's rotation of a joint turns its
+parts without shearing them. The rig is built at a design size (the menu shows it so); the city template
+scales it by GIANT and the runner shrinks it to a lane, both through the parts' scales. Every rig has the same
 spine of joint names, so the clip code below serves all of them:
 
   Rig                      at ground level under the side the animal falls to ("die" turns it)
@@ -417,10 +420,8 @@ def spinosaurus():
     finish_teeth(rig, 0.34)
     # The sail: a tall rounded fin along the back, tallest over the shoulders, ribbed in two colours.
     sail = shapes.Skin(c["accent"], c["accent"], c["dark"], c["dark"], "bands", scale=1.3, amount=0.55)
-    pelvis = rig.root.node["children"][0]
     pj = next(j for j in rig.joints if j.name == "Pelvis")
     sj = next(j for j in rig.joints if j.name == "Spine")
-    del pelvis
     def fin(part, zs, hs, base):
         pts = [(0, base + hh / 2, z) for z, hh in zip(zs, hs)]
         rad = [(0.22, hh / 2) for hh in hs]
@@ -896,24 +897,6 @@ def scale_tree(node, s):
             t["scale"] = r2([v * s for v in t["scale"]])
     for ch in node.get("children", []):
         scale_tree(ch, s)
-
-
-def find(node, name):
-    if node.get("name") == name:
-        return node
-    for ch in node.get("children", []):
-        r = find(ch, name)
-        if r:
-            return r
-    return None
-
-
-def find_path(node, path):
-    for part_name in path.split("/"):
-        node = next((ch for ch in node.get("children", []) if ch.get("name") == part_name), None)
-        if node is None:
-            return None
-    return node
 
 
 def add_mounts(rig, blood_template):
