@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes the sixteen playable dinosaurs: content/templates/<name>.json (the rig and its components) and
 content/anim/<name>.json (its clips) and content/meshes/dinos/<name>.json (its shapes), for the city
-dinosaurs of the roster (roster.py) and their runner versions. DataManager's roster lists come from the same roster (make_scenes.py writes them).
+dinosaurs of the roster (roster.py) and their runner versions. DataManager's roster lists come from the
+same roster (make_scenes.py writes them).
 
 A rig is a tree of joints (empty objects); each joint's shapes (dino_shapes.py: lofted bodies, horns,
 teeth, eyes) are one smooth mesh, hung under it as its "Skin" part and stored in the kind's mesh pack
 (content/meshes/dinos/<name>.json). Joints never carry a scale, so a clip's rotation of a joint turns its
 parts without shearing them. The rig is built at a design size (the menu shows it so); the city template
-scales it by GIANT and the runner shrinks it to a lane, both through the parts' scales. Every rig has the same
-spine of joint names, so the clip code below serves all of them:
+scales it by GIANT and the runner shrinks it to a lane, both through the parts' scales. Every rig has the
+same spine of joint names, so the clip code below serves all of them:
 
   Rig                      at ground level under the side the animal falls to ("die" turns it)
     Pelvis                 the hips
