@@ -17,6 +17,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -96,6 +97,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& 
         engine::AudioClips::SetContentRoot(root);
         engine::ClipLibrary::SetContentRoot(root);
         engine::TextureLibrary::Get().SetContentRoot(root);
+        engine::MeshLibrary::Get().SetContentRoot(root);
         engine::UiAtlas::SetContentRoot(root);
         engine::NavMeshSurface::SetContentRoot(root.string());
     }
