@@ -19,7 +19,6 @@
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -67,10 +66,7 @@ void BuildingContruction::GetHit(int damage) {
     if (factory != nullptr) factory->SpawnParticle(Explosive::big, at);
     StartRoutine(WaitToDisable(time));
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += score;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(score);
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Building);
 }
 
