@@ -36,6 +36,7 @@ public:
     // The content root whose meshes/ folder packs are read from. When never set, the first pack
     // lookup finds the root the way the app does (FindContentRoot).
     void SetContentRoot(std::filesystem::path root);
+    const std::filesystem::path& contentRoot() const { return root_; }
     bool Has(const std::string& name) const { return meshes_.count(name) != 0; }
     std::vector<std::string> Names() const;
     // Drops every registered mesh and puts the built-ins back (tests, and between content reloads).
