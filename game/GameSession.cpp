@@ -16,8 +16,8 @@
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
-#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -83,15 +83,6 @@ std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& 
             error = fmt::format("scene {}: the build has scenes 0 to {}", setup.firstScene, scenes - 1);
             return fail(OpenProblem::SceneOutsideBuild);
         }
-    }
-    sessionOpen = true;
-
-    if (!setup.store && setup.openStore) setup.store = setup.openStore();
-    s->store_ = setup.store ? std::move(setup.store) : engine::PrefStore::OpenInMemory();
-    engine::Prefs::Use(s->store_.get());
-    SettingController::ApplySaved();
-
-    if (s->loader_) {
         // Every library reads from the content this run was given, never from one it finds itself.
         const auto& root = s->contentRoot_;
         engine::AudioClips::SetContentRoot(root);
@@ -101,6 +92,13 @@ std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& 
         engine::UiAtlas::SetContentRoot(root);
         engine::NavMeshSurface::SetContentRoot(root.string());
     }
+    sessionOpen = true;
+
+    if (!setup.store && setup.openStore) setup.store = setup.openStore();
+    s->store_ = setup.store ? std::move(setup.store) : engine::PrefStore::OpenInMemory();
+    engine::Prefs::Use(s->store_.get());
+    SettingController::ApplySaved();
+
     engine::NavMeshSurface::storeBakes = setup.storeNavBakes;
 
     engine::Random::InitState(setup.seed);
