@@ -34,6 +34,7 @@
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/level/ArmyFactory.hpp"
+#include "game/level/Comfort.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/DisableMap.hpp"
@@ -117,6 +118,7 @@ void RegisterGameComponents() {
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
+    r.Add<ComfortToggle>("ComfortToggle");
     r.Add<NarrowLayout>("NarrowLayout");
     r.Add<ArmyVehicle>("ArmyVehicle");
     r.Add<TankVehicle>("TankVehicle");
@@ -151,6 +153,7 @@ void RegisterGameComponents() {
     BindAction<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
     BindAction<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
+    BindAction<ComfortToggle>("ComfortToggle.Toggle", [](ComfortToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

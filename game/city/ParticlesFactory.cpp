@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/level/Impacts.hpp"
 
 namespace game {
 
@@ -57,6 +58,8 @@ void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
     }
     e->transform().SetPosition(position);
     e->SetActive(true);
+    if (ex != Explosive::small)
+        Impacts::At(position, ex == Explosive::big ? Impacts::EXPLOSION_BIG : Impacts::EXPLOSION_MEDIUM);
 
     if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
         engine::AudioSource* channel = sound->Channel(engine::Random::Range(0, sound->totalVolume));

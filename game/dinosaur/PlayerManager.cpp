@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -96,13 +97,15 @@ engine::Routine PlayerManager::StopPhysic(engine::Handle<engine::Rigidbody> body
 void CameraFollow::LateUpdate() {
     const PlayerController* player = PlayerController::Get();
     if (player == nullptr) return;
+    const float dt = engine::Time::unscaledDeltaTime();
     if (const WeaponItem* gun = player->Gun()) {
-        if (gun->cam) transform().SetPosition(gun->cam->transform().position());
+        if (gun->cam)
+            view.Place(transform(), *player, gun->cam->transform().position(), transform().rotation(), true, dt);
         return;
     }
     if (!player->cam) return;
-    transform().SetPosition(player->cam->transform().position());
-    transform().SetRotation(player->cam->transform().rotation());
+    view.Place(transform(), *player, player->cam->transform().position(), player->cam->transform().rotation(), false,
+               dt);
 }
 
 }  // namespace game

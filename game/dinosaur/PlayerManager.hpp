@@ -8,6 +8,7 @@
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/dinosaur/CameraView.hpp"
 
 namespace game {
 
@@ -60,14 +61,18 @@ public:
     static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
 };
 
-// On the level camera: sits at the dinosaur's camera anchor, or at the anchor of the weapon in hand.
+// On the level camera: follows the dinosaur's camera anchor, or the anchor of the weapon in hand, and
+// keeps the view of the dinosaur clear of what stands in the way (CameraView).
 class CameraFollow : public engine::Behaviour {
 public:
     static inline engine::Handle<CameraFollow> Instance;
     static CameraFollow* Get() { return Instance.Get(); }
 
+    CameraView view;
+
     void Awake() override { Instance = this; }
     void LateUpdate() override;
+    void OnDisable() override { view.Release(); }
     static void Describe(engine::TypeBuilder<CameraFollow>&) {}
 };
 
