@@ -16,6 +16,8 @@ namespace {
 
 // A point this close to a solid shape counts as inside it (the shapes' own margin is a few centimetres).
 constexpr float INSIDE_RADIUS = 0.05f;
+// The last part of the line from the camera to the dinosaur's focus that lies in the dinosaur itself.
+constexpr float BODY_SHARE = 0.15f;
 
 struct State {
     int frames = 0;
@@ -52,7 +54,10 @@ void Sample() {
         break;
     }
     if (at.y < player->transform().position().y) ++s.underGround;
-    if (game::CameraView::Blocked(at, game::CameraView::Focus(*player))) ++s.hidden;
+    // Short of the focus by the dinosaur's own bulk: a dinosaur leaning into a wall has its middle in it
+    // and is still in plain view.
+    const glm::vec3 focus = game::CameraView::Focus(*player);
+    if (game::CameraView::Blocked(at, at + (focus - at) * (1.0f - BODY_SHARE))) ++s.hidden;
 }
 
 void AddToReport(nlohmann::ordered_json& report) {

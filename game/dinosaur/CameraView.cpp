@@ -24,6 +24,8 @@ constexpr float FALLBACK_FOCUS = 6.0f;  // metres, for a dinosaur without a came
 // A sweep that meets a thrown prop starts again just past it, at most this often.
 constexpr int SWEEP_RESTARTS = 6;
 constexpr float GAP = 0.05f;  // metres kept between the probe and what it touched
+// How far each try of a boxed-in camera turns its way out towards straight up (0 none, 1 all the way).
+constexpr float CLIMB[] = {0.3f, 0.55f, 0.8f, 1.0f};
 
 float AnchorHeight(const PlayerController& p) {
     if (!p.cam) return FALLBACK_FOCUS / CameraView::FOCUS_HEIGHT;
@@ -75,14 +77,29 @@ float CameraView::ClearDistance(const glm::vec3& focus, const glm::vec3& wanted,
 
 void CameraView::Place(engine::Transform& cam, const PlayerController& p, const glm::vec3& wantedPos,
                        const glm::quat& wantedRot, bool keepRotation, float dt) {
+    // A new anchor (a weapon taken in hand or put away) is a cut, not a move.
+    if (keepRotation != lastKeep_) distance_ = -1.0f;
+    lastKeep_ = keepRotation;
     const glm::vec3 focus = Focus(p);
     const float full = glm::length(wantedPos - focus);
     const float reach = std::max(1.0f, glm::length(wantedPos - p.transform().position()));
     const float radius = std::max(PROBE_MIN, PROBE_FRACTION * reach);
-    const glm::vec3 dir = full > 0.0f ? (wantedPos - focus) / full : glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec3 dir = full > 0.0f ? (wantedPos - focus) / full : glm::vec3(0.0f, 1.0f, 0.0f);
 
-    // In at once when something is in the way, out gently when it has gone.
-    const float clear = std::max(std::min(full, NEAREST * reach), ClearDistance(focus, wantedPos, radius));
+    // In at once when something is in the way, out gently when it has gone. Pressed against a wall
+    // with no room behind, it climbs towards looking down from above until it has some.
+    const float nearest = std::min(full, NEAREST * reach);
+    float clear = ClearDistance(focus, focus + dir * full, radius);
+    for (const float up : CLIMB) {
+        if (clear >= nearest) break;
+        const glm::vec3 d = glm::normalize(glm::mix(dir, glm::vec3(0.0f, 1.0f, 0.0f), up));
+        const float c = ClearDistance(focus, focus + d * full, radius);
+        if (c > clear) {
+            clear = c;
+            dir = d;
+        }
+    }
+    clear = std::max(nearest, clear);
     if (distance_ < 0.0f || clear <= distance_)
         distance_ = clear;
     else

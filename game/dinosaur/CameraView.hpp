@@ -77,6 +77,7 @@ private:
     void StepDuck(float dt);
 
     float distance_ = -1.0f;
+    bool lastKeep_ = false;
     int hitStop_ = 0;
     float duck_ = 0.0f;       // seconds of the dip left
     float duckBase_ = -1.0f;  // the music's volume before the dip; negative while none runs

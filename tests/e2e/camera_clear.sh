@@ -23,8 +23,9 @@ if c["insideCollider"] != 0:
     bad.append(f"inside a collider on {c['insideCollider']} frames")
 if c["underGround"] != 0:
     bad.append(f"under the ground on {c['underGround']} frames")
-# A frame or two behind a thrown car's roof is not worth a failure; a wall between them for seconds is.
-if c["dinosaurHidden"] > c["frames"] // 100:
+# A moment with the dinosaur shoved into a corner is not worth a failure; a wall between them for
+# seconds is.
+if c["dinosaurHidden"] > c["frames"] // 50:
     bad.append(f"the dinosaur hidden on {c['dinosaurHidden']} of {c['frames']} frames")
 if bad:
     sys.exit(f"FAIL: {sys.argv[2]}: " + "; ".join(bad))

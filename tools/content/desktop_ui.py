@@ -29,7 +29,7 @@ NARROW = {
     "TimeBox": {"anchor": [1, 1], "position": [-115, -96]},  # under the score, at the right
     "Combo": {"position": [0, -200]},                         # under the mission lines
     "Warning": {"position": [0, -276], "size": [540, 64]},
-    "Weapons": {"position": [0, 360]},                        # above the stick and the bite button
+    "Weapons": {"anchor": [0.5, 0], "position": [210, 360]},  # centred above the stick and the bite button
     "SkillButton": {"position": [-150, 300]},                 # above the bite button
     "Card": {"scale": 0.9},                                   # the end panel's card
 }

@@ -10,6 +10,8 @@ Run from anywhere: python3 tools/content/make_effects.py
 import json
 import os
 
+import feel_effects
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content", "templates"))
 
 
@@ -145,6 +147,7 @@ EFFECTS = [
     gas_fire(),
     muzzle_flash(),
     dust_collapse(),
+    feel_effects.building_wear(system, child),
 ]
 
 
