@@ -7,6 +7,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/CameraView.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 

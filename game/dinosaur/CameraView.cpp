@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/Comfort.hpp"

@@ -5,15 +5,15 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Slider.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/SpellDonate.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -89,23 +89,14 @@ void PlayerManager::PickUpWeapon(engine::GameObject& weapon) {
     if (UIMapManager* hud = UIMapManager::Get()) hud->SetUIWeaponHolding(item);
 }
 
+int PlayerManager::TouchDamage(const engine::Collision& c) {
+    const auto* body = c.gameObject->GetComponent<PlayerManager>();
+    return body != nullptr ? body->damage : 0;
+}
+
 engine::Routine PlayerManager::StopPhysic(engine::Handle<engine::Rigidbody> body) {
     co_await engine::Wait{PROP_FREEZE_SECONDS};
     if (body) body->isKinematic = true;
-}
-
-void CameraFollow::LateUpdate() {
-    const PlayerController* player = PlayerController::Get();
-    if (player == nullptr) return;
-    const float dt = engine::Time::unscaledDeltaTime();
-    if (const WeaponItem* gun = player->Gun()) {
-        if (gun->cam)
-            view.Place(transform(), *player, gun->cam->transform().position(), transform().rotation(), true, dt);
-        return;
-    }
-    if (!player->cam) return;
-    view.Place(transform(), *player, player->cam->transform().position(), player->cam->transform().rotation(), false,
-               dt);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/glm.hpp>
 
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
 namespace game {
