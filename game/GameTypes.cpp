@@ -45,6 +45,7 @@
 #include "game/level/DeadZone.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/MissionPointer.hpp"
 #include "game/level/NarrowLayout.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -125,6 +126,7 @@ void RegisterGameComponents() {
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
     r.Add<ComfortToggle>("ComfortToggle");
+    r.Add<MissionPointer>("MissionPointer");
     r.Add<NarrowLayout>("NarrowLayout");
     r.Add<ArmyVehicle>("ArmyVehicle");
     r.Add<TankVehicle>("TankVehicle");

@@ -226,6 +226,10 @@ void UIMapManager::UpdateTextMission(int type, int index, int target) {
         if (c == target) {
             if (inRange && textMission[static_cast<size_t>(index)])
                 textMission[static_cast<size_t>(index)]->color = engine::Color::Green();
+            // A done mission is ticked.
+            if (inRange && textMission[static_cast<size_t>(index)])
+                if (engine::GameObject* tick = textMission[static_cast<size_t>(index)]->gameObject()->FindChild(TICK))
+                    tick->SetActive(true);
             missionComplete += 1;
         }
     }

@@ -74,6 +74,8 @@ public:
     void SetUIWeaponHolding(WeaponItem* weapon);
     void CalculatorScore(int scr);
     void UpdateTextMission(int type, int index, int target);
+    // The child of a HUD mission line that shows once the mission is done.
+    static constexpr const char* TICK = "Tick";
     // The red flash of a hit on the dinosaur, as strong as the comfort setting allows (none when off).
     void FlashSplash();
     void GameOver();

@@ -19,3 +19,15 @@ def settings_rows(h):
                           "Screen shake and flashes", 22, align="MiddleLeft", best_fit=True)
     return [h.node("ComfortRow", h.rect("TC", (500, 70), (0, COMFORT_ROW_Y)),
                    [h.image(ROW_COLOUR, "rounded", "Sliced", raycast=False)], [caption, button])]
+
+
+def mission_tick(h):
+    """The tick at the right end of a HUD mission line, shown once the mission is done."""
+    return h.node("Tick", h.rect("MR", (26, 26), (-6, 0), pivot=(1, 0.5)),
+                  [h.image("#5fe08a", "icon_tick", raycast=False)], active=False)
+
+
+def pointer(h):
+    """The arrow to the nearest target of an open mission; the MissionPointer moves it over the screen."""
+    arrow = h.node("Arrow", h.rect("MC", (56, 56)), [h.image("#ffd23fe6", "icon_arrow0", raycast=False)])
+    return h.node("Pointer", h.rect(stretch=True), [{"type": "MissionPointer"}], [arrow])

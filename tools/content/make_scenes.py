@@ -176,6 +176,8 @@ def hud(mission_count):
                   id_="hp")
     mission_lines = [text_node(f"Mission{i}", rect("TL", (290, 30), (14, -10 - 32 * i)), "", 22, id_=f"mission{i}",
                                align="MiddleLeft") for i in range(mission_count)]
+    for line in mission_lines:
+        line.setdefault("children", []).append(feel_ui.mission_tick(HELPERS))
     missions = node("Missions", rect("TL", (318, 20 + 32 * max(mission_count, 1)), (24, -68)),
                     [image("#0b122080", "rounded", "Sliced", raycast=False)], mission_lines,
                     active=mission_count > 0)
@@ -230,7 +232,7 @@ def hud(mission_count):
     sensi = node("SensiWeapon", rect(stretch=True), [image("#ffffff00", ""), weapon_content.aiming_area_component()],
                  id_="sensi", active=False)
     main_game = node("MainGame", rect(stretch=True), [],
-                     [sensi, health, missions, timer, combo, score, pause, weapons, stick, attack, skill, countdown,
+                     [sensi, feel_ui.pointer(HELPERS), health, missions, timer, combo, score, pause, weapons, stick, attack, skill, countdown,
                       warning], id_="mainGame")
 
     # The mission briefing: a card over a dimmed level.
