@@ -11,9 +11,9 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/render/MeshRenderer.hpp"
-#include "game/effects/SoundManager.hpp"
 #include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/level/Comfort.hpp"
 
 namespace game {
@@ -139,9 +139,10 @@ void CameraView::Place(engine::Transform& cam, const PlayerController& p, const 
 }
 
 void CameraView::HideNearProps(const glm::vec3& lens, float radius) {
-    std::vector<engine::Handle<engine::MeshRenderer>> keep;
+    std::vector<engine::Handle<engine::MeshRenderer>>& keep = keep_;
+    keep.clear();
     engine::Physics::OverlapSphere(lens, radius, found_, SolidMask(), engine::QueryTriggers::Ignore);
-    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::MeshRenderer*>& renderers = renderers_;
     for (engine::Collider* c : found_) {
         engine::Rigidbody* body = c->attachedRigidbody();
         if (body == nullptr || body->isKinematic || c->isTrigger) continue;
@@ -158,7 +159,7 @@ void CameraView::HideNearProps(const glm::vec3& lens, float radius) {
     for (const auto& h : hidden_)
         if (engine::MeshRenderer* r = h.Get(); r != nullptr && std::find(keep.begin(), keep.end(), h) == keep.end())
             r->SetEnabled(true);
-    hidden_ = std::move(keep);
+    std::swap(hidden_, keep_);
 }
 
 void CameraView::Impact(float amount, bool freeze, bool duck) {

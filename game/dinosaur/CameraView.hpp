@@ -83,7 +83,10 @@ private:
     float duckBase_ = -1.0f;  // the music's volume before the dip; negative while none runs
     float duckSet_ = -1.0f;   // the volume the dip last set, to notice someone else changing it
     std::vector<engine::Handle<engine::MeshRenderer>> hidden_;
+    // Lists kept from frame to frame so that a steady frame allocates nothing.
     std::vector<engine::Collider*> found_;
+    std::vector<engine::Handle<engine::MeshRenderer>> keep_;
+    std::vector<engine::MeshRenderer*> renderers_;
 };
 
 }  // namespace game

@@ -65,16 +65,15 @@ bool MissionPointer::Matches(const engine::GameObject& go, TypeMission type) {
     return false;
 }
 
-std::vector<TypeMission> MissionPointer::OpenKinds() {
-    std::vector<TypeMission> open;
+void MissionPointer::OpenKinds(std::vector<TypeMission>& open) {
+    open.clear();
     MapController* map = MapController::Get();
-    if (map == nullptr) return open;
+    if (map == nullptr) return;
     for (const Mission& m : map->missions) {
         const int* count = map->Counter(static_cast<int>(m.type));
         if (count != nullptr && *count >= m.target) continue;
         if (std::find(open.begin(), open.end(), m.type) == open.end()) open.push_back(m.type);
     }
-    return open;
 }
 
 void MissionPointer::Start() {
@@ -88,7 +87,8 @@ void MissionPointer::Relist() {
 }
 
 engine::GameObject* MissionPointer::Nearest(const glm::vec3& from) {
-    const std::vector<TypeMission> open = OpenKinds();
+    OpenKinds(open_);
+    const std::vector<TypeMission>& open = open_;
     engine::GameObject* best = nullptr;
     float bestDistance = 0.0f;
     for (const auto& h : candidates_) {
@@ -109,7 +109,15 @@ engine::GameObject* MissionPointer::Nearest(const glm::vec3& from) {
 void MissionPointer::LateUpdate() {
     if (++frame_ % RELIST_FRAMES == 0) Relist();
     const PlayerController* player = PlayerController::Get();
-    engine::GameObject* go = player != nullptr ? Nearest(player->transform().position()) : nullptr;
+    // The nearest is looked for again a few times a second; in between the arrow follows the one it
+    // has while that is still wanted.
+    engine::GameObject* go = target_.Get();
+    if (go != nullptr && frame_ % PICK_FRAMES != 0) {
+        OpenKinds(open_);
+        if (std::none_of(open_.begin(), open_.end(), [go](TypeMission t) { return Matches(*go, t); })) go = nullptr;
+    }
+    if (go == nullptr || frame_ % PICK_FRAMES == 0)
+        go = player != nullptr ? Nearest(player->transform().position()) : nullptr;
     target_ = go;
     inView_ = false;
     engine::GameObject* arrowGo = arrow.Get();

@@ -20,6 +20,7 @@ public:
     static constexpr float EDGE_MARGIN = 56.0f;  // canvas units between the arrow and the screen's edge
     static constexpr float HOVER = 40.0f;        // canvas units above a target in view
     static constexpr int RELIST_FRAMES = 30;     // the scene is searched for targets this often
+    static constexpr int PICK_FRAMES = 10;       // the nearest target is chosen again this often
     static constexpr int ARROW_DOWN = 6;         // "icon_arrow6" points straight down
 
     // The arrow: a child with an Image, moved over this object's rect (the whole screen); the child
@@ -31,8 +32,8 @@ public:
 
     // Whether `go` is a live target of a mission of `type`.
     static bool Matches(const engine::GameObject& go, TypeMission type);
-    // The kinds of the level's missions that are not yet met.
-    static std::vector<TypeMission> OpenKinds();
+    // The kinds of the level's missions that are not yet met, into `open` (cleared first).
+    static void OpenKinds(std::vector<TypeMission>& open);
 
     // The target it points at now; empty when hidden.
     engine::GameObject* target() const { return target_.Get(); }
@@ -46,6 +47,7 @@ private:
     engine::GameObject* Nearest(const glm::vec3& from);
 
     std::vector<engine::Handle<engine::GameObject>> candidates_;
+    std::vector<TypeMission> open_;
     engine::Handle<engine::GameObject> target_;
     int frame_ = 0;
     bool inView_ = false;
