@@ -279,7 +279,7 @@ def hud(mission_count):
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS) + feel_ui.settings_rows(HELPERS),
+                                     id_="closeSetting")] + feel_ui.settings_rows(HELPERS) + desktop_ui.settings_rows(HELPERS),
                                id_="settings")],
                          id_="settingTable", active=False)
     # The notice after the last city: in the gap between the high-score line and the buttons, covering
