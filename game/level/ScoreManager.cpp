@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -11,6 +12,11 @@ void ScoreManager::OnEnable() {
         engine::Destroy(gameObject());
     else
         Instance = this;
+}
+
+void ScoreManager::AddToCombo(int points) {
+    curScore += points;
+    if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(curScore);
 }
 
 void ScoreManager::Describe(engine::TypeBuilder<ScoreManager>& t) {
