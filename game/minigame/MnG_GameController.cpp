@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
+#include "game/city/ParticlesFactory.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
@@ -112,7 +113,11 @@ engine::GameObject* MnG_GameController::InstantiateObjectPool(const engine::Game
 
 void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
     if (!explosePrefab || !exploseContainer) return;
-    InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    engine::GameObject* boom = InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    // Put back out of play once it has burnt out, as the city's effect pools do, so the pool is reused
+    // instead of growing with every explosion.
+    if (boom != nullptr && boom->GetComponent<ParticleController>() == nullptr)
+        boom->AddComponent<ParticleController>();
 }
 
 bool MnG_GameController::IsVideoReady() {
