@@ -7,7 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticleController.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
