@@ -275,6 +275,7 @@ int Run(const Options& opt) {
     if (opt.houseAds || opt.ads == "instant")
         if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
+    report::FrameFigures::Get().MarkLoadStage("startup");
     std::unique_ptr<engine::Scene> first;
     if (opt.scene >= 0) {
         game::SelectScene(opt.scene);
@@ -292,6 +293,7 @@ int Run(const Options& opt) {
         return 1;
     }
     world.SetActiveScene(std::move(first));
+    report::FrameFigures::Get().MarkLoadStage("scene");
 
     engine::EventSystem events;
     world.AddSystem(&events);
@@ -309,6 +311,7 @@ int Run(const Options& opt) {
             engine::Prefs::Use(nullptr);
             return 1;
         }
+        report::FrameFigures::Get().MarkLoadStage("window");
         game::SettingController::setFullscreen = [&view](bool on) { view->window().SetFullscreen(on); };
         game::SettingController::isFullscreen = [&view] { return view->window().isFullscreen(); };
         events.textInputHook = [&view](bool on) {
@@ -383,7 +386,10 @@ int Run(const Options& opt) {
                     engine::Time::timeAsDouble(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             // The level is awake after its first frame: its first physics step's set-up joins the load.
-            if (frames == 0) physics.Prewarm();
+            if (frames == 0) {
+                physics.Prewarm();
+                report::FrameFigures::Get().MarkLoadStage("firstStep");
+            }
             ++frames;
         }
         const bool skipDraw = catchUp && !finished();
