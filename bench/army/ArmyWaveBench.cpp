@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/CountingBullet.hpp"
 #include "bench/support/CountingNew.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
@@ -95,6 +96,7 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
         const auto& spawned = game::ArmyStats::Get().spawned;
         for (int n : spawned) units += n;
         const long before = bench::allocations.load();
+        const long bulletBefore = bench::bulletAllocations.load();
         long frames = 0;
         const bool rockets = state.range(0) != 0;
         for (auto _ : state) {
@@ -104,6 +106,8 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
         }
         state.counters["allocs_per_frame"] =
             benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+        state.counters["bullet_allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(bench::bulletAllocations.load() - bulletBefore) / static_cast<double>(frames));
         state.counters["army_units"] = units;
         state.counters["agents"] = nav.placedAgents();
         engine::World::Reset();

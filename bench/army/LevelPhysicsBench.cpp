@@ -5,12 +5,14 @@
 // CPU clock: our PhysicsSystem::FixedStep (placing what the game moved, the step, writing back, contact
 // callbacks), and the bare world's step with its kinematic bodies moved to where ours were placed. The
 // bodies activated or parked during the measured stretch are not mirrored (the copy is taken once).
+// Bullet's own heap allocations per step are counted for both.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <vector>
 
+#include "bench/support/CountingBullet.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavSystem.hpp"
@@ -122,17 +124,22 @@ struct TimedPhysics : engine::System {
     engine::PhysicsSystem* physics = nullptr;
     BareWorld* bare = nullptr;
     double oursCpu = 0.0, bareCpu = 0.0;
+    long oursBulletAllocs = 0, bareBulletAllocs = 0;  // Bullet's own heap allocations in each
     long steps = 0;
 
     void FixedStep(float dt) override {
+        const long a0 = bench::bulletAllocations.load();
         const double t0 = ThreadCpuSeconds();
         physics->FixedStep(dt);
         const double t1 = ThreadCpuSeconds();
+        const long a1 = bench::bulletAllocations.load();
         if (bare == nullptr) return;
         bare->Step(dt);
         const double t2 = ThreadCpuSeconds();
         oursCpu += t1 - t0;
         bareCpu += t2 - t1;
+        oursBulletAllocs += a1 - a0;
+        bareBulletAllocs += bench::bulletAllocations.load() - a1;
         ++steps;
     }
     void OnSceneUnloading(engine::Scene& s) override { physics->OnSceneUnloading(s); }
@@ -188,6 +195,8 @@ static void BM_LevelStepAgainstBullet(benchmark::State& state) {
         state.counters["ours_us"] = 1e6 * timed.oursCpu / n;
         state.counters["bullet_us"] = 1e6 * timed.bareCpu / n;
         state.counters["ratio"] = timed.bareCpu > 0.0 ? timed.oursCpu / timed.bareCpu : 0.0;
+        state.counters["ours_bullet_allocs"] = static_cast<double>(timed.oursBulletAllocs) / n;
+        state.counters["bare_bullet_allocs"] = static_cast<double>(timed.bareBulletAllocs) / n;
         state.counters["bodies"] = static_cast<double>(bare.objects.size());
         state.counters["kinematic"] = static_cast<double>(bare.followers.size());
         world.RemoveSystem(&timed);
