@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
+#include "game/core/Tags.hpp"
 
 namespace {
 
@@ -13,8 +14,8 @@ void Gather(engine::GameObject& go, std::vector<engine::Handle<engine::GameObjec
 }  // namespace
 
 bool BotTargets::Candidate(const std::string& tag) {
-    return tag == "Car" || tag == "People" || tag == "House" || tag == "Spell" || tag == "Gun" || tag == "ArmyCar" ||
-           tag == "Tank";
+    return tag == game::TAG_CAR || tag == game::TAG_PEOPLE || tag == game::TAG_HOUSE || tag == game::TAG_SPELL ||
+           tag == game::TAG_GUN || tag == game::TAG_ARMY_CAR || tag == game::TAG_TANK;
 }
 
 const std::vector<engine::Handle<engine::GameObject>>& BotTargets::List(int frame) {

@@ -169,12 +169,12 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     nlohmann::ordered_json missions = nlohmann::ordered_json::array();
     if (game::MapController* map = game::MapController::Get()) {
         r["secondsLeft"] = map->secondPerMap;
-        static const char* kinds[] = {"Car", "People", "Soldier", "Tank", "Building", "ArmyCar"};
         for (const auto& m : map->missions) {
             const int type = static_cast<int>(m.type);
             const int* counter = map->Counter(type);
             nlohmann::ordered_json e;
-            e["kind"] = type >= 0 && type <= 5 ? kinds[type] : "unknown";
+            const game::MissionKindInfo* info = game::MissionInfo(type);
+            e["kind"] = info != nullptr ? info->name : "unknown";
             e["count"] = counter != nullptr ? *counter : 0;
             e["target"] = m.target;
             missions.push_back(std::move(e));
@@ -183,8 +183,10 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["missions"] = std::move(missions);
     if (const game::MapController* map = game::MapController::Get()) {
         // Everything destroyed, mission or not.
-        r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
-                          {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
+        const auto n = [map](game::TypeMission kind) { return map->Destroyed(kind); };
+        using K = game::TypeMission;
+        r["destroyed"] = {{"buildings", n(K::Building)}, {"cars", n(K::Car)},   {"people", n(K::People)},
+                          {"soldiers", n(K::Soldier)},   {"tanks", n(K::Tank)}, {"armyCars", n(K::ArmyCar)}};
     }
     AddWeaponsReport(r);
     if (const game::PlayerController* p = game::PlayerController::Get()) {

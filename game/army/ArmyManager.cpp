@@ -5,6 +5,7 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -97,7 +98,7 @@ engine::Routine ArmyManager::WaitToReload() {
 }
 
 void ArmyManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     isDead = true;
     StartRoutine(WaitToDead());
     if (ScoreManager* s = ScoreManager::Get()) {

@@ -4,6 +4,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -16,7 +17,7 @@ public:
     static constexpr float RANGE = 30.0f;
     static constexpr float BURST_PERIOD = 5.0f;  // seconds between two decisions in range
     static constexpr float CHASE_PERIOD = 0.1f;  // seconds between two decisions out of range
-    static constexpr int GUN_CHANNEL = 5;
+    static constexpr int GUN_CHANNEL = SoundChannel::ARMY_CAR_GUN;
 
     void Start() override;
     float burstDamage() const { return damage; }

@@ -6,6 +6,7 @@
 #include "engine/physics/Collision.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -14,7 +15,7 @@
 namespace game {
 
 void ArmyVehicleManager::Start() {
-    if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, "Player");
+    if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, TAG_PLAYER);
     anim = gameObject()->GetComponent<engine::Animator>();
     rigid = gameObject()->GetComponent<engine::Rigidbody>();
     StartRoutine(Movement());
@@ -30,7 +31,7 @@ engine::Routine ArmyVehicleManager::Movement() {
             co_await engine::NextFrame{};
         if (isDead) co_return;
         if (!player) {
-            if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, "Player");
+            if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, TAG_PLAYER);
             if (!player) continue;
         }
         const engine::Transform& target = player->transform();
@@ -59,9 +60,8 @@ engine::Routine ArmyVehicleManager::Shoot() {
 }
 
 void ArmyVehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
-    const auto* body = c.gameObject->GetComponent<PlayerManager>();
-    GetHit(body != nullptr ? static_cast<float>(body->damage) : 0.0f);
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
 
 void ArmyVehicleManager::GetHit(float dmg) {

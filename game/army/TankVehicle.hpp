@@ -2,6 +2,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -13,7 +14,7 @@ public:
     static constexpr float RANGE = 50.0f;
     static constexpr float SHOT_PERIOD = 8.0f;
     static constexpr float CHASE_PERIOD = 0.1f;
-    static constexpr int GUN_CHANNEL = 1;
+    static constexpr int GUN_CHANNEL = SoundChannel::TANK_GUN;
 
     int damage = 500;  // one shot's damage
 

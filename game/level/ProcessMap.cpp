@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
 namespace game {
@@ -11,7 +12,7 @@ namespace {
 engine::GameObject* PlaceOf(engine::Collider& other) {
     engine::Rigidbody* body = other.attachedRigidbody();
     engine::GameObject* go = body != nullptr ? body->gameObject() : other.gameObject();
-    return go->tag == "Place" && go->childCount() > 0 ? go : nullptr;
+    return go->tag == TAG_PLACE && go->childCount() > 0 ? go : nullptr;
 }
 }  // namespace
 

@@ -10,9 +10,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/menu/UIMainManager.hpp"
@@ -197,7 +197,7 @@ void GamePlayController::ClickPlay(bool isShowLv) {
     if (isShowLv) {
         if (listPanel != nullptr) listPanel->SetActive(true);
         levelUnlock = engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 1);
-        const int n = engine::World::Get().sceneCount() - 3;  // the menu, the sandbox and the mini game are not levels
+        const int n = BuildList::CityLevelCount();
         levelUnlock = std::min(levelUnlock, n);
         if (n >= 1 && listLevel) {
             const auto& kids = listLevel->children();

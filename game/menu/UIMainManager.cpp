@@ -9,6 +9,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/menu/GamePlayController.hpp"
@@ -142,7 +143,7 @@ void UIMainManager::HidePanel(int index) {
 
 void UIMainManager::ClickBack() {
     if (DataManager* data = DataManager::Get()) data->SaveDataTimeReward();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 void UIMainManager::isRewardReady() {

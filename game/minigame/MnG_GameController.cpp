@@ -7,9 +7,10 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
-#include "game/effects/ParticleController.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
+#include "game/effects/ParticleController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -145,7 +146,7 @@ void MnG_GameController::Restart() { engine::World::Get().LoadScene(level); }
 void MnG_GameController::MainMenu() {
     // The run's best goes to the store now rather than at the next save.
     if (DataManager* data = DataManager::Get()) data->SaveDataTimeReward();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 void MnG_GameController::PlayerDead() {

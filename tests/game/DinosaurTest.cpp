@@ -303,7 +303,9 @@ TEST_P(DinosaurEndTest, AfterTheEndOrItsDeathNothingTheDinosaurDoesCounts) {
         EXPECT_EQ(building->health, 1);
         EXPECT_FALSE(person->dead());
         EXPECT_FALSE(prop->isCall);
-        EXPECT_EQ(map->countCar + map->countPeople + map->countHouse, 0);
+        EXPECT_EQ(map->Destroyed(game::TypeMission::Car) + map->Destroyed(game::TypeMission::People) +
+                      map->Destroyed(game::TypeMission::Building),
+                  0);
         EXPECT_EQ(score->curScore, 0);
     }
 }

@@ -432,8 +432,8 @@ TEST_F(WeaponTest, WeaponKillsOfPeopleAndSoldiersGiveNoScoreAndNoCount) {
     EXPECT_TRUE(soldier->dying());
     EXPECT_FALSE(soldier->dead()) << "dead() is for trampled soldiers";
     EXPECT_EQ(score->curScore, 0);
-    EXPECT_EQ(map->countPeople, 0);
-    EXPECT_EQ(map->countSoilder, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::People), 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 0);
     EXPECT_EQ(WeaponStats::Get().people, 1);
     EXPECT_EQ(WeaponStats::Get().soldiers, 1);
     // Pushed away from the shot, harder the farther: the body is loose now.
