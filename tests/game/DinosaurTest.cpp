@@ -191,8 +191,7 @@ TEST_F(DinosaurTest, SpaceAndThePadPressTheAttackButton) {
     engine::Input::Get().SetKey(engine::Key::Space, true);
     Frames(1);
     EXPECT_TRUE(player->isBite);
-    engine::Input::Get().BeginFrame();  // a held key presses once
-    RunSeconds(0.6f);
+    RunSeconds(0.6f);  // a held key presses once
     EXPECT_FALSE(player->isBite);
     engine::Input::Get().SetKey(engine::Key::Space, false);
     RunSeconds(0.6f);

@@ -1,5 +1,6 @@
 #include "GameFixture.hpp"
 #include "game/core/StringData.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -526,7 +527,10 @@ TEST(AdsManager, InterstitialOnEverySecondCall) {
         bool IsInterstitialLoaded() const override { return true; }
         void ShowInterstitial() override { ++shown; }
     };
-    engine::World::Reset();
+    game::SessionSetup setup = gametest::ContentSetup(1);
+    setup.content = false;
+    const auto session = gametest::OpenContent(std::move(setup));
+    ASSERT_NE(session, nullptr);
     auto* go = engine::World::Get().activeScene().CreateObject("Ads");
     auto* ads = go->AddComponent<game::AdsManager>();
     auto net = std::make_unique<Counting>();
@@ -537,7 +541,6 @@ TEST(AdsManager, InterstitialOnEverySecondCall) {
         ads->ShowInterstitial();
         EXPECT_EQ(counter->shown, expected[call]) << "after call " << call + 1;
     }
-    engine::World::Reset();
 }
 
 }  // namespace
