@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
+#include "game/core/KeyBindings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponControls.hpp"
@@ -22,6 +23,7 @@
 #include "game/level/MapController.hpp"
 #include "game/level/Mission.hpp"
 #include "game/level/ScoreManager.hpp"
+#include "game/menu/KeyBindingsCard.hpp"
 
 namespace game {
 
@@ -105,7 +107,9 @@ engine::Routine UIMapManager::InitHealthBar() {
 
 void UIMapManager::HandleKeys() {
     const auto& in = engine::Input::Get();
-    bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+    // The card of key bindings takes the keys while it is open, the one it is given included.
+    if (KeyBindingsCard::TakesKeys()) return;
+    bool pauseKey = in.GetKeyDown(engine::Key::Escape) || KeyBindings::Pressed(KeyAction::Pause) ||
                     in.GetPadButtonDown(engine::PadButton::Start);
     const bool confirmKey = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
     const auto* events = engine::EventSystem::current();
@@ -123,11 +127,12 @@ void UIMapManager::HandleKeys() {
     }
     // With a weapon in hand, Escape and the fire keys belong to the weapon.
     const bool weaponKeys = mainGame && mainGame->activeInHierarchy() && HandleWeaponKeys();
-    if (weaponKeys) pauseKey = in.GetKeyDown(engine::Key::P) || in.GetPadButtonDown(engine::PadButton::Start);
+    if (weaponKeys) pauseKey = KeyBindings::Pressed(KeyAction::Pause) || in.GetPadButtonDown(engine::PadButton::Start);
     // Space, or the pad's A or X while no button has the focus, presses the attack button.
     const bool attackKey =
-        !weaponKeys && (in.GetKeyDown(engine::Key::Space) || (!focused && (in.GetPadButtonDown(engine::PadButton::A) ||
-                                                                           in.GetPadButtonDown(engine::PadButton::X))));
+        !weaponKeys &&
+        (KeyBindings::Pressed(KeyAction::Attack) ||
+         (!focused && (in.GetPadButtonDown(engine::PadButton::A) || in.GetPadButtonDown(engine::PadButton::X))));
     if (attackKey && !pauseKey && attackBtn && mainGame && mainGame->activeInHierarchy() && attackBtn->Press())
         attackBtn->Pulse();
     // The pad's B goes back (out of the settings, then out of the pause panel); its Back opens the settings

@@ -14,6 +14,7 @@
 #include "engine/ui/Widgets.hpp"
 #include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/menu/UIMainManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -107,6 +108,9 @@ void GamePlayController::Start() {
 }
 
 void GamePlayController::Update() {
+    // Away from the window the menu stands still as a level would: the fly-in and the timed reward's
+    // countdown go on when the player is back.
+    if (DesktopSettings::Away()) return;
     UIMainManager* ui = UIMainManager::Get();
     // The fly-in: one unit a frame, whatever the frame time. A scene without a camera has nothing to
     // fly: the roster opens at once.
