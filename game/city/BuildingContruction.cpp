@@ -21,7 +21,6 @@
 #include "game/level/Impacts.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -76,10 +75,7 @@ void BuildingContruction::GetHit(int damage) {
     Impacts::Collapse(at, wear.height());
     StartRoutine(WaitToDisable(time));
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += score;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(score);
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Building);
 }
 
