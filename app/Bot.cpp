@@ -26,13 +26,6 @@ constexpr int ESCAPE_FRAMES = 50;
 constexpr float HURT_SHARE = 0.4f;      // goes for a spell below this share of its health
 constexpr float LEAN_DISTANCE = 18.0f;  // close enough to a building to bite while leaning on it
 
-template <class F>
-void Walk(engine::GameObject& go, const F& visit) {
-    if (!go.activeInHierarchy()) return;
-    visit(go);
-    for (const auto& c : go.children()) Walk(*c, visit);
-}
-
 bool Alive(const engine::GameObject& go, const std::string& tag) {
     if (const int army = botarmy::Alive(go, tag); army >= 0) return army == 1;
     if (tag == "Car") {
@@ -83,26 +76,28 @@ void Bot::PickTarget(const glm::vec3& from) {
     engine::GameObject* best = nullptr;
     float bestScore = 1e30f;
     std::uniform_real_distribution<float> jitter(0.0f, 4.0f);
-    for (const auto& root : engine::World::Get().activeScene().roots()) {
-        Walk(*root, [&](engine::GameObject& go) {
-            const glm::vec3 d = go.transform().position() - from;
-            const float flat = std::hypot(d.x, d.z);
-            // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
-            const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
-            if (!wantedTag && (hurt || !botarmy::Threat(go, flat))) return;
-            if (&go == avoid_.Get() || !Alive(go, go.tag)) return;
-            // Buildings are slow to bring down: a person or car a little farther is worth more.
-            const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat);
-            const float score = flat * weight + jitter(rng_);
-            if (score < bestScore) {
-                bestScore = score;
-                best = &go;
-            }
-        });
+    const auto& candidates = targets_.List(frame_);
+    for (const auto& h : candidates) {
+        engine::GameObject* candidate = h.Get();
+        if (candidate == nullptr || !candidate->activeInHierarchy()) continue;
+        engine::GameObject& go = *candidate;
+        const glm::vec3 d = go.transform().position() - from;
+        const float flat = std::hypot(d.x, d.z);
+        // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
+        const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
+        if (!wantedTag && (hurt || !botarmy::Threat(go, flat))) continue;
+        if (&go == avoid_.Get() || !Alive(go, go.tag)) continue;
+        // Buildings are slow to bring down: a person or car a little farther is worth more.
+        const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat);
+        const float score = flat * weight + jitter(rng_);
+        if (score < bestScore) {
+            bestScore = score;
+            best = &go;
+        }
     }
     // A weapon lying close by while a slot is free comes first.
     if (!hurt)
-        if (engine::GameObject* gun = weapons_.PickUpNearby(from)) best = gun;
+        if (engine::GameObject* gun = weapons_.PickUpNearby(from, candidates)) best = gun;
     if (best != target_.Get()) ++targetsChosen_;
     target_ = best;
     kind_ = best == nullptr                              ? Kind::None

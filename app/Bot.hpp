@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/BotMenu.hpp"
+#include "app/BotTargets.hpp"
 #include "app/BotWeapons.hpp"
 #include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
@@ -48,5 +49,6 @@ private:
     bool enterDown_ = false;
     BotMenu menu_;
     BotWeapons weapons_;
+    BotTargets targets_;
     RunnerBot runner_;  // the mini game's hands
 };

@@ -11,6 +11,7 @@ namespace engine {
 Collider::~Collider() {
     // A collider freed without being disabled (a fixture, a template store) must not stay listed.
     PhysicsSystem::Detach(*this, false);
+    delete link_.spare;
 }
 
 void Collider::OnEnable() { PhysicsSystem::Attach(*this); }

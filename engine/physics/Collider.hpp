@@ -10,6 +10,7 @@ namespace engine {
 
 class Rigidbody;
 struct PhysicsBody;
+struct SpareShape;
 
 // Base of the collider shapes. Scene fields shared by all:
 //   "center"     offset of the shape in the object's local space (scaled with the object)
@@ -67,9 +68,10 @@ private:
         int32_t liveIndex = -1;  // position in the list of live colliders; -1 while not live
         bool queued = false;     // waiting to be placed in the physics world
         PhysicsBody* body = nullptr;
-        int32_t part = -1;     // index among the body's parts
-        uint32_t order = 0;    // placement order: pairs sort by it, so runs replay identically
-        std::string reported;  // last problem logged for this collider, so it is logged once
+        int32_t part = -1;            // index among the body's parts
+        uint32_t order = 0;           // placement order: pairs sort by it, so runs replay identically
+        std::string reported;         // last problem logged for this collider, so it is logged once
+        SpareShape* spare = nullptr;  // its shape while out of the physics world; owned, freed with it
     };
     Link link_;
 };

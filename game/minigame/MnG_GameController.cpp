@@ -11,6 +11,7 @@
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/core/KeyBindings.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/menu/KeyBindingsCard.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
@@ -118,7 +119,15 @@ engine::GameObject* MnG_GameController::InstantiateObjectPool(const engine::Game
 
 void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
     if (!explosePrefab || !exploseContainer) return;
-    InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    engine::GameObject* boom = InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    // Back out of play once it has burnt out, as the city's effect pools do, so the pool is reused
+    // instead of growing with every explosion.
+    if (boom != nullptr) StartRoutine(PutAway(boom));
+}
+
+engine::Routine MnG_GameController::PutAway(engine::Handle<engine::GameObject> effect) {
+    co_await engine::Wait{ParticlesFactory::EFFECT_SECONDS};
+    if (effect) effect->SetActive(false);
 }
 
 bool MnG_GameController::IsVideoReady() {

@@ -92,6 +92,8 @@ public:
 
 private:
     engine::Routine ReadyTime();
+    // Puts a shown explosion back out of play once it has burnt out (the city's effect time).
+    engine::Routine PutAway(engine::Handle<engine::GameObject> effect);
     void StartCountdown();
     void HandleKeys();
     engine::RoutineId ready_;

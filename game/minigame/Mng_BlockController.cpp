@@ -20,6 +20,23 @@ engine::GameObject* Mng_BlockController::GetObject(Objects& from, Objects& to) {
     return picked.Get();
 }
 
+void Mng_BlockController::Awake() {
+    // Things and slots only move between these lists and parents, so with room for all of them up
+    // front laying out a block again allocates nothing.
+    size_t slots = 0;
+    for (auto* sets : {&listBarrierPos, &listPeoplePos, &listCarPos})
+        for (const ListPositions& set : *sets) {
+            slots += set.listPos.size();
+            for (const auto& h : set.listPos)
+                if (engine::GameObject* g = h.Get()) g->ReserveChildren(barrier.size() + people.size() + car.size());
+        }
+    for (auto* sets : {&listBarrierPos, &listPeoplePos, &listCarPos})
+        for (ListPositions& set : *sets) set.listPos.reserve(slots);
+    listPos.reserve(slots);
+    const size_t things = barrier.size() + people.size() + car.size();
+    for (Objects* list : {&barrier, &people, &car, &listBarrier, &listPeople, &listCar}) list->reserve(things);
+}
+
 void Mng_BlockController::ReturnObject(Objects& from, Objects& to) {
     to.insert(to.end(), from.begin(), from.end());
     from.clear();

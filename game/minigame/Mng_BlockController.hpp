@@ -42,6 +42,8 @@ public:
     // Appends every element of `from` to `to`, in order, and empties `from`.
     static void ReturnObject(Objects& from, Objects& to);
 
+    void Awake() override;
+
     static void Describe(engine::TypeBuilder<Mng_BlockController>& t) {
         t.Field("barrier", &Mng_BlockController::barrier)
             .Field("listBarrierPos", &Mng_BlockController::listBarrierPos)
