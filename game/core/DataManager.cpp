@@ -35,6 +35,7 @@ void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
         .Field("houseBroken", &DataManager::houseBroken)
         .Field("collapseDust", &DataManager::collapseDust)
         .Field("buildingWear", &DataManager::buildingWear)
+        .Field("biteSwipe", &DataManager::biteSwipe)
         .Field("curPlayer", &DataManager::curPlayer)
         .Field("curLv", &DataManager::curLv)
         .Field("timeReward", &DataManager::timeReward)

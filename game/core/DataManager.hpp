@@ -30,6 +30,7 @@ public:
     engine::Template houseBroken;
     // A building's look as it comes apart: the dust of its fall and the chunks and smoke of its wear.
     engine::Template collapseDust, buildingWear;
+    engine::Template biteSwipe;  // the slash of a bite
     int curPlayer = 0;
     int curLv = 1;
     float timeReward = 180.0f;  // seconds until the menu's timed reward is ready

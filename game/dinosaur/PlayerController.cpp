@@ -9,6 +9,7 @@
 #include "engine/scene/Fields.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/core/Layers.hpp"
+#include "game/dinosaur/BiteSwipe.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -104,6 +105,7 @@ void PlayerController::Bite() {
     if (isBite || isDead || (map != nullptr && map->isGameOver)) return;
     isBite = true;
     Play(skill);
+    BiteSwipe::Show(*this);
     // The roar plays over the footstep loop and leaves it looping; its loudness and pitch come back
     // when the attack ends.
     if (engine::AudioSource* voice = Voice()) {
