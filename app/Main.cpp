@@ -19,6 +19,7 @@
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/CameraReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
 #include "app/report/ProgressReport.hpp"
@@ -194,6 +195,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     servicesreport::AddToReport(r);
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
+    camerareport::AddToReport(r);
     return r;
 }
 
@@ -351,6 +353,7 @@ int Run(const Options& opt) {
             drawn = drawn || draw;
             report::TakeCityCensus();
             sanity::Sample();
+            camerareport::Sample();
             if (opt.headless)
                 services->KeepPaceWhileWaiting(
                     engine::Time::timeAsDouble(),

@@ -17,6 +17,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/scene/ContentPaths.hpp"
 #include "engine/scene/SceneLoader.hpp"
@@ -82,6 +83,14 @@ std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& 
             error = fmt::format("scene {}: the build has scenes 0 to {}", setup.firstScene, scenes - 1);
             return fail(OpenProblem::SceneOutsideBuild);
         }
+        // Every library reads from the content this run was given, never from one it finds itself.
+        const auto& root = s->contentRoot_;
+        engine::AudioClips::SetContentRoot(root);
+        engine::ClipLibrary::SetContentRoot(root);
+        engine::TextureLibrary::Get().SetContentRoot(root);
+        engine::MeshLibrary::Get().SetContentRoot(root);
+        engine::UiAtlas::SetContentRoot(root);
+        engine::NavMeshSurface::SetContentRoot(root.string());
     }
     sessionOpen = true;
 
@@ -90,15 +99,6 @@ std::unique_ptr<GameSession> GameSession::Open(SessionSetup setup, std::string& 
     engine::Prefs::Use(s->store_.get());
     SettingController::ApplySaved();
 
-    if (s->loader_) {
-        // Every library reads from the content this run was given, never from one it finds itself.
-        const auto& root = s->contentRoot_;
-        engine::AudioClips::SetContentRoot(root);
-        engine::ClipLibrary::SetContentRoot(root);
-        engine::TextureLibrary::Get().SetContentRoot(root);
-        engine::UiAtlas::SetContentRoot(root);
-        engine::NavMeshSurface::SetContentRoot(root.string());
-    }
     engine::NavMeshSurface::storeBakes = setup.storeNavBakes;
 
     engine::Random::InitState(setup.seed);

@@ -5,10 +5,11 @@
 //
 // Boot order (Open, then Start):
 //   1. every global the last run may have left is reset (ResetGlobals)
-//   2. the preference store is put in use and the player's saved settings applied
-//   3. the content root is found (--content or the usual places) and the build list read; every
+//   2. the content root is found (--content or the usual places) and the build list read; every
 //      content library (scenes, templates, clips, sounds, textures, sprites, stored navigation meshes)
-//      reads from that one root
+//      reads from that one root. A first scene outside the build fails here, before any saved data
+//      is touched
+//   3. the preference store is put in use and the player's saved settings applied
 //   4. the random generator is seeded and the game's component types registered
 //   5. the engine's systems join the world in frame order: physics, navigation, sound, UI events
 //      (the caller's own systems, added with AddSystem, come after them)

@@ -11,7 +11,6 @@
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -101,10 +100,7 @@ void ArmyManager::OnCollisionEnter(const engine::Collision& c) {
     if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     isDead = true;
     StartRoutine(WaitToDead());
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += POINTS;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(POINTS);
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Soldier);
     if (wave == 3)
         if (PlayerController* p = PlayerController::Get()) p->SetCountArmyWave3(p->CountArmyWave3() + 1);

@@ -10,7 +10,6 @@
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -71,10 +70,7 @@ void ArmyVehicleManager::GetHit(float dmg) {
     isDead = true;
     if (anim) anim->SetTrigger("die");
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += POINTS;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(POINTS);
     StartRoutine(WaitToDead());
 }
 

@@ -12,14 +12,15 @@
 #include "game/city/Shake.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/Tags.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
+#include "game/level/Impacts.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -28,6 +29,8 @@ void BuildingContruction::Start() {
     if (const engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD))
         modelPos = model->transform().localPosition;
     isDead = false;
+    maxHealth = health;
+    wear.Start(*gameObject());
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
@@ -48,6 +51,9 @@ void BuildingContruction::GetHit(int damage) {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
     if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(SoundChannel::FIRST);
+    const PlayerController* player = PlayerController::Get();
+    wear.Hit(*gameObject(), BuildingWear::WearOf(health, maxHealth),
+             player != nullptr ? player->transform().position() : transform().position());
     // Exactly 0 still stands; the next hit brings it down.
     if (health >= 0) return;
 
@@ -65,12 +71,11 @@ void BuildingContruction::GetHit(int damage) {
     isDead = true;
     engine::Tweens::LocalMoveY(transform(), -10.0f, 3.0f);
     if (factory != nullptr) factory->SpawnParticle(Explosive::big, at);
+    wear.Collapse(*gameObject());
+    Impacts::Collapse(at, wear.height());
     StartRoutine(WaitToDisable(time));
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += score;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(score);
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Building);
 }
 

@@ -6,7 +6,6 @@
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -22,16 +21,13 @@ void ThingCollision::OnCollisionEnter(const engine::Collision& c) {
 void ThingCollision::GetAttack() {
     if (isCall) return;
     isCall = true;
-    ScoreManager* s = ScoreManager::Get();
     const std::string& tag = gameObject()->tag;
     int points = POINTS;
     if (tag == TAG_CAN_DESTROY_5_POINT) points = POINTS_5;
     if (tag == TAG_GAS) points = POINTS_GAS;
-    if (s != nullptr) s->curScore += points;
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(points);
     if (tag == TAG_GAS)
         if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (s != nullptr)
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
     if (isRespawn) StartRoutine(Respawn());
 }
 

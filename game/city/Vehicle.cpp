@@ -11,7 +11,6 @@
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -64,10 +63,7 @@ void Vehicle::GetHit(float damage) {
     // Unlike a building, exactly 0 is destroyed.
     if (health > 0.0f) return;
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += starScore;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(starScore);
     isDead = true;
     if (MapController* map = MapController::Get()) {
         const std::string& tag = gameObject()->tag;

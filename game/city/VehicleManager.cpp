@@ -6,7 +6,6 @@
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -20,10 +19,7 @@ void VehicleManager::GetHit(float damage) {
     health -= damage;
     if (health > 0.0f) return;
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += POINTS;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(POINTS);
     isDead = true;
     StartRoutine(Dead());
 }

@@ -32,6 +32,8 @@ void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
         .Field("mediumExplosive", &DataManager::mediumExplosive)
         .Field("bigExplosive", &DataManager::bigExplosive)
         .Field("houseBroken", &DataManager::houseBroken)
+        .Field("collapseDust", &DataManager::collapseDust)
+        .Field("buildingWear", &DataManager::buildingWear)
         .Field("curPlayer", &DataManager::curPlayer)
         .Field("curLv", &DataManager::curLv)
         .Field("timeReward", &DataManager::timeReward)

@@ -28,6 +28,8 @@ public:
         armyShotgun;
     engine::Template smallExplosive, mediumExplosive, bigExplosive;
     engine::Template houseBroken;
+    // A building's look as it comes apart: the dust of its fall and the chunks and smoke of its wear.
+    engine::Template collapseDust, buildingWear;
     int curPlayer = 0;
     int curLv = 1;
     float timeReward = 180.0f;  // seconds until the menu's timed reward is ready

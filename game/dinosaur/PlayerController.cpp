@@ -145,7 +145,7 @@ void PlayerController::GetHit(float damage) {
     UIMapManager* hud = UIMapManager::Get();
     if (hud != nullptr) {
         hud->SetHpUI(health);
-        if (hud->splashBlood) hud->splashBlood->SetTrigger("Splash");
+        hud->FlashSplash();
     }
     if (blood) {
         if (auto* ps = blood->GetComponentInChildren<engine::ParticleSystem>(true)) ps->Restart();

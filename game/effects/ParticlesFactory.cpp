@@ -9,6 +9,7 @@
 #include "game/core/DataManager.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
+#include "game/level/Impacts.hpp"
 
 namespace game {
 
@@ -58,6 +59,8 @@ void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
     }
     e->transform().SetPosition(position);
     e->SetActive(true);
+    if (ex != Explosive::small)
+        Impacts::At(position, ex == Explosive::big ? Impacts::EXPLOSION_BIG : Impacts::EXPLOSION_MEDIUM);
 
     if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
         engine::AudioSource* channel = sound->Channel(engine::Random::Range(SoundChannel::FIRST, sound->totalVolume));

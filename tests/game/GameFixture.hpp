@@ -171,10 +171,7 @@ protected:
 
     // A destroyer's report: the kind's counter goes up, then the HUD hears of it if the level has that kind.
     void Destroyed(game::TypeMission kind) { map->CountDestroyed(kind); }
-    void Scored(int points) {
-        score->curScore += points;
-        hud->CalculatorScore(score->curScore);
-    }
+    void Scored(int points) { score->AddToCombo(points); }
 
     std::unique_ptr<game::GameSession> session;
     engine::PrefStore* store = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/core/World.hpp"
 #include "engine/nav/NavMeshSurface.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/render/MeshLibrary.hpp"
 #include "engine/render/TextureLibrary.hpp"
 #include "engine/ui/UiAtlas.hpp"
 #include "game/army/ArmyStats.hpp"
@@ -62,6 +63,7 @@ TEST(GameSession, TheContentItIsGivenIsWhereEveryLibraryReads) {
     EXPECT_EQ(fs::canonical(engine::AudioClips::ContentRoot()), root) << "sounds";
     EXPECT_EQ(fs::canonical(engine::ClipLibrary::ContentRoot()), root) << "animation clips";
     EXPECT_EQ(fs::canonical(engine::TextureLibrary::Get().contentRoot()), root) << "textures";
+    EXPECT_EQ(fs::canonical(engine::MeshLibrary::Get().contentRoot()), root) << "mesh packs";
     EXPECT_EQ(fs::canonical(engine::NavMeshSurface::contentRoot()), root) << "stored navigation meshes";
     engine::UiAtlas atlas;
     EXPECT_NE(atlas.FindSprite("only_here"), nullptr) << "sprites";

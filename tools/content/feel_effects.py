@@ -1,0 +1,18 @@
+"""The wear of a building under attack, for make_effects.py: chunks falling from its top edge at each
+hit and smoke that thickens as its health runs out. The building sets the chunks' box to its own
+footprint and the smoke's rate to how worn it is; the numbers here are the look of one hit."""
+
+
+def building_wear(system, child):
+    chunks = child("Chunks", system(
+        playOnAwake=False, duration=0.3, rate=0, bursts=[[0, 9], [0.12, 5]], maxParticles=40,
+        lifetime=[1.4, 2.2], startSpeed=[0.5, 3.0], gravity=1.0, drag=0.1,
+        startSize=[0.35, 0.9], shape="box", boxSize=[10, 0.5, 10], spin=[-240, 240], mesh="box",
+        colorOverLife=[[0, "#8d8578ff"], [0.8, "#7a7266ff"], [1, "#6e675c00"]]))
+    smoke = child("Smoke", system(
+        playOnAwake=True, loop=True, duration=1.0, rate=0, maxParticles=60,
+        lifetime=[3.0, 4.5], startSpeed=[1.0, 2.5], gravity=-0.06, drag=0.3,
+        startSize=[2.0, 3.6], shape="box", boxSize=[8, 0.5, 8], spin=[-20, 20],
+        colorOverLife=[[0, "#3b3a3ad0"], [0.5, "#57554fa0"], [1, "#77736b00"]],
+        sizeOverLife=[[0, 0.6], [0.5, 1.3], [1, 1.9]]))
+    return {"name": "building_wear", "components": [], "children": [chunks, smoke]}
