@@ -145,8 +145,8 @@ std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::
         stb_vorbis_close(v);
         error.clear();
         auto encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
-        return std::make_shared<AudioClip>(name.empty() ? fileName : std::move(name), std::move(encoded), info.channels,
-                                           static_cast<int>(info.sample_rate), declared);
+        return std::make_shared<AudioClip>(name.empty() ? std::string(fileName) : std::move(name), std::move(encoded),
+                                           info.channels, static_cast<int>(info.sample_rate), declared);
     }
     std::vector<int16_t> samples;
     // A header may claim anything; the reserve is capped and the real length is what decodes.
