@@ -1,6 +1,7 @@
 #include "app/report/CameraReport.hpp"
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"

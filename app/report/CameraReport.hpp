@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Where the level camera stood, checked after every logic frame and written into the report as
 // "camera": the frames sampled, the frames it ended inside a solid collider (a building, a wall, a

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsBody.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -40,6 +41,10 @@ std::string Collider::ObjectPath() const {
     std::string path;
     for (const GameObject* g = gameObject(); g != nullptr; g = g->parent()) path = "/" + g->name + path;
     return path.empty() ? "(no object)" : path;
+}
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+    t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
 }
 
 }  // namespace engine

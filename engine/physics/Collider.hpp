@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -44,9 +44,7 @@ public:
     // "/Parent/Child" of the owner, for messages.
     std::string ObjectPath() const;
 
-    static void Describe(TypeBuilder<Collider>& t) {
-        t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
-    }
+    static void Describe(TypeBuilder<Collider>& t);
 
 protected:
     void OnEnable() override;
@@ -64,6 +62,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can go wrong
         Link& operator=(const Link&) { return *this; }
         int32_t liveIndex = -1;  // position in the list of live colliders; -1 while not live
         bool queued = false;     // waiting to be placed in the physics world

@@ -61,7 +61,10 @@ struct RigidbodyFields {
         return {r.mass, r.drag, r.angularDrag, static_cast<uint32_t>(r.constraints),
                 (r.isKinematic ? 1u : 0u) | (r.useGravity ? 2u : 0u) | (r.freezeRotation ? 4u : 0u)};
     }
-    bool Same(const RigidbodyFields& o) const { return std::memcmp(this, &o, sizeof(RigidbodyFields)) == 0; }
+    // Bit for bit (no padding: asserted below), so a NaN compares equal to itself and is noticed once.
+    bool Same(const RigidbodyFields& o) const {
+        return std::memcmp(this, &o, sizeof(RigidbodyFields)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+    }
 };
 static_assert(sizeof(RigidbodyFields) == 5 * 4);
 

@@ -692,9 +692,12 @@ bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
             rb.setGravity(btVector3(0, 0, 0));
         }
     }
-    if (first || std::memcmp(&want.drag, &had.drag, sizeof(float)) != 0 ||
-        std::memcmp(&want.angularDrag, &had.angularDrag, sizeof(float)) != 0)
-        rb.setDamping(Damping(want.drag), Damping(want.angularDrag));
+    // Bit for bit, as RigidbodyFields::Same compares them.
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
+    const bool dampingChanged = std::memcmp(&want.drag, &had.drag, sizeof(float)) != 0 ||
+                                std::memcmp(&want.angularDrag, &had.angularDrag, sizeof(float)) != 0;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
+    if (first || dampingChanged) rb.setDamping(Damping(want.drag), Damping(want.angularDrag));
     if (first || want.constraints != had.constraints || want.freezeRotation != had.freezeRotation) {
         const RigidbodyConstraints k = r.constraints;
         rb.setLinearFactor(btVector3(HasAll(k, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,

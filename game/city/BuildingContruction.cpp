@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Shake.hpp"
@@ -93,6 +94,12 @@ engine::Routine BuildingContruction::WaitToDisable(float seconds) {
         unit->SetActive(false);
     else
         gameObject()->SetActive(false);
+}
+
+void BuildingContruction::Describe(engine::TypeBuilder<BuildingContruction>& t) {
+    t.Field("health", &BuildingContruction::health)
+        .Field("time", &BuildingContruction::time)
+        .Field("score", &BuildingContruction::score);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/BuildingWear.hpp"
 #include "game/city/ContactRefusal.hpp"
 
@@ -39,11 +39,7 @@ public:
     // The shake's completion: the model back where it stood on the block.
     void ReScale();
 
-    static void Describe(engine::TypeBuilder<BuildingContruction>& t) {
-        t.Field("health", &BuildingContruction::health)
-            .Field("time", &BuildingContruction::time)
-            .Field("score", &BuildingContruction::score);
-    }
+    static void Describe(engine::TypeBuilder<BuildingContruction>& t);
 
 private:
     void OnContact(const engine::Collision& c);

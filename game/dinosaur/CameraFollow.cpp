@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 
@@ -20,5 +21,7 @@ void CameraFollow::LateUpdate() {
     view.Place(transform(), *player, player->cam->transform().position(), player->cam->transform().rotation(), false,
                dt);
 }
+
+void CameraFollow::Describe(engine::TypeBuilder<CameraFollow>&) {}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/dinosaur/CameraView.hpp"
 
 namespace game {
@@ -18,7 +18,7 @@ public:
     void Awake() override { Instance = this; }
     void LateUpdate() override;
     void OnDisable() override { view.Release(); }
-    static void Describe(engine::TypeBuilder<CameraFollow>&) {}
+    static void Describe(engine::TypeBuilder<CameraFollow>&);
 };
 
 }  // namespace game

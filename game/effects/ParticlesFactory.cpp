@@ -6,6 +6,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -86,6 +87,12 @@ engine::GameObject* ParticlesFactory::SpawnObjectPool(const engine::Template& tp
 engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObject> go) {
     co_await engine::Wait{EFFECT_SECONDS};
     if (go) go->SetActive(false);
+}
+
+void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {
+    t.Field("small", &ParticlesFactory::small)
+        .Field("medium", &ParticlesFactory::medium)
+        .Field("big", &ParticlesFactory::big);
 }
 
 }  // namespace game

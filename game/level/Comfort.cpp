@@ -1,6 +1,7 @@
 #include "game/level/Comfort.hpp"
 
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 

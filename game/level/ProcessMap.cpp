@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
@@ -32,5 +33,7 @@ void ProcessMap::OnTriggerEnter(engine::Collider& other) {
 void ProcessMap::OnTriggerExit(engine::Collider& other) {
     if (engine::GameObject* place = PlaceOf(other)) place->GetChild(0)->SetActive(false);
 }
+
+void ProcessMap::Describe(engine::TypeBuilder<ProcessMap>& t) { t.Field("followPlayer", &ProcessMap::followPlayer); }
 
 }  // namespace game

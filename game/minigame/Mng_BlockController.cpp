@@ -1,6 +1,7 @@
 #include "game/minigame/Mng_BlockController.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -113,6 +114,16 @@ void Mng_BlockController::SetCar(int a) {
         t->SetActive(true);
         ReturnObject(listPos, listCarPos[static_cast<size_t>(a)].listPos);
     }
+}
+
+void Mng_BlockController::Describe(engine::TypeBuilder<Mng_BlockController>& t) {
+    t.Field("barrier", &Mng_BlockController::barrier)
+        .Field("listBarrierPos", &Mng_BlockController::listBarrierPos)
+        .Field("people", &Mng_BlockController::people)
+        .Field("listPeoplePos", &Mng_BlockController::listPeoplePos)
+        .Field("car", &Mng_BlockController::car)
+        .Field("listCarPos", &Mng_BlockController::listCarPos)
+        .Field("percent", &Mng_BlockController::percent);
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/minigame/ListPositions.hpp"
 
 namespace game {
@@ -44,15 +44,7 @@ public:
 
     void Awake() override;
 
-    static void Describe(engine::TypeBuilder<Mng_BlockController>& t) {
-        t.Field("barrier", &Mng_BlockController::barrier)
-            .Field("listBarrierPos", &Mng_BlockController::listBarrierPos)
-            .Field("people", &Mng_BlockController::people)
-            .Field("listPeoplePos", &Mng_BlockController::listPeoplePos)
-            .Field("car", &Mng_BlockController::car)
-            .Field("listCarPos", &Mng_BlockController::listCarPos)
-            .Field("percent", &Mng_BlockController::percent);
-    }
+    static void Describe(engine::TypeBuilder<Mng_BlockController>& t);
 
 private:
     void SetBarrier(int a, bool dif);

@@ -14,6 +14,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Shake.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/dinosaur/BiteSwipe.hpp"
 #include "game/dinosaur/CameraFollow.hpp"
 #include "game/level/Comfort.hpp"
 #include "game/level/Impacts.hpp"
@@ -262,6 +263,26 @@ TEST_F(PointerTest, ATargetBehindTheCameraIsPointedAtFromTheBottom) {
     EXPECT_FALSE(pointer->inView());
     EXPECT_LT(ArrowAt().y, -250.0f);
     EXPECT_EQ(image->sprite, "icon_arrow6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FeelTest, ABiteShowsASwipeInFrontOfTheHeadThatGoesAway) {
+    StartWithCamera();
+    engine::GameObject* tpl = world().templateScene().CreateObject("bite_swipe");
+    game::DataManager::Get()->biteSwipe = engine::Template(tpl);
+    player->Bite();
+    Frames(1);
+    engine::GameObject* swipe = world().activeScene().Find("bite_swipe(Clone)");
+    ASSERT_NE(swipe, nullptr);
+    // In front of the body (its box reaches 4 m ahead of the dinosaur's origin), above its middle.
+    const glm::vec3 local = dino->transform().InverseTransformPoint(swipe->transform().position());
+    EXPECT_NEAR(local.z, 4.0f, 1e-3f);
+    EXPECT_GT(local.y, 5.0f);
+    RunSeconds(game::BiteSwipe::SWIPE_SECONDS + 0.1f);
+    EXPECT_EQ(world().activeScene().Find("bite_swipe(Clone)"), nullptr);
 }
 
 }  // namespace

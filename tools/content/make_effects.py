@@ -150,6 +150,7 @@ EFFECTS = [
     muzzle_flash(),
     dust_collapse(),
     feel_effects.building_wear(system, child),
+    feel_effects.bite_swipe(system, child),
 ]
 
 

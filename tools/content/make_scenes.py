@@ -1530,7 +1530,8 @@ def main():
     manager.update(army_content.data_manager_fields())
     # The explosion templates are make_effects.py's, and so are the dust of a collapse and a building's wear.
     manager.update({"smallExplosive": "explosion_small", "mediumExplosive": "explosion_medium",
-                    "bigExplosive": "explosion_big", "collapseDust": "dust_collapse", "buildingWear": "building_wear"})
+                    "bigExplosive": "explosion_big", "collapseDust": "dust_collapse", "buildingWear": "building_wear",
+                    "biteSwipe": "bite_swipe"})
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
     import services
     services.write_all(write)
