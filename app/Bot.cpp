@@ -58,6 +58,19 @@ void Bot::SetStick(float h, float v) {
     in.SetPadAxis(engine::PadAxis::LeftY, -std::clamp(v, -1.0f, 1.0f));  // the pad's y grows downwards
 }
 
+bool Bot::Touching(const glm::vec3& at) const {
+    bool found = false;
+    for (const auto& root : engine::World::Get().activeScene().roots()) {
+        if (found) break;
+        Walk(*root, [&](engine::GameObject& go) {
+            if (found || (go.tag != "House" && go.tag != "Car" && go.tag != "People")) return;
+            const glm::vec3 d = go.transform().position() - at;
+            found = std::hypot(d.x, d.z) < BotCareless::REACH && Alive(go, go.tag);
+        });
+    }
+    return found;
+}
+
 void Bot::PickTarget(const glm::vec3& from) {
     const game::MapController* map = game::MapController::Get();
     const game::PlayerController* player = game::PlayerController::Get();
@@ -162,6 +175,12 @@ void Bot::BeforeFrame() {
 
     const glm::vec3 at = player->transform().position();
     const glm::vec3 forward = player->transform().forward() * (player->isReverse ? -1.0f : 1.0f);
+    if (careless) {
+        const BotCareless::Controls c = careless_.Frame(at, [&] { return Touching(at); });
+        SetStick(c.h, c.v);
+        if (c.bite) in.SetKey(engine::Key::Space, spaceDown_ = true);
+        return;
+    }
 
     if (avoidFrames_ > 0 && --avoidFrames_ == 0) avoid_ = nullptr;
     const BotWeapons::Legs legs = weapons_.BeforeFrame(target_.Get(), at);

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/BotCareless.hpp"
 #include "app/BotMenu.hpp"
 #include "app/BotWeapons.hpp"
 #include "app/RunnerBot.hpp"
@@ -17,12 +18,14 @@
 // generator, so with the game's seed fixed it plays the same game every time.
 class Bot {
 public:
-    explicit Bot(uint64_t seed) : rng_(seed), runner_(seed) {}
+    explicit Bot(uint64_t seed) : rng_(seed), careless_(seed), runner_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
 
     // The run came through the menu: the bot also plays the menu and goes on after a level ends.
     bool throughMenu = false;
+    // Plays a level as a careless player would (BotCareless) instead of going for its missions.
+    bool careless = false;
 
     // Targets chosen so far, for the report.
     int targetsChosen() const { return targetsChosen_; }
@@ -32,6 +35,7 @@ private:
     void PickTarget(const glm::vec3& from);
     void Steer(const glm::vec3& from, const glm::vec3& forward);
     void SetStick(float h, float v);
+    bool Touching(const glm::vec3& at) const;
 
     std::mt19937 rng_;
     engine::Handle<engine::GameObject> target_;
@@ -46,6 +50,7 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    BotCareless careless_;
     BotMenu menu_;
     BotWeapons weapons_;
     RunnerBot runner_;  // the mini game's hands
