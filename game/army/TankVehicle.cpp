@@ -56,7 +56,8 @@ engine::Routine TankVehicle::Shoot() {
     if (Gun)
         if (auto* blast = Gun->GetComponentInChildren<engine::ParticleSystem>(true)) blast->Restart();
     ArmyStats::Shot();
-    if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, static_cast<float>(damage));
+    if (PlayerController* p = PlayerController::Get())
+        ArmyStats::HitPlayer(*p, static_cast<float>(damage), gameObject());
     if (SoundManager* sound = SoundManager::Get()) {
         audioSource = sound->Channel(GUN_CHANNEL);
         const float volume = engine::Random::Range(0.12f, 0.23f);
