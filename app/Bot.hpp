@@ -42,6 +42,7 @@ private:
     Kind kind_ = Kind::None;
     int frame_ = 0;
     int targetsChosen_ = 0;
+    int targetSince_ = 0;  // frame the current target was chosen
     // Stuck detection: where it was at the last check, and the frames left of an escape.
     glm::vec3 lastCheck_{0.0f};
     int escapeFrames_ = 0;
