@@ -9,6 +9,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "game/city/BuildingContruction.hpp"
+#include "game/city/Car.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/dinosaur/PlayerController.hpp"

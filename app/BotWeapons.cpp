@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Slider.hpp"
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/Flame.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"

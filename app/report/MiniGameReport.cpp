@@ -6,6 +6,7 @@
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/city/VehicleManager.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/MapController.hpp"

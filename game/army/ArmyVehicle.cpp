@@ -3,8 +3,8 @@
 #include "engine/core/Random.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

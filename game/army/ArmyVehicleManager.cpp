@@ -6,8 +6,8 @@
 #include "engine/physics/Collision.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 

@@ -5,8 +5,8 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/army/ArmyStats.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include "engine/render/Camera.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "engine/render/ParticleSystem.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

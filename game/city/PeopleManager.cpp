@@ -9,9 +9,9 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 

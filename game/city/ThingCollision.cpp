@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 

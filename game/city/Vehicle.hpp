@@ -69,46 +69,4 @@ private:
     bool started_ = false;
 };
 
-// A civil car: its full health is the scene's value.
-class Car : public Vehicle {
-public:
-    static void Describe(engine::TypeBuilder<Car>& t) { t.Base<Vehicle>(); }
-
-protected:
-    void Activate() override { maxHp = health; }
-};
-
-// A police car of the army waves: a siren on arrival, and it chases the dinosaur until within 30 m.
-class PoliceCar : public Vehicle {
-public:
-    static constexpr float STOP_DISTANCE = 30.0f;
-
-    void Start() override;
-    static void Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
-
-protected:
-    void Activate() override;
-    void Resume() override;
-    engine::Routine Movement();
-
-private:
-    bool isPlaySound = false;
-};
-
-// A simple destructible vehicle: health only, 2 points and a medium explosion, gone 2 s later.
-class VehicleManager : public engine::Behaviour, public engine::ICollisionHandler {
-public:
-    static constexpr int POINTS = 2;
-
-    float health = 50.0f;
-
-    void OnCollisionEnter(const engine::Collision& c) override;
-    void GetHit(float damage);
-    static void Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
-
-private:
-    engine::Routine Dead();
-    bool isDead = false;
-};
-
 }  // namespace game

@@ -14,15 +14,4 @@ void DesktopSettings::SetPauseOnFocusLoss(bool on) {
 
 void DesktopSettings::Apply() { engine::AudioListener::muteWithoutFocus = PauseOnFocusLoss(); }
 
-void FocusToggle::Describe(engine::TypeBuilder<FocusToggle>& t) { t.Field("value", &FocusToggle::value); }
-
-void FocusToggle::Toggle() {
-    DesktopSettings::SetPauseOnFocusLoss(!DesktopSettings::PauseOnFocusLoss());
-    Refresh();
-}
-
-void FocusToggle::Refresh() {
-    if (value) value->text = DesktopSettings::PauseOnFocusLoss() ? "ON" : "OFF";
-}
-
 }  // namespace game

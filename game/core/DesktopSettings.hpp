@@ -2,11 +2,6 @@
 // Settings that only a desktop window needs: what losing the focus does. Stored in the preference store
 // so that any settings screen can show and switch them.
 
-#include "engine/core/Behaviour.hpp"
-#include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
-#include "engine/ui/Widgets.hpp"
-
 namespace game {
 
 struct DesktopSettings {
@@ -17,19 +12,6 @@ struct DesktopSettings {
     static void SetPauseOnFocusLoss(bool on);
     // Hands the stored settings to the engine (the mute while unfocused); call when a scene starts.
     static void Apply();
-};
-
-// A settings row that shows the focus setting as ON or OFF and switches it when its button is pressed
-// (button action "FocusToggle.Toggle").
-class FocusToggle : public engine::Behaviour {
-public:
-    engine::Handle<engine::Text> value;
-
-    void Start() override { Refresh(); }
-    void Toggle();
-    void Refresh();
-
-    static void Describe(engine::TypeBuilder<FocusToggle>& t);
 };
 
 }  // namespace game

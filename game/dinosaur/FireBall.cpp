@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

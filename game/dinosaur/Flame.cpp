@@ -1,8 +1,8 @@
 #include "game/dinosaur/Flame.hpp"
 
 #include "engine/core/Time.hpp"
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
 

@@ -9,10 +9,11 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Slider.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/SpellDonate.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -88,21 +89,14 @@ void PlayerManager::PickUpWeapon(engine::GameObject& weapon) {
     if (UIMapManager* hud = UIMapManager::Get()) hud->SetUIWeaponHolding(item);
 }
 
+int PlayerManager::TouchDamage(const engine::Collision& c) {
+    const auto* body = c.gameObject->GetComponent<PlayerManager>();
+    return body != nullptr ? body->damage : 0;
+}
+
 engine::Routine PlayerManager::StopPhysic(engine::Handle<engine::Rigidbody> body) {
     co_await engine::Wait{PROP_FREEZE_SECONDS};
     if (body) body->isKinematic = true;
-}
-
-void CameraFollow::LateUpdate() {
-    const PlayerController* player = PlayerController::Get();
-    if (player == nullptr) return;
-    if (const WeaponItem* gun = player->Gun()) {
-        if (gun->cam) transform().SetPosition(gun->cam->transform().position());
-        return;
-    }
-    if (!player->cam) return;
-    transform().SetPosition(player->cam->transform().position());
-    transform().SetRotation(player->cam->transform().rotation());
 }
 
 }  // namespace game

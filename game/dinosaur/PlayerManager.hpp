@@ -45,30 +45,14 @@ public:
     // Contacts count only while a level runs and the dinosaur lives: once the level is over or the
     // dinosaur dead, nothing its body touches changes the level.
     static bool InPlay();
+    // The contact damage the other body of `c` deals: the dinosaur's `damage`, 0 for anything else.
+    static int TouchDamage(const engine::Collision& c);
 
 private:
     void KnockProp(engine::GameObject& prop);
     void DrinkSpell(engine::GameObject& spell);
     void PickUpWeapon(engine::GameObject& weapon);
     engine::Routine StopPhysic(engine::Handle<engine::Rigidbody> body);
-};
-
-// On a health spell's collider object: the health it gives.
-class SpellDonate : public engine::Behaviour {
-public:
-    float hpDonate = 0.0f;
-    static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
-};
-
-// On the level camera: sits at the dinosaur's camera anchor, or at the anchor of the weapon in hand.
-class CameraFollow : public engine::Behaviour {
-public:
-    static inline engine::Handle<CameraFollow> Instance;
-    static CameraFollow* Get() { return Instance.Get(); }
-
-    void Awake() override { Instance = this; }
-    void LateUpdate() override;
-    static void Describe(engine::TypeBuilder<CameraFollow>&) {}
 };
 
 }  // namespace game

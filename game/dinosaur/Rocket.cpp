@@ -4,7 +4,7 @@
 
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 

@@ -11,6 +11,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"

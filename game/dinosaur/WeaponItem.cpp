@@ -1,10 +1,10 @@
 #include "game/dinosaur/WeaponItem.hpp"
 
-#include "game/city/ParticlesFactory.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/level/UIMapManager.hpp"
 
 namespace game {

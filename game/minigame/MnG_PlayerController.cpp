@@ -8,7 +8,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_ThingCollision.hpp"
 #include "game/minigame/Mng_CameraFollow.hpp"

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Handle.hpp"
-#include "game/services/AdsManager.hpp"
+#include "game/services/AdNetwork.hpp"
 
 namespace engine {
 class Button;

@@ -20,6 +20,7 @@
 #include "game/army/BulletController.hpp"
 #include "game/army/HelicopterManager.hpp"
 #include "game/army/TankVehicle.hpp"
+#include "game/city/PoliceCar.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/level/ArmyFactory.hpp"
 

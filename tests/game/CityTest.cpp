@@ -11,9 +11,12 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "game/city/BuildingContruction.hpp"
+#include "game/city/Car.hpp"
 #include "game/city/PeopleManager.hpp"
+#include "game/city/PoliceCar.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/city/VehicleManager.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "tests/game/DinoFixture.hpp"
 

@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/SphereCollider.hpp"
+#include "game/dinosaur/SpellDonate.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "tests/game/DinoFixture.hpp"

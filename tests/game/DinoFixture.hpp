@@ -17,10 +17,10 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
-#include "game/city/ParticlesFactory.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
+#include "game/effects/ParticlesFactory.hpp"
+#include "game/effects/SoundManager.hpp"
 #include "tests/game/GameFixture.hpp"
 
 namespace gametest {

@@ -6,9 +6,11 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/SphereCollider.hpp"
 #include "game/city/BuildingContruction.hpp"
+#include "game/city/Car.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 #include "tests/game/DinoFixture.hpp"
 

@@ -1,5 +1,6 @@
 // The level's effect pools and shared sound channels.
 
+#include "game/effects/ParticleController.hpp"
 #include "tests/game/DinoFixture.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sixteen playable dinosaurs: content/templates/<name>.json (the rig and its components) and
-content/anim/<name>.json (its clips), for the eight city dinosaurs and their runner versions, and points
-DataManager's roster lists at them.
+content/anim/<name>.json (its clips), for the city dinosaurs of the roster (roster.py) and their runner
+versions. DataManager's roster lists come from the same roster (make_scenes.py writes them).
 
 A rig is a tree of joints (empty objects) whose children carry the low-poly parts. Joints never carry
 a scale, so a clip's rotation of a joint turns its parts without shearing them. Every rig has the same
@@ -20,20 +20,20 @@ positive x rotation tips +z downwards). Clips only turn joints and carry no root
 the dinosaur itself each frame (PlayerController.speedRun, the runner's lanes), so root motion would
 move it twice.
 
-Run from anywhere: python3 tools/content/make_dinos.py   (add --check to verify sizes without writing)
+Run from anywhere: python3 tools/content/make_dinos.py [--content DIR]   (add --check to verify sizes without
+writing); tools/content/make_content.py runs it with the other generators.
 """
 import copy
 import json
 import math
 import os
-import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from roster import NAMES as CITY, RUNNER_SUFFIX  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
-CITY = ["trex", "triceratops", "stegosaurus", "apatosaurus", "spinosaurus", "ankylosaurus", "parasaurolophus",
-        "allosaurus"]
-RUNNER_SUFFIX = "_runner"
 # The runner's pace: metres per second at the start, the push on a knocked thing, and the speed added
 # every frame (about 10 m/s more per minute).
 RUNNER = {"type": "MnG_PlayerController", "speed": 14.0, "force": 16.0, "speedIncreate": 0.003}
@@ -867,23 +867,18 @@ def write(path, data):
         f.write("\n")
 
 
-def set_roster():
-    """Points DataManager's two roster lists at the dinosaurs, leaving every other byte of the file alone."""
-    path = os.path.join(ROOT, "templates", "DataManager.json")
-    with open(path) as f:
-        text = f.read()
-    for field, names in (("playerPrefabs", CITY), ("playerPrefabsMiniGame", [n + RUNNER_SUFFIX for n in CITY])):
-        pattern = re.compile(r'("' + field + r'":\s*)\[[^\]]*\]')
-        if not pattern.search(text):
-            raise SystemExit(f"make_dinos: {path}: no \"{field}\" list to update")
-        text = pattern.sub(lambda m: m.group(1) + json.dumps(names), text, count=1)
-    with open(path, "w") as f:
-        f.write(text)
-
-
 def main():
-    check_only = "--check" in sys.argv
-    blood_template = os.path.exists(os.path.join(ROOT, "templates", "blood_effect.json"))
+    import argparse
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="check the sizes, write nothing")
+    parser.add_argument("--content", default=None, help="content folder to write (default: the repository's)")
+    args = parser.parse_args()
+    global ROOT
+    if args.content:
+        ROOT = os.path.abspath(args.content)
+    check_only = args.check
+    # make_effects.py writes the blood effect the city dinosaurs carry.
+    blood_template = True
     problems, outputs = [], []
     print(f"{'dinosaur':24} {'width':>6} {'height':>7} {'length':>7}")
     for name in CITY:
@@ -915,8 +910,6 @@ def main():
     if not check_only:
         for path, data in outputs:
             write(path, data)
-        set_roster()
-        print(f"blood effect attached: {'yes' if blood_template else 'no (templates/blood_effect.json not there yet)'}")
     return 0
 
 

@@ -5,8 +5,10 @@ Explosions in three sizes (a bullet impact, a car, a collapsing building), blood
 a muzzle flash and the dust of a collapse. Every effect is a root object whose children each carry one
 ParticleSystem (fireball, smoke, debris, ...), so the pool that activates the root plays them all.
 Sizes are metres and times seconds; colours are "#rrggbbaa" keys over a particle's life (0..1).
-Run from anywhere: python3 tools/content/make_effects.py
+Run from anywhere: python3 tools/content/make_effects.py [--content DIR]; tools/content/make_content.py runs
+it with the other generators.
 """
+import argparse
 import json
 import os
 
@@ -149,9 +151,13 @@ EFFECTS = [
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--content", default=None, help="content folder to write (default: the repository's)")
+    args = parser.parse_args()
+    root = os.path.join(os.path.abspath(args.content), "templates") if args.content else ROOT
+    os.makedirs(root, exist_ok=True)
     for effect in EFFECTS:
-        path = os.path.join(ROOT, effect["name"] + ".json")
+        path = os.path.join(root, effect["name"] + ".json")
         with open(path, "w", encoding="utf-8") as f:
             json.dump(effect, f, indent=1)
             f.write("\n")

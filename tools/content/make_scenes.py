@@ -2,7 +2,8 @@
 """Writes the build list, the scene files and the manager templates under content/.
 
 The city levels get their level rules and HUD here; their streets and buildings come from the city
-generator. Run from anywhere: python3 tools/content/make_scenes.py
+generator. Run from anywhere: python3 tools/content/make_scenes.py [--seed N] [--content DIR];
+tools/content/make_content.py runs it with the other generators.
 """
 import json
 import math
@@ -1396,8 +1397,7 @@ def spell(i, pos):
 
 
 # The roster, in the order the menu shows it (the long-necked one has no running clip).
-DINOSAURS = ["trex", "triceratops", "stegosaurus", "apatosaurus", "spinosaurus", "ankylosaurus", "parasaurolophus",
-             "allosaurus"]
+from roster import NAMES as DINOSAURS, RUNNERS as DINOSAUR_RUNNERS  # noqa: E402
 
 SOUNDS = {
     "explose": ["explosion_0"] + [f"crash_{i}" for i in range(1, 6)],
@@ -1524,18 +1524,14 @@ def main():
 
     write("build.json", {"scenes": BUILD})
 
-    def have(name):
-        return os.path.exists(os.path.join(ROOT, "templates", name + ".json"))
-
     manager = {"type": "DataManager", "timeToGetReward": 86400,
                "playerPrefabs": DINOSAURS,
-               "playerPrefabsMiniGame": [d + "_runner" for d in DINOSAURS],
+               "playerPrefabsMiniGame": DINOSAUR_RUNNERS,
                "houseBroken": "rubble"}
     manager.update(army_content.data_manager_fields())
-    for field, effect in (("smallExplosive", "explosion_small"), ("mediumExplosive", "explosion_medium"),
-                          ("bigExplosive", "explosion_big")):
-        if have(effect):
-            manager[field] = effect
+    # The explosion templates are make_effects.py's.
+    manager.update({"smallExplosive": "explosion_small", "mediumExplosive": "explosion_medium",
+                    "bigExplosive": "explosion_big"})
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
     import services
     services.write_all(write)

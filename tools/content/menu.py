@@ -9,11 +9,9 @@ import copy
 import make_dinos
 from make_scenes import (ACCENT, BAD, CALM, DIM, GOOD, PANEL, WHITE, call, icon_button, image, label, mesh, node,
                          pill, rect, ref, text_node)
+from roster import ROSTER
 
-# Roster order and the names the menu shows (the object name is the display name).
-ROSTER = [("trex", "T-Rex"), ("triceratops", "Triceratops"), ("stegosaurus", "Stegosaurus"),
-          ("apatosaurus", "Apatosaurus"), ("spinosaurus", "Spinosaurus"), ("ankylosaurus", "Ankylosaurus"),
-          ("parasaurolophus", "Parasaurolophus"), ("allosaurus", "Allosaurus")]
+# Roster order and the names the menu shows (the object name is the display name): roster.py.
 # Experience each dinosaur needs, by roster position, and the experience of one player level.
 LV_SCORE = [0, 3000, 8000, 15000, 25000, 40000, 60000, 90000]
 MAX_EXP_PER_LEVEL = 1000

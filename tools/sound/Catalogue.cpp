@@ -8,9 +8,11 @@ namespace sound {
 
 namespace {
 
-// The roster, in the order the game lists its dinosaurs.
-constexpr const char* DINOSAURS[] = {"trex",        "triceratops",  "stegosaurus",     "apatosaurus",
-                                     "spinosaurus", "ankylosaurus", "parasaurolophus", "allosaurus"};
+// The roster, in the order the game lists its dinosaurs (tools/content/roster.json, the list every
+// content generator reads).
+constexpr const char* DINOSAURS[] = {
+#include "tools/sound/Roster.inc"
+};
 
 std::vector<ClipRecipe> Build() {
     std::vector<ClipRecipe> c;

@@ -52,14 +52,4 @@ public:
     }
 };
 
-// On an effect template: plays the effect at each activation and puts the object away 1 s later.
-class ParticleController : public engine::Behaviour {
-public:
-    void OnEnable() override;
-    static void Describe(engine::TypeBuilder<ParticleController>&) {}
-
-private:
-    engine::Routine WaitToDisable();
-};
-
 }  // namespace game

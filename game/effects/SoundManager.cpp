@@ -1,4 +1,4 @@
-#include "game/city/SoundManager.hpp"
+#include "game/effects/SoundManager.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"

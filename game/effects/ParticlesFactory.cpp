@@ -1,4 +1,4 @@
-#include "game/city/ParticlesFactory.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
@@ -6,8 +6,8 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
-#include "game/city/SoundManager.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/effects/SoundManager.hpp"
 
 namespace game {
 
@@ -82,16 +82,6 @@ engine::GameObject* ParticlesFactory::SpawnObjectPool(const engine::Template& tp
 engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObject> go) {
     co_await engine::Wait{EFFECT_SECONDS};
     if (go) go->SetActive(false);
-}
-
-void ParticleController::OnEnable() {
-    if (auto* ps = gameObject()->GetComponent<engine::ParticleSystem>()) ps->Play();
-    StartRoutine(WaitToDisable());
-}
-
-engine::Routine ParticleController::WaitToDisable() {
-    co_await engine::Wait{1.0f};
-    gameObject()->SetActive(false);
 }
 
 }  // namespace game

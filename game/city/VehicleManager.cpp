@@ -1,0 +1,35 @@
+#include "game/city/VehicleManager.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/physics/Collision.hpp"
+#include "game/dinosaur/PlayerManager.hpp"
+#include "game/effects/ParticlesFactory.hpp"
+#include "game/level/ScoreManager.hpp"
+#include "game/level/UIMapManager.hpp"
+
+namespace game {
+
+void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
+}
+
+void VehicleManager::GetHit(float damage) {
+    if (isDead) return;
+    health -= damage;
+    if (health > 0.0f) return;
+    if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
+    if (ScoreManager* s = ScoreManager::Get()) {
+        s->curScore += POINTS;
+        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
+    }
+    isDead = true;
+    StartRoutine(Dead());
+}
+
+engine::Routine VehicleManager::Dead() {
+    co_await engine::Wait{2.0f};
+    gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/Routine.hpp"
+#include "engine/physics/ICollisionHandler.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// A simple destructible vehicle: health only, 2 points and a medium explosion, gone 2 s later.
+class VehicleManager : public engine::Behaviour, public engine::ICollisionHandler {
+public:
+    static constexpr int POINTS = 2;
+
+    float health = 50.0f;
+
+    void OnCollisionEnter(const engine::Collision& c) override;
+    void GetHit(float damage);
+    static void Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
+
+private:
+    engine::Routine Dead();
+    bool isDead = false;
+};
+
+}  // namespace game

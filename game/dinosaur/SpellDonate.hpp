@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/core/Behaviour.hpp"
+#include "engine/scene/Fields.hpp"
+
+namespace game {
+
+// On a health spell's collider object: the health it gives.
+class SpellDonate : public engine::Behaviour {
+public:
+    float hpDonate = 0.0f;
+    static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
+};
+
+}  // namespace game
