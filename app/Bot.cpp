@@ -26,7 +26,7 @@ constexpr int ESCAPE_FRAMES = 50;
 constexpr float HURT_SHARE = 0.4f;          // goes for a spell below this share of its health
 constexpr int GIVE_UP_FRAMES = 15 * 60;     // one target chased this long is left for another
 constexpr float METRES_PER_HEALTH = 0.06f;  // a building's health as extra distance (60 a blow: 3.6 m)
-constexpr float WORN_SHARE = 0.7f;          // below this share soldiers shooting at it are stamped on first
+constexpr float WORN_SHARE = 0.5f;          // below this share soldiers shooting at it are stamped on first
 constexpr float LEAN_DISTANCE = 18.0f;      // close enough to a building to bite while leaning on it
 
 template <class F>

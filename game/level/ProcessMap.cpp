@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
 namespace game {
@@ -14,6 +16,12 @@ engine::GameObject* PlaceOf(engine::Collider& other) {
     return go->tag == "Place" && go->childCount() > 0 ? go : nullptr;
 }
 }  // namespace
+
+void ProcessMap::Awake() {
+    if (gameObject()->layer != PLACE_LAYER) return;
+    for (int layer = 0; layer < engine::Physics::LAYER_COUNT; ++layer)
+        if (layer != PLACE_LAYER) engine::Physics::IgnoreLayerCollision(PLACE_LAYER, layer);
+}
 
 void ProcessMap::LateUpdate() {
     if (!followPlayer) return;

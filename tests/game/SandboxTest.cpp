@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/Layers.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/ProcessMap.hpp"
@@ -169,6 +171,33 @@ TEST_F(SandboxTest, APlacesContentsShowWhileItIsInsideTheVolumeEachTime) {
         EXPECT_FALSE(contents->activeSelf());
     }
     EXPECT_FALSE(otherChild->activeSelf());  // other tags are left alone
+}
+
+// On the place layer the volume sees places on that layer only: a place left on the default layer is
+// no longer switched, and the furniture it covers costs the volume nothing.
+TEST_F(SandboxTest, OnThePlaceLayerTheVolumeMeetsOnlyWhatIsOnThatLayer) {
+    auto* window = Volume<game::ProcessMap>("Window", {100, 0, 0}, {20, 10, 20});
+    window->gameObject()->layer = game::PLACE_LAYER;
+    auto place = [this](const std::string& name, int layer) {
+        GameObject* go = world().activeScene().CreateObject(name);
+        go->tag = "Place";
+        go->layer = layer;
+        go->transform().SetPosition({100, 0, 0});
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = glm::vec3(8.0f);
+        return AddObject(go, "Contents", false);
+    };
+    GameObject* onLayer = place("Place0", game::PLACE_LAYER);
+    GameObject* offLayer = place("Place1", 0);
+    window->gameObject()->SetActive(true);
+    Frames(3);
+    EXPECT_TRUE(onLayer->activeSelf());
+    EXPECT_FALSE(offLayer->activeSelf());
+    window->transform().SetPosition({0, 0, 0});
+    Frames(3);
+    EXPECT_FALSE(onLayer->activeSelf());
+    engine::Physics::ResetLayerCollisions();  // the matrix outlives the world
 }
 
 // The generated sandbox and mini game as the game loads them, on the real physics world.

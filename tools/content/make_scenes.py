@@ -17,6 +17,8 @@ import desktop_ui  # noqa: E402
 
 import army as army_content
 
+import regions
+
 import weapons as weapon_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
@@ -39,19 +41,19 @@ LEVELS = {
             city=dict(blocks=3, street=14, block=44, density=0.9, heights=(8, 18), parks=0.1,
                       patterns=["2x2", "3x2", "2x3", "3x3"], furniture=0.5, people=60, cars=14, trucks=2,
                       near=(10, 26))),
-    2: dict(seconds=190, missions=[("Car", 8), ("People", 18), ("Building", 6)], spells=[150, 100, 50],
+    2: dict(seconds=190, missions=[("Car", 8), ("People", 18), ("Building", 7)], spells=[150, 100, 50],
             army=[1000, 5000, 14000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
     3: dict(seconds=240, missions=[("Car", 10), ("People", 25), ("Building", 8), ("Soldier", 8)], spells=[180, 120, 60],
             army=[1000, 2500, 5000], arrivals="edges",
-            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1, toughness=0.85,
+            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1, toughness=0.7,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
     4: dict(seconds=300, missions=[("Car", 12), ("People", 30), ("Building", 10), ("Soldier", 15),
                                              ("ArmyCar", 2)], spells=[200, 140, 80, 30],
-            army=[1000, 3500, 7000], arrivals="edges",
-            city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08, toughness=0.7,
+            army=[800, 2500, 5000], arrivals="edges",
+            city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08, toughness=0.6,
                       patterns=["2x2", "2x2", "3x2", "tower"], furniture=0.55, people=110, cars=30, trucks=5,
                       near=(6, 20))),
     5: dict(seconds=360, missions=[("Car", 15), ("People", 30), ("Building", 10), ("Soldier", 20),
@@ -599,7 +601,7 @@ def building(n, x, z, w, d, floors, style, front, rng, toughness=1.0):
         canopy = (4.0, 0.25, 1.8) if fz else (1.8, 0.25, 4.0)
         parts.append(mesh("Canopy", (fx * (face + 0.9), 3.4, fz * (face + 0.9)), canopy, "#3d4756"))
     health, score, time = building_stats(w, d, h)
-    health = int(round(health * toughness / 10) * 10)
+    health = max(150, int(round(health * toughness / 10) * 10))  # never below the smallest of building_stats
     block = {"name": "Block", "tag": "House",
              "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
                              "size": [round(w, 2), round(h, 2), round(d, 2)]},
@@ -1556,8 +1558,10 @@ def main():
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
-        write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
-                                                   p["army"], city, p.get("arrivals", "corners")))
+        scene = level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"], p["army"], city,
+                            p.get("arrivals", "corners"))
+        regions.add_places(scene["objects"], city)
+        write(f"scenes/Level{i}.json", scene)
     import sandbox
     write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
     import runner
