@@ -1,5 +1,7 @@
 #include "game/level/ProcessMap.hpp"
 
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
@@ -27,7 +29,11 @@ void ProcessMap::LateUpdate() {
     if (!followPlayer) return;
     if (const PlayerController* p = PlayerController::Get()) {
         glm::vec3 at = p->transform().position();
-        at.y = transform().position().y;
+        const glm::vec3 now = transform().position();
+        at.y = now.y;
+        // A wide volume is costly to move (the broadphase looks again at all it covers), so it follows
+        // in steps of `followStep` metres.
+        if (std::hypot(at.x - now.x, at.z - now.z) < followStep) return;
         transform().SetPosition(at);
     }
 }

@@ -12,13 +12,16 @@ namespace game {
 class ProcessMap : public engine::Behaviour, public engine::ITriggerHandler {
 public:
     bool followPlayer = false;
+    float followStep = 0.0f;  // metres the dinosaur moves before a following volume catches up; 0: every frame
 
     void Awake() override;
     void LateUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    static void Describe(engine::TypeBuilder<ProcessMap>& t) { t.Field("followPlayer", &ProcessMap::followPlayer); }
+    static void Describe(engine::TypeBuilder<ProcessMap>& t) {
+        t.Field("followPlayer", &ProcessMap::followPlayer).Field("followStep", &ProcessMap::followStep);
+    }
 };
 
 }  // namespace game

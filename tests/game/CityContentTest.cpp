@@ -418,6 +418,7 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
 // volume reaching past the longest weapon's shot, so nothing the dinosaur can touch or hit is off.
 TEST_P(CityContentTest, FurnitureWaitsInPlacesTheDinosaursVolumeSwitches) {
     if (GetParam() == 6) GTEST_SKIP() << "the sandbox's places hold decorations (SandboxTest)";
+    if (GetParam() < 3) GTEST_SKIP() << "a small town keeps its furniture on: the volume would cover most of it";
     City c = Load(GetParam());
     ASSERT_NE(c.scene, nullptr);
     const GameObject* window = c.scene->Find("PlaceWindow");
@@ -431,6 +432,8 @@ TEST_P(CityContentTest, FurnitureWaitsInPlacesTheDinosaursVolumeSwitches) {
     EXPECT_TRUE(reach->isTrigger);
     EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2, 70.0f) << "a weapon's shot reaches 70 m";
     EXPECT_NE(window->GetComponent<engine::Rigidbody>(), nullptr) << "a moving trigger needs a body";
+    // It may lag the dinosaur by its step, still leaving the weapon's reach inside.
+    EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2 - process->followStep, 70.0f);
 
     int props = 0;
     for (const auto& root : c.scene->roots())

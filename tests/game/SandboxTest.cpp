@@ -12,6 +12,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/core/Boot.hpp"
 #include "game/core/Layers.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/ProcessMap.hpp"
@@ -198,6 +199,29 @@ TEST_F(SandboxTest, OnThePlaceLayerTheVolumeMeetsOnlyWhatIsOnThatLayer) {
     Frames(3);
     EXPECT_FALSE(onLayer->activeSelf());
     engine::Physics::ResetLayerCollisions();  // the matrix outlives the world
+}
+
+// A following volume catches up with the dinosaur once it has walked `followStep` metres, not before.
+TEST_F(SandboxTest, AFollowingVolumeCatchesUpInSteps) {
+    GameObject* dino = world().activeScene().CreateObject("Dino");
+    dino->AddComponent<game::PlayerController>();
+    auto* window = Volume<game::ProcessMap>("Window", {0, 5, 0}, {20, 10, 20});
+    window->followPlayer = true;
+    window->followStep = 10.0f;
+    window->gameObject()->SetActive(true);
+    Frames(1);
+    ASSERT_EQ(game::PlayerController::Get(), dino->GetComponent<game::PlayerController>());
+    struct Step {
+        glm::vec3 dino;
+        glm::vec3 window;
+    };
+    for (const Step& s : {Step{{6, 0, 6}, {0, 5, 0}}, Step{{8, 3, 6.5f}, {8, 5, 6.5f}},
+                          Step{{-1, 0, 6.5f}, {8, 5, 6.5f}}, Step{{-2.1f, 0, 6.5f}, {-2.1f, 5, 6.5f}}}) {
+        dino->transform().SetPosition(s.dino);
+        Frames(1);
+        const glm::vec3 at = window->transform().position();
+        EXPECT_NEAR(glm::distance(at, s.window), 0.0f, 1e-4f) << s.dino.x << "," << s.dino.z;
+    }
 }
 
 // The generated sandbox and mini game as the game loads them, on the real physics world.

@@ -1560,7 +1560,8 @@ def main():
         city = City(p["city"], args.seed, i).build()
         scene = level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"], p["army"], city,
                             p.get("arrivals", "corners"))
-        regions.add_places(scene["objects"], city)
+        if regions.wanted(city):
+            regions.add_places(scene["objects"], city)
         write(f"scenes/Level{i}.json", scene)
     import sandbox
     write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))

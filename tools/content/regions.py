@@ -16,6 +16,8 @@ PLACE_LAYER = 10
 # Side of the square round the dinosaur inside which places show their contents (metres). Half of it
 # (90) is beyond the longest weapon's reach (70).
 REACH = 180
+# Metres the dinosaur walks before the volume catches up: moving a wide volume is what it costs.
+FOLLOW_STEP = 10.0
 MARGIN = 2.0  # metres of a place's volume beyond its outermost piece of furniture
 
 
@@ -25,6 +27,11 @@ def _r(v):
 
 def _nearest(centres, v):
     return min(range(len(centres)), key=lambda k: (abs(centres[k] - v), k))
+
+
+def wanted(city):
+    """Places pay for themselves only in a town much wider than the volume."""
+    return 2 * city.extent > 1.75 * REACH
 
 
 def add_places(objects, city):
@@ -63,4 +70,4 @@ def add_places(objects, city):
     objects.append({"name": "PlaceWindow", "layer": PLACE_LAYER, "transform": {"position": [0, 5, 0]},
                     "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                                    {"type": "BoxCollider", "isTrigger": True, "size": [REACH, 20, REACH]},
-                                   {"type": "ProcessMap", "followPlayer": True}]})
+                                   {"type": "ProcessMap", "followPlayer": True, "followStep": FOLLOW_STEP}]})
