@@ -58,7 +58,7 @@ LEVELS = {
                       near=(6, 20))),
     5: dict(seconds=360, missions=[("Car", 15), ("People", 30), ("Building", 10), ("Soldier", 20),
                                              ("ArmyCar", 3), ("Tank", 1)], spells=[250, 180, 120, 60],
-            army=[1200, 4000, 8500], arrivals="edges",
+            army=[1200, 3500, 7000], arrivals="edges",
             city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06, toughness=0.55,
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
