@@ -25,27 +25,17 @@
 #include "app/report/SanityReport.hpp"
 #include "app/report/ServicesReport.hpp"
 #include "app/report/WeaponsReport.hpp"
-#include "engine/anim/ClipLibrary.hpp"
-#include "engine/audio/AudioClips.hpp"
-#include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
-#include "engine/nav/NavMeshSurface.hpp"
-#include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/FrameClock.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
-#include "engine/render/TextureLibrary.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
 #include "engine/ui/EventSystem.hpp"
-#include "game/GameTypes.hpp"
+#include "game/GameSession.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
-#include "game/core/Boot.hpp"
 #include "game/core/SaveNotice.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
@@ -169,12 +159,12 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     nlohmann::ordered_json missions = nlohmann::ordered_json::array();
     if (game::MapController* map = game::MapController::Get()) {
         r["secondsLeft"] = map->secondPerMap;
-        static const char* kinds[] = {"Car", "People", "Soldier", "Tank", "Building", "ArmyCar"};
         for (const auto& m : map->missions) {
             const int type = static_cast<int>(m.type);
             const int* counter = map->Counter(type);
             nlohmann::ordered_json e;
-            e["kind"] = type >= 0 && type <= 5 ? kinds[type] : "unknown";
+            const game::MissionKindInfo* info = game::MissionInfo(type);
+            e["kind"] = info != nullptr ? info->name : "unknown";
             e["count"] = counter != nullptr ? *counter : 0;
             e["target"] = m.target;
             missions.push_back(std::move(e));
@@ -183,8 +173,10 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     r["missions"] = std::move(missions);
     if (const game::MapController* map = game::MapController::Get()) {
         // Everything destroyed, mission or not.
-        r["destroyed"] = {{"buildings", map->countHouse},  {"cars", map->countCar},   {"people", map->countPeople},
-                          {"soldiers", map->countSoilder}, {"tanks", map->countTank}, {"armyCars", map->countArmyCar}};
+        const auto n = [map](game::TypeMission kind) { return map->Destroyed(kind); };
+        using K = game::TypeMission;
+        r["destroyed"] = {{"buildings", n(K::Building)}, {"cars", n(K::Car)},   {"people", n(K::People)},
+                          {"soldiers", n(K::Soldier)},   {"tanks", n(K::Tank)}, {"armyCars", n(K::ArmyCar)}};
     }
     AddWeaponsReport(r);
     if (const game::PlayerController* p = game::PlayerController::Get()) {
@@ -211,19 +203,35 @@ int Run(const Options& opt) {
         engine::Log::Error("{}", error);
         return 1;
     }
-    const auto contentRoot = engine::FindContentRoot(opt.contentDir, error);
-    if (contentRoot.empty()) {
+    // Declared before the session so that they outlive its teardown: the view's GL context is still
+    // there while the scenes' meshes and textures let go, and the trail hears the last unload.
+    std::unique_ptr<WindowView> view;
+    SceneTrail trail;
+
+    game::SessionSetup setup;
+    setup.contentDir = opt.contentDir;
+    // Opened once the content is found, so that a wrong --content leaves the data folder untouched.
+    setup.openStore = [&opt] {
+        auto store = OpenStore(DataDirOf(opt));
+        // The game's writes queue during a frame and are committed together once it is drawn.
+        store->SetDeferred(true);
+        game::SaveNotice::Install(*store);
+        return store;
+    };
+    setup.seed =
+        opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    setup.audioDevice = !opt.headless;
+    setup.storeNavBakes = opt.bakeNav;
+    setup.firstScene = opt.scene;
+    game::GameSession::OpenProblem problem{};
+    auto session = game::GameSession::Open(std::move(setup), error, &problem);
+    if (!session) {
+        if (problem == game::GameSession::OpenProblem::SceneOutsideBuild) {
+            engine::Log::Error("--{}", error);
+            return 2;
+        }
         engine::Log::Error("{}", error);
         return 1;
-    }
-    engine::SceneLoader loader(contentRoot);
-    if (!loader.LoadBuildList(error)) {
-        engine::Log::Error("{}", error);
-        return 1;
-    }
-    if (opt.scene >= static_cast<int>(loader.buildNames().size())) {
-        engine::Log::Error("--scene {}: the build has scenes 0 to {}", opt.scene, loader.buildNames().size() - 1);
-        return 2;
     }
 
     // Set before the level loads, so that a signal during a long load or frame is kept and honoured at the
@@ -232,15 +240,7 @@ int Run(const Options& opt) {
     std::signal(SIGTERM, OnSignal);
     // A closed terminal ends the run the same way: progress saved, report written.
     std::signal(SIGHUP, OnSignal);
-    auto store = OpenStore(DataDirOf(opt));
-    // The game's writes queue during a frame and are committed together once it is drawn.
-    if (store) {
-        store->SetDeferred(true);
-        game::SaveNotice::Install(*store);
-    }
-    engine::Prefs::Use(store.get());
-    // The settings saved by the last run, unless a flag says otherwise.
-    game::SettingController::ApplySaved();
+    // The settings saved by the last run (the session applied them), unless a flag says otherwise.
     Options shown = opt;
     if (!opt.qualityGiven && engine::Prefs::HasKey(game::SettingController::KEY_QUALITY)) {
         shown.quality = engine::QualitySettings::level();
@@ -248,70 +248,30 @@ int Run(const Options& opt) {
     }
     if (!opt.displayGiven && engine::Prefs::HasKey(game::SettingController::KEY_FULLSCREEN))
         shown.fullscreen = engine::Prefs::GetInt(game::SettingController::KEY_FULLSCREEN, 0) != 0;
-    engine::Random::InitState(
-        opt.seed ? *opt.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    game::RegisterGameComponents();
     game::DrawCallOptimizer::mergeEnabled = opt.optimizer;
 
-    auto& world = engine::World::Get();
-    loader.Install(world);
-    // Physics and sound exist before the first scene wakes: its music starts in its first frame.
-    // Every library reads from the content the run was given (--content), not the one it would find.
-    engine::AudioClips::SetContentRoot(contentRoot);
-    engine::ClipLibrary::SetContentRoot(contentRoot);
-    engine::TextureLibrary::Get().SetContentRoot(contentRoot);
-    engine::NavMeshSurface::SetContentRoot(contentRoot.string());
-    engine::NavMeshSurface::storeBakes = opt.bakeNav;
-    engine::PhysicsSystem physics;
-    world.AddSystem(&physics);
-    engine::NavSystem nav;
-    world.AddSystem(&nav);
-    auto audio = engine::AudioSystem::Create(opt.headless);
-    world.AddSystem(audio.get());
-    // Ended before the world is reset: its destructor takes its system out of the world.
-    std::optional<OnlineServices> services(std::in_place, world,
-                                           OnlineServices::Read(contentRoot, opt.remoteConfig, opt.ads, opt.headless));
-    game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
+    auto& world = session->world();
+    // Ended before the session: its destructor takes its system out of the world.
+    std::optional<OnlineServices> services(
+        std::in_place, world, OnlineServices::Read(session->contentRoot(), opt.remoteConfig, opt.ads, opt.headless));
+    session->BootManagers();
     if (opt.houseAds || opt.ads == "instant")
         if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
-    std::unique_ptr<engine::Scene> first;
-    if (opt.scene >= 0) {
-        game::SelectScene(opt.scene);
-        first = loader.LoadScene(opt.scene, error);
-    } else if (!(first = game::LoadBootScene(loader, error))) {
-        engine::Log::Warning("{}; starting at the menu", error);
-        first = loader.LoadScene(0, error);
-    }
-    if (!first) {
+    if (!session->LoadFirstScene(error)) {
         engine::Log::Error("{}", error);
-        world.RemoveSystem(audio.get());
-        world.RemoveSystem(&nav);
-        world.RemoveSystem(&physics);
-        engine::Prefs::Use(nullptr);
         return 1;
     }
-    world.SetActiveScene(std::move(first));
 
-    engine::EventSystem events;
-    world.AddSystem(&events);
-    std::unique_ptr<WindowView> view;
     if (!opt.headless) {
-        view = WindowView::Open(shown, error);
+        view = WindowView::Open(shown, session->contentRoot(), error);
         if (!view) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
-            world.RemoveSystem(&events);
-            world.RemoveSystem(audio.get());
-            world.RemoveSystem(&nav);
-            world.RemoveSystem(&physics);
-            services.reset();
-            engine::World::Reset();
-            engine::Prefs::Use(nullptr);
             return 1;
         }
         game::SettingController::setFullscreen = [&view](bool on) { view->window().SetFullscreen(on); };
         game::SettingController::isFullscreen = [&view] { return view->window().isFullscreen(); };
-        events.textInputHook = [&view](bool on) {
+        session->events()->textInputHook = [&view](bool on) {
             if (on)
                 view->window().StartTextInput();
             else
@@ -319,8 +279,9 @@ int Run(const Options& opt) {
         };
     }
 
-    SceneTrail trail;
-    world.AddSystem(&trail);
+    session->AddSystem(&trail);
+    // The last system of the frame: it draws what the others left.
+    if (view) session->AddSystem(view.get());
     ScriptedTaps taps(opt.taps);
     ScriptedKeys keys(opt.keys);
     std::optional<Bot> bot;
@@ -362,21 +323,30 @@ int Run(const Options& opt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        if (view) view->window().PumpEvents();
-        const auto cpuStart = std::chrono::steady_clock::now();
+        // The pump's events belong to the first logic frame of this drawn frame only: each frame spends
+        // its input.
+        if (view) {
+            view->window().PumpEvents();
+            view->BeginDrawnFrame();
+        }
+        bool drawn = false;
         for (int i = 0; i < steps && !finished(); ++i) {
-            // The pump's events belong to the first logic frame of this display frame only.
-            if (i > 0 || !view) engine::Input::Get().BeginFrame();
             taps.BeforeFrame();
             keys.BeforeFrame();
             if (bot) bot->BeforeFrame();
+            // A window draws the last logic frame of a drawn frame (while catching up, none).
+            const bool draw = view && !catchUp && i == steps - 1;
             const auto stepStart = std::chrono::steady_clock::now();
             const double stepCpuStart = report::FrameFigures::ThreadCpuSeconds();
-            world.Step(engine::Time::LOGIC_FRAME);
-            // The step alone: the report's own sampling below is not the game's cost.
+            session->Step(draw);
+            // The logic alone: neither the draw nor the report's own sampling below is the step's cost.
+            double drawSeconds = 0.0, drawCpuSeconds = 0.0;
+            if (draw) view->TakeDrawCost(drawSeconds, drawCpuSeconds);
             report::FrameFigures::Get().AddLogicStep(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
-            report::FrameFigures::Get().AddLogicStepCpu(report::FrameFigures::ThreadCpuSeconds() - stepCpuStart);
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count() - drawSeconds);
+            report::FrameFigures::Get().AddLogicStepCpu(report::FrameFigures::ThreadCpuSeconds() - stepCpuStart -
+                                                        drawCpuSeconds);
+            drawn = drawn || draw;
             report::TakeCityCensus();
             sanity::Sample();
             if (opt.headless)
@@ -384,12 +354,15 @@ int Run(const Options& opt) {
                     engine::Time::timeAsDouble(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             // The level is awake after its first frame: its first physics step's set-up joins the load.
-            if (frames == 0) physics.Prewarm();
+            if (frames == 0) session->physics()->Prewarm();
             ++frames;
         }
-        const bool skipDraw = catchUp && !finished();
-        if (view && !skipDraw) {
-            view->Draw(std::chrono::duration<double>(std::chrono::steady_clock::now() - cpuStart).count());
+        // A run that ends part-way through a drawn frame, or at the end of catching up, shows its last state.
+        if (view && !drawn && !(catchUp && !finished())) {
+            session->Draw();
+            drawn = true;
+        }
+        if (drawn) {
             if (finished() && !opt.screenshot.empty()) {
                 if (!view->SaveScreenshot(opt.screenshot.string(), error)) {
                     engine::Log::Error("{}", error);
@@ -416,17 +389,7 @@ int Run(const Options& opt) {
             exitCode = 1;
         }
     }
-    game::SettingController::setFullscreen = nullptr;
-    game::SettingController::isFullscreen = nullptr;
-    world.RemoveSystem(&trail);
-    world.RemoveSystem(&events);
-    world.RemoveSystem(audio.get());
-    world.RemoveSystem(&nav);
-    world.RemoveSystem(&physics);
-    services.reset();
-    engine::World::Reset();
-    view.reset();
-    engine::Prefs::Use(nullptr);
+    // The session's teardown takes the world, the systems and the store down in one place.
     return exitCode;
 }
 

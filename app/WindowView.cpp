@@ -15,15 +15,12 @@
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/Texture.hpp"
-#include "engine/scene/ContentPaths.hpp"
 
 namespace {
 
 // The content's icon.png, the same picture the desktop's launcher shows; a window without it still plays.
-void SetWindowIcon(engine::Window& window, const std::filesystem::path& contentDir) {
+void SetWindowIcon(engine::Window& window, const std::filesystem::path& root) {
     std::string error;
-    const std::filesystem::path root = engine::FindContentRoot(contentDir, error);
-    if (root.empty()) return;
     const auto icon = engine::Texture::Load(root / "icon.png", error);
     if (!icon) {
         engine::Log::Warning("window icon: {}", error);
@@ -34,7 +31,8 @@ void SetWindowIcon(engine::Window& window, const std::filesystem::path& contentD
 
 }  // namespace
 
-std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& error) {
+std::unique_ptr<WindowView> WindowView::Open(const Options& o, const std::filesystem::path& contentRoot,
+                                             std::string& error) {
     engine::WindowOptions wo;
     wo.size = {o.windowWidth, o.windowHeight};
     wo.fullscreen = o.fullscreen;
@@ -53,7 +51,7 @@ std::unique_ptr<WindowView> WindowView::Open(const Options& o, std::string& erro
     }
     view->renderer_.SetQuality(quality);
     view->screenshotDir_ = ScreenshotDir(o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir);
-    SetWindowIcon(*view->window_, o.contentDir);
+    SetWindowIcon(*view->window_, contentRoot);
     engine::Input::Get().SetScreenSize(view->window_->drawableSize());
     const glm::ivec2 d = view->window_->drawableSize();
     engine::Log::Info("window {}x{}, graphics quality {}", d.x, d.y, quality);
@@ -64,6 +62,21 @@ WindowView::~WindowView() {
     // GL objects go while the context still exists.
     ui_.Shutdown();
     renderer_.Shutdown();
+}
+
+void WindowView::Render() {
+    const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    // The logic frames since the drawn frame began, before the draw itself.
+    Draw(std::chrono::duration<double>(start - drawnFrameStart_).count());
+    drawWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    drawCpuSeconds_ += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+}
+
+void WindowView::TakeDrawCost(double& wallSeconds, double& cpuSeconds) {
+    wallSeconds = drawWallSeconds_;
+    cpuSeconds = drawCpuSeconds_;
+    drawWallSeconds_ = drawCpuSeconds_ = 0.0;
 }
 
 void WindowView::Draw(double cpuSeconds) {

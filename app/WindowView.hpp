@@ -1,6 +1,7 @@
 #pragma once
 // Everything a window run adds to a headless one: the window, the 3D renderer, the UI renderer and the
 // frame statistics for the report. Headless runs never make one, so they need no display and no GL.
+// It is the last system of the frame: its Render hook draws the world as the frame left it.
 
 #include <chrono>
 #include <cstdint>
@@ -11,24 +12,31 @@
 #include <vector>
 
 #include "app/ScreenshotToast.hpp"
+#include "engine/core/World.hpp"
 #include "engine/platform/Window.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/UiRenderer.hpp"
 
 struct Options;
 
-class WindowView {
+class WindowView : public engine::System {
 public:
-    // Null with `error` set when no window or GL context can be had.
-    static std::unique_ptr<WindowView> Open(const Options& options, std::string& error);
-    ~WindowView();
+    // Null with `error` set when no window or GL context can be had. `contentRoot` is the run's content
+    // (the window's icon comes from there).
+    static std::unique_ptr<WindowView> Open(const Options& options, const std::filesystem::path& contentRoot,
+                                            std::string& error);
+    ~WindowView() override;
 
     engine::Window& window() { return *window_; }
     engine::Renderer& renderer() { return renderer_; }
 
-    // Draws the current state of the world: the 3D view, then the UI over it. `cpuSeconds` is what the
-    // frame's logic took, counted into the frame-time figures.
-    void Draw(double cpuSeconds);
+    // A drawn frame begins: its logic frames follow, and their time counts into the frame's CPU figure.
+    void BeginDrawnFrame() { drawnFrameStart_ = std::chrono::steady_clock::now(); }
+    // Draws the current state of the world: the 3D view, then the UI over it.
+    void Render() override;
+    // What the draw since the last call took, in wall and in this thread's CPU seconds (zero when
+    // nothing was drawn), so that a frame's logic can be counted without it.
+    void TakeDrawCost(double& wallSeconds, double& cpuSeconds);
     // Writes the frame just drawn (call before Present).
     bool SaveScreenshot(const std::string& path, std::string& error);
     // Shows the frame; frame times run from one Present's end to the next. First writes the frame to the
@@ -61,6 +69,10 @@ private:
     };
     static double CpuSeconds(int clockId);
 
+    void Draw(double cpuSeconds);
+
+    std::chrono::steady_clock::time_point drawnFrameStart_ = std::chrono::steady_clock::now();
+    double drawWallSeconds_ = 0.0, drawCpuSeconds_ = 0.0;
     FrameSample pending_;
     std::vector<FrameSample> samples_;  // every frame after the first
     uint64_t presented_ = 0;

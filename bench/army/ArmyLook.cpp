@@ -12,25 +12,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
-#include "engine/anim/ClipLibrary.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/World.hpp"
-#include "engine/nav/NavSystem.hpp"
-#include "engine/physics/PhysicsSystem.hpp"
-#include "engine/prefs/PrefStore.hpp"
+#include "bench/support/BenchSession.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/render/TextureLibrary.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
-#include "game/GameTypes.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/army/HelicopterManager.hpp"
-#include "game/core/Boot.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 #include "tests/engine/render/GlTestSupport.hpp"
 
 int main(int argc, char** argv) {
@@ -54,36 +43,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "army_look: %s\n", error.c_str());
         return 1;
     }
-    engine::QualitySettings::SetLevel(quality);
-    const auto root = engine::FindContentRoot({}, error);
-    engine::SceneLoader loader(root);
-    if (root.empty() || !loader.LoadBuildList(error)) {
+    game::SessionSetup setup;
+    setup.audio = setup.events = false;
+    auto session = bench::OpenScene(5, error, std::move(setup));
+    if (!session) {
         std::fprintf(stderr, "army_look: %s\n", error.c_str());
         return 1;
     }
-    auto store = engine::PrefStore::OpenInMemory();
-    engine::Prefs::Use(store.get());
-    engine::Random::InitState(1);
-    game::RegisterGameComponents();
-    auto& world = engine::World::Get();
-    loader.Install(world);
-    engine::ClipLibrary::SetContentRoot(root);
-    engine::TextureLibrary::Get().SetContentRoot(root);
+    engine::QualitySettings::SetLevel(quality);
     int status = 0;
     {
-        engine::PhysicsSystem physics;
-        world.AddSystem(&physics);
-        engine::NavSystem nav;
-        world.AddSystem(&nav);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-        world.SetActiveScene(loader.LoadScene(5, error));
-        world.Step();
-        game::UIMapManager::Get()->BackToGame(1);
         auto* player = game::PlayerController::Get();
         player->health = 1e9f;
         player->transform().localRotation = glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0));
         game::ScoreManager::Get()->totalScore = 1000000;
-        world.RunFor(seconds);
+        session->RunFor(seconds);
         // A volley from the helicopter, caught in flight.
         if (auto* f = game::ArmyFactory::Get())
             if (auto* pool = f->Holder(game::ArmyType::helicopter); pool != nullptr && pool->childCount() > 0)
@@ -93,9 +67,9 @@ int main(int argc, char** argv) {
                         if (b == nullptr) continue;
                         b->gameObject()->SetActive(true);
                         b->Attack(*player->gameObject());
-                        world.RunFor(0.1f);
+                        session->RunFor(0.1f);
                     }
-        world.RunFor(0.15f);
+        session->RunFor(0.15f);
         engine::Renderer renderer;
         if (!renderer.Init(error)) {
             std::fprintf(stderr, "army_look: %s\n", error.c_str());
@@ -110,10 +84,6 @@ int main(int argc, char** argv) {
                 std::printf("wrote %s\n", out.c_str());
             }
         }
-        engine::World::Reset();
-        world.RemoveSystem(&nav);
-        world.RemoveSystem(&physics);
     }
-    engine::Prefs::Use(nullptr);
     return status;
 }

@@ -7,25 +7,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSession.hpp"
 #include "bench/support/CountingNew.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/World.hpp"
 #include "engine/nav/NavSystem.hpp"
-#include "engine/physics/PhysicsSystem.hpp"
-#include "engine/prefs/PrefStore.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
-#include "game/GameTypes.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/army/HelicopterManager.hpp"
 #include "game/city/PeopleManager.hpp"
-#include "game/core/Boot.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/ArmyFactory.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace {
 
@@ -54,63 +46,46 @@ void FireRocket(int frame) {
 }  // namespace
 
 static void BM_WaveThreeFrame(benchmark::State& state) {
+    game::SessionSetup setup;
+    setup.audio = setup.events = false;
     std::string error;
-    engine::SceneLoader loader(engine::FindContentRoot({}, error));
-    if (!loader.LoadBuildList(error)) {
+    auto session = bench::OpenScene(5, error, std::move(setup));
+    if (!session) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto store = engine::PrefStore::OpenInMemory();
-    engine::Prefs::Use(store.get());
-    engine::Random::InitState(1);
-    game::RegisterGameComponents();
-    auto& world = engine::World::Get();
-    loader.Install(world);
-    {
-        engine::PhysicsSystem physics;
-        world.AddSystem(&physics);
-        engine::NavSystem nav;
-        world.AddSystem(&nav);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-        world.SetActiveScene(loader.LoadScene(5, error));
-        world.Step();
-        game::UIMapManager::Get()->BackToGame(1);
-        auto* player = game::PlayerController::Get();
-        player->health = 1e9f;  // it stands its ground for the whole run
-        // All three thresholds at once: the waves come out over the next two seconds.
-        game::ScoreManager::Get()->totalScore = 1000000;
-        for (int i = 0; i < 180; ++i) world.Step();
-        // Every pedestrian runs from the dinosaur.
-        for (const auto& root : world.activeScene().roots())
-            Walk(*root, [&](engine::GameObject& go) {
-                if (auto* p = go.GetComponent<game::PeopleManager>(); p != nullptr && go.activeInHierarchy())
-                    p->RunRunRun(*player->gameObject());
-            });
-        // Warm-up: pools, crowd and contact buffers reach their working size.
-        for (int i = 0; i < 600; ++i) {
-            FireRocket(i);
-            world.Step();
-        }
-        int units = 0;
-        const auto& spawned = game::ArmyStats::Get().spawned;
-        for (int n : spawned) units += n;
-        const long before = bench::allocations.load();
-        long frames = 0;
-        const bool rockets = state.range(0) != 0;
-        for (auto _ : state) {
-            if (rockets) FireRocket(static_cast<int>(frames));
-            world.Step();
-            ++frames;
-        }
-        state.counters["allocs_per_frame"] =
-            benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
-        state.counters["army_units"] = units;
-        state.counters["agents"] = nav.placedAgents();
-        engine::World::Reset();
-        world.RemoveSystem(&nav);
-        world.RemoveSystem(&physics);
+    auto& world = session->world();
+    auto* player = game::PlayerController::Get();
+    player->health = 1e9f;  // it stands its ground for the whole run
+    // All three thresholds at once: the waves come out over the next two seconds.
+    game::ScoreManager::Get()->totalScore = 1000000;
+    session->Frames(180);
+    // Every pedestrian runs from the dinosaur.
+    for (const auto& root : world.activeScene().roots())
+        Walk(*root, [&](engine::GameObject& go) {
+            if (auto* p = go.GetComponent<game::PeopleManager>(); p != nullptr && go.activeInHierarchy())
+                p->RunRunRun(*player->gameObject());
+        });
+    // Warm-up: pools, crowd and contact buffers reach their working size.
+    for (int i = 0; i < 600; ++i) {
+        FireRocket(i);
+        session->Step();
     }
-    engine::Prefs::Use(nullptr);
+    int units = 0;
+    const auto& spawned = game::ArmyStats::Get().spawned;
+    for (int n : spawned) units += n;
+    const long before = bench::allocations.load();
+    long frames = 0;
+    const bool rockets = state.range(0) != 0;
+    for (auto _ : state) {
+        if (rockets) FireRocket(static_cast<int>(frames));
+        session->Step();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+    state.counters["army_units"] = units;
+    state.counters["agents"] = session->nav()->placedAgents();
 }
 BENCHMARK(BM_WaveThreeFrame)->Arg(1)->Arg(0)->ArgName("rockets")->Iterations(1200)->Unit(benchmark::kMicrosecond);
 

@@ -4,61 +4,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSession.hpp"
 #include "bench/support/CountingNew.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/prefs/PrefStore.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
-#include "engine/ui/EventSystem.hpp"
 #include "engine/ui/UiBatcher.hpp"
-#include "game/GameTypes.hpp"
-#include "game/core/Boot.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 
 namespace {
 
-struct Level {
-    std::unique_ptr<engine::PrefStore> store;
-    std::unique_ptr<engine::SceneLoader> loader;
-    engine::EventSystem events;
-
-    bool Open(glm::ivec2 screen, std::string& error) {
-        loader = std::make_unique<engine::SceneLoader>(engine::FindContentRoot({}, error));
-        if (!loader->LoadBuildList(error)) return false;
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
-        engine::Random::InitState(1);
-        engine::Input::Get().SetScreenSize(screen);
-        game::RegisterGameComponents();
-        auto& world = engine::World::Get();
-        world.AddSystem(&events);
-        loader->Install(world);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
-        auto scene = loader->LoadScene(1, error);
-        if (!scene) return false;
-        world.SetActiveScene(std::move(scene));
-        world.Step();
-        game::UIMapManager::Get()->BackToGame(1);
-        return true;
-    }
-    ~Level() {
-        engine::World::Get().RemoveSystem(&events);
-        engine::World::Reset();
-        engine::Prefs::Use(nullptr);
-    }
-};
-
 void HudFrame(benchmark::State& state, glm::ivec2 screen) {
-    Level level;
+    engine::Input::Get().SetScreenSize(screen);
+    game::SessionSetup setup;
+    setup.physics = setup.navigation = setup.audio = false;
     std::string error;
-    if (!level.Open(screen, error)) {
+    auto session = bench::OpenScene(1, error, std::move(setup));
+    if (!session) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto& world = engine::World::Get();
     engine::UiBatcher batcher;
     long frame = 0;
     auto step = [&] {
@@ -67,8 +31,7 @@ void HudFrame(benchmark::State& state, glm::ivec2 screen) {
             game::ScoreManager::Get()->curScore += 5;
             game::UIMapManager::Get()->CalculatorScore(game::ScoreManager::Get()->curScore);
         }
-        world.Step();
-        engine::Input::Get().BeginFrame();
+        session->Step();
         batcher.Build(glm::vec2(screen));
         ++frame;
     };

@@ -7,15 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSession.hpp"
 #include "bench/support/CountingNew.hpp"
-#include "engine/core/Random.hpp"
-#include "engine/core/World.hpp"
-#include "engine/physics/PhysicsSystem.hpp"
-#include "engine/prefs/PrefStore.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
-#include "game/GameTypes.hpp"
-#include "game/core/Boot.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -26,23 +19,14 @@ constexpr int MINI_GAME = 7;
 }  // namespace
 
 static void BM_RunnerFrame(benchmark::State& state) {
+    game::SessionSetup setup;
+    setup.navigation = setup.audio = setup.events = false;
     std::string error;
-    engine::SceneLoader loader(engine::FindContentRoot({}, error));
-    if (!loader.LoadBuildList(error)) {
+    auto session = bench::OpenScene(MINI_GAME, error, std::move(setup));
+    if (!session) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto store = engine::PrefStore::OpenInMemory();
-    engine::Prefs::Use(store.get());
-    engine::Random::InitState(1);
-    game::RegisterGameComponents();
-    auto& world = engine::World::Get();
-    loader.Install(world);
-    engine::PhysicsSystem physics;
-    world.AddSystem(&physics);
-    game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-    world.SetActiveScene(loader.LoadScene(MINI_GAME, error));
-    world.Step();
     game::MnG_GameController* game = game::MnG_GameController::Get();
     game::MnG_PlayerController* runner = game::MnG_PlayerController::Get();
     if (game == nullptr || runner == nullptr) {
@@ -50,7 +34,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
         return;
     }
     game->Ready();
-    for (int i = 0; i < 250; ++i) world.Step();  // through the countdown
+    session->Frames(250);  // through the countdown
     auto keepRunning = [&] {
         runner->speed = TOP_SPEED;  // steady at the top speed
         if (runner->isDead) runner->isDead = false;
@@ -59,7 +43,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
     // Warm-up: two laps of the ring, so every block has been laid out and every pool has its size.
     for (int i = 0; i < 1800; ++i) {
         keepRunning();
-        world.Step();
+        session->Step();
     }
     const long before = bench::allocations.load();
     long frames = 0, quiet = 0, recycles = 0, recycleAllocs = 0;
@@ -68,7 +52,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
         keepRunning();
         const long at = bench::allocations.load();
         const int id = game->id;
-        world.Step();
+        session->Step();
         if (bench::allocations.load() == at) ++quiet;
         if (game->id != id) {
             ++recycles;
@@ -86,9 +70,6 @@ static void BM_RunnerFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
     state.counters["metres"] = benchmark::Counter(runner->transform().position().x);
-    world.RemoveSystem(&physics);
-    engine::World::Reset();
-    engine::Prefs::Use(nullptr);
 }
 BENCHMARK(BM_RunnerFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "engine/audio/AudioStreamer.hpp"
+
 namespace engine {
 
 namespace {
@@ -93,7 +95,30 @@ std::string ReadFormat(const uint8_t* p, uint32_t size, Format& f) {
     return {};
 }
 
-// Ogg Vorbis, decoded whole into 16-bit samples.
+// One voice's decoder over a streamed clip's bytes, which the clip keeps alive.
+class VorbisStream final : public PcmStream {
+public:
+    VorbisStream(std::shared_ptr<const std::vector<uint8_t>> bytes, stb_vorbis* v, int channels)
+        : bytes_(std::move(bytes)), v_(v), channels_(channels) {}
+    ~VorbisStream() override { stb_vorbis_close(v_); }
+    VorbisStream(const VorbisStream&) = delete;
+    VorbisStream& operator=(const VorbisStream&) = delete;
+
+    int channels() const override { return channels_; }
+    int Read(int16_t* out, int frames) override {
+        return std::max(stb_vorbis_get_samples_short_interleaved(v_, channels_, out, frames * channels_), 0);
+    }
+    bool SeekFrame(uint32_t frame) override {
+        return frame == 0 ? stb_vorbis_seek_start(v_) != 0 : stb_vorbis_seek(v_, frame) != 0;
+    }
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    stb_vorbis* v_;
+    int channels_;
+};
+
+// Ogg Vorbis: a long stream is kept encoded for streaming, a short one decoded whole into 16-bit samples.
 std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::string& fileName, std::string& error,
                                      std::string name) {
     auto fail = [&](const std::string& what) {
@@ -114,8 +139,16 @@ std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::
         stb_vorbis_close(v);
         return fail(why);
     }
-    std::vector<int16_t> samples;
     const unsigned declared = stb_vorbis_stream_length_in_samples(v);
+    if (declared > 0 &&
+        static_cast<float>(declared) / static_cast<float>(info.sample_rate) > AudioClip::STREAM_ABOVE_SECONDS) {
+        stb_vorbis_close(v);
+        error.clear();
+        auto encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+        return std::make_shared<AudioClip>(name.empty() ? fileName : std::move(name), std::move(encoded), info.channels,
+                                           static_cast<int>(info.sample_rate), declared);
+    }
+    std::vector<int16_t> samples;
     // A header may claim anything; the reserve is capped and the real length is what decodes.
     samples.reserve(std::min<size_t>(static_cast<size_t>(declared) * static_cast<size_t>(info.channels),
                                      MAX_FILE_BYTES / sizeof(int16_t)));
@@ -150,6 +183,25 @@ AudioClip::AudioClip(std::string name, std::vector<uint8_t> data, int channels, 
     frameCount_ = static_cast<uint32_t>(data_.size() / frameBytes);
     data_.resize(frameCount_ * frameBytes);
     length_ = static_cast<float>(static_cast<double>(frameCount_) / sampleRate_);
+}
+
+AudioClip::AudioClip(std::string name, std::shared_ptr<const std::vector<uint8_t>> encoded, int channels,
+                     int sampleRate, uint32_t frameCount)
+    : name_(std::move(name)),
+      encoded_(std::move(encoded)),
+      channels_(std::max(channels, 1)),
+      sampleRate_(std::max(sampleRate, 1)),
+      bitsPerSample_(16),
+      frameCount_(frameCount),
+      length_(static_cast<float>(static_cast<double>(frameCount) / sampleRate_)),
+      serial_(nextSerial.fetch_add(1)) {}
+
+std::unique_ptr<PcmStream> AudioClip::OpenStream() const {
+    if (!encoded_) return nullptr;
+    int vorbisError = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(encoded_->data(), static_cast<int>(encoded_->size()), &vorbisError, nullptr);
+    if (v == nullptr) return nullptr;
+    return std::make_unique<VorbisStream>(encoded_, v, channels_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, std::vector<int16_t> samples, int channels,

@@ -71,6 +71,39 @@ ALenum FormatOf(const AudioClip& clip) {
 
 }  // namespace
 
+// A voice's AL source seen as the streamer's buffer queue.
+class OpenAlBackend::Queue final : public StreamQueue {
+public:
+    Queue(ALuint source, VoiceState_& v) : source_(source), v_(v) {}
+    int Processed() override {
+        ALint n = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &n);
+        return n;
+    }
+    void UnqueueProcessed() override {
+        ALuint b = 0;
+        alGetError();
+        alSourceUnqueueBuffers(source_, 1, &b);
+        if (alGetError() == AL_NO_ERROR && b != 0) v_.free.push_back(b);
+    }
+    bool Enqueue(const int16_t* samples, int frames) override {
+        if (v_.free.empty()) return false;
+        const ALuint b = v_.free.back();
+        const int channels = v_.format == AL_FORMAT_STEREO16 ? 2 : 1;
+        alGetError();
+        alBufferData(b, v_.format, samples, static_cast<ALsizei>(frames * channels * 2), v_.rate);
+        if (alGetError() != AL_NO_ERROR) return false;
+        alSourceQueueBuffers(source_, 1, &b);
+        if (alGetError() != AL_NO_ERROR) return false;
+        v_.free.pop_back();
+        return true;
+    }
+
+private:
+    ALuint source_;
+    VoiceState_& v_;
+};
+
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(int voices, std::string& why) {
     bool expected = false;
     if (!deviceOpen.compare_exchange_strong(expected, true)) {
@@ -103,6 +136,7 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(int voices, std::string& why)
         why = "the audio device gave no sources";
         return nullptr;
     }
+    b->voices_.resize(b->sources_.size());
     // The usual engines' logarithmic roll-off: full gain inside minDistance, halving with each
     // doubling beyond it, and no quieter past maxDistance.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
@@ -120,6 +154,10 @@ OpenAlBackend::~OpenAlBackend() {
         for (const auto& [serial, buffer] : buffers_) {
             ALuint b = buffer;
             alDeleteBuffers(1, &b);
+        }
+        for (VoiceState_& v : voices_) {
+            v.streamer.reset();
+            if (!v.buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
         }
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(Ctx(context_));
@@ -162,15 +200,59 @@ void OpenAlBackend::SetListener(const ListenerParams& p) {
     alListenerf(AL_GAIN, p.gain);
 }
 
-bool OpenAlBackend::Start(int voice, const AudioClip& clip, float offsetSeconds, bool paused) {
+void OpenAlBackend::EndStream(VoiceState_& v) {
+    v.streamer.reset();
+    v.free = v.buffers;
+}
+
+bool OpenAlBackend::StartStream(int voice, const AudioClip& clip, float offsetSeconds, bool paused) {
+    VoiceState_& v = voices_[static_cast<size_t>(voice)];
     const ALuint s = Src(sources_, voice);
-    const ALuint buffer = BufferFor(clip);
-    alSourceStop(s);
-    alSourceRewind(s);  // back to AL_INITIAL, where a new buffer and a start offset are accepted
-    if (buffer == 0) {
-        alSourcei(s, AL_BUFFER, 0);
+    if (v.buffers.empty()) {
+        v.buffers.resize(AudioStreamer::BUFFERS);
+        alGetError();
+        alGenBuffers(AudioStreamer::BUFFERS, v.buffers.data());
+        if (alGetError() != AL_NO_ERROR) {
+            v.buffers.clear();
+            Log::Error("sound \"{}\": the audio device has no room for its stream's buffers", clip.name());
+            return false;
+        }
+        v.free = v.buffers;
+    }
+    auto stream = clip.OpenStream();
+    if (!stream) {
+        Log::Error("sound \"{}\": its Ogg Vorbis stream cannot be decoded", clip.name());
         return false;
     }
+    v.format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    v.rate = clip.sampleRate();
+    v.streamer = std::make_unique<AudioStreamer>(std::move(stream), clip.frameCount());
+    v.streamer->SetLoop(v.loop);
+    // A queued source loops through the queue, not the clip: the streamer does the looping.
+    alSourcei(s, AL_LOOPING, AL_FALSE);
+    const double frame = std::max(0.0, static_cast<double>(offsetSeconds) * clip.sampleRate());
+    Queue queue(s, v);
+    if (!v.streamer->Start(static_cast<uint32_t>(frame), queue)) {
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);
+        EndStream(v);
+        Log::Error("sound \"{}\": its Ogg Vorbis stream holds nothing to play", clip.name());
+        return false;
+    }
+    if (!paused) alSourcePlay(s);
+    return true;
+}
+
+bool OpenAlBackend::Start(int voice, const AudioClip& clip, float offsetSeconds, bool paused) {
+    const ALuint s = Src(sources_, voice);
+    alSourceStop(s);
+    alSourceRewind(s);  // back to AL_INITIAL, where a new buffer and a start offset are accepted
+    // Setting the buffer empties the queue a stream may have left, so every stream buffer is free again.
+    alSourcei(s, AL_BUFFER, 0);
+    EndStream(voices_[static_cast<size_t>(voice)]);
+    if (clip.streamed()) return StartStream(voice, clip, offsetSeconds, paused);
+    const ALuint buffer = BufferFor(clip);
+    if (buffer == 0) return false;
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(s, AL_SEC_OFFSET, std::clamp(offsetSeconds, 0.0f, clip.length()));
     if (!paused) alSourcePlay(s);
@@ -181,6 +263,7 @@ void OpenAlBackend::Stop(int voice) {
     const ALuint s = Src(sources_, voice);
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
+    EndStream(voices_[static_cast<size_t>(voice)]);
 }
 
 void OpenAlBackend::SetPaused(int voice, bool paused) {
@@ -197,7 +280,12 @@ void OpenAlBackend::Apply(int voice, const VoiceParams& p) {
     const ALuint s = Src(sources_, voice);
     alSourcef(s, AL_GAIN, p.gain);
     alSourcef(s, AL_PITCH, p.pitch);
-    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    VoiceState_& v = voices_[static_cast<size_t>(voice)];
+    v.loop = p.loop;
+    if (v.streamer)
+        v.streamer->SetLoop(p.loop);
+    else
+        alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     alSourcei(s, AL_SOURCE_RELATIVE, p.relative ? AL_TRUE : AL_FALSE);
     alSource3f(s, AL_POSITION, p.position.x, p.position.y, p.position.z);
     alSourcef(s, AL_REFERENCE_DISTANCE, p.minDistance);
@@ -206,7 +294,28 @@ void OpenAlBackend::Apply(int voice, const VoiceParams& p) {
 
 AudioBackend::VoiceState OpenAlBackend::Poll(int voice, float& offsetSeconds) {
     const ALuint s = Src(sources_, voice);
+    VoiceState_& v = voices_[static_cast<size_t>(voice)];
     ALint state = AL_STOPPED;
+    if (v.streamer) {
+        Queue queue(s, v);
+        v.streamer->Refill(queue);
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            if (v.streamer->queued() == 0) {
+                offsetSeconds = static_cast<float>(v.streamer->totalFrames()) / static_cast<float>(v.rate);
+                return VoiceState::Stopped;
+            }
+            // The device ran dry (a long frame) before the refill: it goes on from what is queued now.
+            alSourcePlay(s);
+            state = AL_PLAYING;
+        }
+        ALint sample = 0;
+        alGetSourcei(s, AL_SAMPLE_OFFSET, &sample);
+        offsetSeconds = static_cast<float>(v.streamer->FrameAt(sample)) / static_cast<float>(v.rate);
+        return state == AL_PAUSED    ? VoiceState::Paused
+               : state == AL_INITIAL ? VoiceState::Initial
+                                     : VoiceState::Playing;
+    }
     alGetSourcei(s, AL_SOURCE_STATE, &state);
     ALfloat offset = 0.0f;
     alGetSourcef(s, AL_SEC_OFFSET, &offset);

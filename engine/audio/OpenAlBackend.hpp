@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.hpp"
+#include "engine/audio/AudioStreamer.hpp"
 
 namespace engine {
 
 // The sound card through OpenAL Soft: one AL source per voice, one AL buffer per clip (made the first
 // time the clip plays and kept while the device is open; the game's clips stay loaded for the whole
-// run). One device per process, as OpenAL has one current context.
+// run). A streamed clip (music) plays instead through a small queue of the voice's own buffers, which
+// Poll refills each frame. One device per process, as OpenAL has one current context.
 class OpenAlBackend final : public AudioBackend {
 public:
     // Opens the default device with up to `voices` sources. Null with `why` set when there is no
@@ -36,6 +38,20 @@ public:
 
 private:
     OpenAlBackend() = default;
+
+    // What a voice keeps between calls. Its stream buffers are made the first time it streams and kept.
+    struct VoiceState_ {
+        bool loop = false;                        // the last Apply's, for a stream started after it
+        std::unique_ptr<AudioStreamer> streamer;  // set while it plays a streamed clip
+        int format = 0;                           // the stream's AL format
+        int rate = 0;
+        std::vector<uint32_t> buffers;  // every stream buffer of the voice
+        std::vector<uint32_t> free;     // those not in the source's queue
+    };
+    class Queue;
+    // Ends the voice's stream, if any; its buffers must already be out of the source's queue.
+    void EndStream(VoiceState_& v);
+    bool StartStream(int voice, const AudioClip& clip, float offsetSeconds, bool paused);
     // The device buffer holding `clip`, made on first use; 0 when the device refused it.
     uint32_t BufferFor(const AudioClip& clip);
 
@@ -45,6 +61,7 @@ private:
     void* context_ = nullptr;
     std::string deviceName_;
     std::vector<uint32_t> sources_;
+    std::vector<VoiceState_> voices_;                 // by voice
     std::unordered_map<uint64_t, uint32_t> buffers_;  // by clip serial
     std::unordered_set<uint64_t> refused_;            // clips already reported as refused
 };

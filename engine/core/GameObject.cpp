@@ -40,15 +40,21 @@ void GameObject::PropagateActivation() {
     activeInHierarchy_ = true;
     // Index loops: a callback may add components or children; it may also deactivate us again.
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) components_[i]->OnOwnerActivated();
+    // While the children are walked none may leave the list (SetParent refuses): a removal would shift
+    // the next sibling into the slot just visited and it would never wake. Additions only lengthen it.
+    ++walkingChildren_;
     for (size_t i = 0; i < children_.size() && activeInHierarchy_; ++i)
         if (children_[i]->activeSelf_) children_[i]->PropagateActivation();
+    --walkingChildren_;
 }
 
 void GameObject::PropagateDeactivation() {
     if (!activeInHierarchy_) return;
     activeInHierarchy_ = false;
     for (size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) components_[i]->OnOwnerDeactivated();
+    ++walkingChildren_;
     for (size_t i = 0; i < children_.size() && !activeInHierarchy_; ++i) children_[i]->PropagateDeactivation();
+    --walkingChildren_;
 }
 
 void GameObject::RefreshHierarchyFlag() {
@@ -72,6 +78,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
             Log::Error("SetParent: '{}' cannot become a child of its own descendant '{}'", name, newParent->name);
             return;
         }
+    }
+    if (parent_ != nullptr && parent_->walkingChildren_ > 0) {
+        Log::Error(
+            "SetParent: '{}' cannot leave '{}' while '{}' activates or deactivates its children (a move from "
+            "Awake, OnEnable or OnDisable); use World::DeferSetParent, which moves it at the end of the frame",
+            name, parent_->name, parent_->name);
+        return;
     }
     const glm::vec3 worldPos = transform_.position();
     const glm::quat worldRot = transform_.rotation();

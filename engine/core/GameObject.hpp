@@ -1,9 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Assert.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/Transform.hpp"
@@ -36,11 +38,19 @@ public:
     GameObject* parent() const { return parent_; }
     Scene* scene() const { return scene_; }
     int childCount() const { return static_cast<int>(children_.size()); }
-    GameObject* GetChild(int i) const { return children_[static_cast<size_t>(i)].get(); }
+    GameObject* GetChild(int i) const {
+        STOMPOLIS_ASSERT(i >= 0 && i < childCount(), "GetChild: index outside the child list");
+        return children_[static_cast<size_t>(i)].get();
+    }
     int GetSiblingIndex() const;
     // Moves this object under `parent` (nullptr: a root of its scene), at the end of the child list.
     // With worldPositionStays the world placement is kept, otherwise the local values are.
+    // Refused, with an error, while the current parent is walking its children to activate or
+    // deactivate them (a child moving itself in Awake, OnEnable or OnDisable): the walk would skip the
+    // next sibling. World::DeferSetParent does the same move at the end of the frame.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // True while this object walks its children to activate or deactivate them.
+    bool walkingChildren() const { return walkingChildren_ > 0; }
     // Finds a descendant by a slash-separated path of names ("Body/Head").
     GameObject* FindChild(const std::string& path) const;
     bool IsDestroyed() const { return destroying_; }
@@ -83,6 +93,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
+    uint16_t walkingChildren_ = 0;  // nested activation walks over children_ under way
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

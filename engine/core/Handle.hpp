@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Assert.hpp"
+
 namespace engine {
 
 class Object;
@@ -62,8 +64,17 @@ public:
     Handle(const Handle<U>& o) : HandleBase(o.Get()) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Dereferencing an empty handle is the caller's mistake: test it (`if (h)`) or use Get().
+    T* operator->() const {
+        T* p = Get();
+        STOMPOLIS_ASSERT(p != nullptr, "an empty handle was dereferenced");
+        return p;
+    }
+    T& operator*() const {
+        T* p = Get();
+        STOMPOLIS_ASSERT(p != nullptr, "an empty handle was dereferenced");
+        return *p;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return HandleBase::operator==(o); }
     bool operator==(const T* p) const { return Get() == p; }

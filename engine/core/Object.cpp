@@ -1,5 +1,7 @@
 #include "engine/core/Object.hpp"
 
+#include "engine/core/Assert.hpp"
+
 namespace engine {
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
@@ -29,6 +31,8 @@ void ObjectTable::Register(Object* object, uint32_t& index, uint32_t& generation
 
 void ObjectTable::Unregister(uint32_t index) {
     auto& s = Slots();
+    STOMPOLIS_ASSERT(index > 0 && index < s.size() && s[index].object != nullptr,
+                     "an object's slot was freed twice or never taken");
     Slot& slot = s[index];
     slot.object = nullptr;
     // Generation 0 is reserved for empty handles.

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "engine/core/Assert.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/RoutineScheduler.hpp"
@@ -101,7 +102,9 @@ void World::RunStarts() {
     }
 }
 
-void World::Step(float unscaledDt) {
+void World::Step(float unscaledDt, bool render) {
+    STOMPOLIS_ASSERT(iterating_[0] == 0 && iterating_[1] == 0 && iterating_[2] == 0,
+                     "World::Step was called from inside a frame");
     Time::Advance(unscaledDt);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
 
@@ -136,9 +139,14 @@ void World::Step(float unscaledDt) {
     }
     --iterating_[2];
 
+    ProcessParents();
     ProcessDestroys();
     ProcessSceneSwitch();
     for (int l = 0; l < 3; ++l) Compact(l);
+    if (render) Render();
+}
+
+void World::Render() {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 }
 
@@ -249,6 +257,24 @@ void World::DontDestroyOnLoad(GameObject* go) {
     if (!owned) return;
     go->SetSceneRecursive(&persistent_);
     persistent_.roots_.push_back(std::move(owned));
+}
+
+void World::DeferSetParent(GameObject* go, GameObject* parent, bool worldPositionStays) {
+    if (go == nullptr) return;
+    parentQueue_.push_back({Handle<GameObject>(go), Handle<GameObject>(parent), parent == nullptr, worldPositionStays});
+}
+
+void World::ProcessParents() {
+    if (parentQueue_.empty()) return;
+    // A move's callbacks may defer more moves; they wait for the next frame.
+    std::vector<PendingParent> due;
+    due.swap(parentQueue_);
+    for (const PendingParent& p : due) {
+        GameObject* go = p.go.Get();
+        GameObject* parent = p.parent.Get();
+        if (go == nullptr || go->IsDestroyed() || (!p.toRoot && (parent == nullptr || parent->IsDestroyed()))) continue;
+        go->SetParent(parent, p.worldPositionStays);
+    }
 }
 
 void World::NotifyDestroyed(GameObject& g) {

@@ -56,7 +56,10 @@ public:
     // One frame, in this order: systems' BeginFrame → physics steps of 0.02 s of game time
     // (FixedUpdate, then systems' FixedStep) → Start, Update → routines whose wait is over → systems'
     // AfterRoutines (tweens) → LateUpdate → deferred destroys and the pending scene switch → Render.
-    void Step(float unscaledDt = Time::LOGIC_FRAME);
+    // Without `render` the frame ends before the systems' Render (a logic frame a window run does not show).
+    void Step(float unscaledDt = Time::LOGIC_FRAME, bool render = true);
+    // The systems' Render alone.
+    void Render();
     // Steps frames until `seconds` of game time have passed (or the frame budget runs out).
     void RunFor(float seconds, int maxFrames = 1 << 24);
 
@@ -89,6 +92,10 @@ public:
     void Destroy(GameObject* go, float delaySeconds = 0.0f);
     void Destroy(Component* c);
     void DontDestroyOnLoad(GameObject* go);
+    // SetParent carried out at the end of the frame, just before the deferred destroys: the way to move
+    // an object from a callback that runs while its parent walks its children (Awake, OnEnable,
+    // OnDisable). Dropped when the object, or a given parent, is gone by then.
+    void DeferSetParent(GameObject* go, GameObject* parent, bool worldPositionStays = true);
 
     // Tells every live behaviour that the app is quitting.
     void NotifyQuit();
@@ -104,6 +111,7 @@ private:
     World();
     ~World();
     void ProcessDestroys();
+    void ProcessParents();
     void DestroyNow(GameObject* go);
     void ProcessSceneSwitch();
     void SwitchTo(std::unique_ptr<Scene> next);
@@ -132,6 +140,13 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<Handle<Component>> componentDestroyQueue_;
+    struct PendingParent {
+        Handle<GameObject> go;
+        Handle<GameObject> parent;  // null: to the root of the object's scene
+        bool toRoot;
+        bool worldPositionStays;
+    };
+    std::vector<PendingParent> parentQueue_;
 
     SceneSource source_;
     std::vector<std::string> buildNames_;

@@ -77,7 +77,8 @@ public:
     // step aside while keys or a pad steer, and come back with a touch.
     enum class Device : uint8_t { Pointer, KeysOrPad };
 
-    // Starts a new frame: clears this frame's pointer events, key and button edges and typed text.
+    // Starts a new input frame: clears the last frame's pointer events, key and button edges and typed
+    // text. The game's frame (game::GameSession::Step) calls it once the frame is over.
     void BeginFrame();
     // Forgets everything, as after a focus loss (keys held while the window lost focus are released).
     void Reset();

@@ -159,7 +159,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
 void Window::PumpEvents() {
     Input& input = Input::Get();
-    input.BeginFrame();
     EventView view{size(), drawableSize()};
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -31,7 +31,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Starts a new input frame and drains SDL's queue into engine::Input. Alt+Enter and F11 toggle
+    // Drains SDL's queue into engine::Input, for the next frame (the frame that ends clears what it
+    // used: Input::BeginFrame). Alt+Enter and F11 toggle
     // fullscreen here (Alt+Enter is not passed on as Enter; F11 still shows as Key::F11, so the game must
     // not toggle on it again).
     void PumpEvents();

@@ -99,8 +99,9 @@ void MeshRenderer::ResolveMesh() {
         mesh_.reset();
         return;
     }
-    mesh_ = MeshLibrary::Get().Find(mesh);
-    if (!mesh_ && newName) Log::Error("MeshRenderer on {}: no mesh named \"{}\"", ObjectPath(), mesh);
+    std::string error;
+    mesh_ = MeshLibrary::Get().Load(mesh, error);
+    if (!mesh_ && newName) Log::Error("MeshRenderer on {}: {}", ObjectPath(), error);
 }
 
 void MeshRenderer::ResolveTexture() {

@@ -7,9 +7,10 @@
 
 namespace engine {
 
-// Puts the renderer into the world's frame: its Render hook draws the frame at the drawable size the
-// platform last reported. Windowed runs add one to the World (and again after World::Reset);
-// headless runs have none, and nothing else needs GL.
+// Puts a renderer into the world's frame: its Render hook draws the frame at the drawable size the
+// platform last reported. The engine's GL tests and tools add one to the World (and again after
+// World::Reset); the game's window run draws through its window view, a system of the same kind that
+// also draws the UI. Headless runs have neither, and nothing else needs GL.
 class RenderSystem : public System {
 public:
     // Compiles the renderer's shaders; needs the GL context current.

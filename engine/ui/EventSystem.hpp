@@ -12,9 +12,9 @@
 // handlers are looked up on that object and then up its parents; Moves become drags of the object
 // that took the drag; an Up goes to the object that took the down and clicks it when the pointer is
 // still over the same click handler. Input keeps a frame's events until Input::BeginFrame(), which the
-// platform's event pump calls once per frame; a test pushes its pointers, steps one frame and calls
-// Input::Get().BeginFrame() before the next (a repeated Down of a pointer already down, or an Up of
-// one that is not, is ignored).
+// game's frame calls once the frame is over; an engine test that steps the World itself pushes its
+// pointers, steps one frame and calls Input::Get().BeginFrame() before the next (a repeated Down of a
+// pointer already down, or an Up of one that is not, is ignored).
 //
 // Keyboard and gamepad: Tab / Shift+Tab and the D-pad move a focus among the visible interactable
 // Buttons (the D-pad to the nearest one in its direction); Enter or the pad's A presses the focused

@@ -26,6 +26,15 @@ struct UiAtlas::Region {
     std::vector<stbrp_node> nodes;
 };
 
+namespace {
+std::filesystem::path& ContentRootStore() {
+    static std::filesystem::path root;
+    return root;
+}
+}  // namespace
+
+void UiAtlas::SetContentRoot(std::filesystem::path root) { ContentRootStore() = std::move(root); }
+
 UiAtlas& UiAtlas::Shared() {
     static UiAtlas* shared = [] {
         auto* a = new UiAtlas();
@@ -184,7 +193,7 @@ const Sprite* UiAtlas::FindSprite(const std::string& name, const GameObject* use
     if (!spriteFolderSearched_) {
         spriteFolderSearched_ = true;
         std::string ignored;
-        const auto root = FindContentRoot({}, ignored);
+        const auto root = ContentRootStore().empty() ? FindContentRoot({}, ignored) : ContentRootStore();
         if (!root.empty()) spriteFolder_ = root / "sprites";
     }
     std::string error;

@@ -63,6 +63,9 @@ public:
     // Changes whenever the set of sprites does (caches of lookups compare it).
     unsigned spriteGeneration() const { return spriteGeneration_; }
     void SetSpriteFolder(std::filesystem::path folder);
+    // The content root whose sprites/ folder every atlas reads from (the run's --content); when never
+    // set, an atlas finds the root the way the app does (FindContentRoot). Set before the first lookup.
+    static void SetContentRoot(std::filesystem::path root);
     // Loads a PNG as a sprite now; false with a message naming the file when it cannot.
     bool LoadSpriteFile(const std::string& name, const std::filesystem::path& file, std::string& error);
 

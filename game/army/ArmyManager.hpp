@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -25,8 +26,8 @@ public:
     static constexpr float SHOT_DAMAGE = 40.0f;   // health per shot
     static constexpr int POINTS = 10;             // for a trampled soldier
     static constexpr float DEATH_SECONDS = 2.0f;  // from "die" to back in the pool
-    static constexpr int FIRST_GUN_CHANNEL = 2;   // shots sound on shared channels 2 to 4
-    static constexpr int LAST_GUN_CHANNEL = 4;
+    static constexpr int FIRST_GUN_CHANNEL = SoundChannel::FIRST_SOLDIER_GUN;
+    static constexpr int LAST_GUN_CHANNEL = SoundChannel::LAST_SOLDIER_GUN;
 
     float speed = 3.5f;  // kept for the scene data; the agent's own speed applies
     int wave = 0;        // the army wave that brought it; 3 counts for the dinosaur's wave-3 counter

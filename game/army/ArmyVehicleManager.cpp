@@ -6,15 +6,15 @@
 #include "engine/physics/Collision.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
 void ArmyVehicleManager::Start() {
-    if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, "Player");
+    if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, TAG_PLAYER);
     anim = gameObject()->GetComponent<engine::Animator>();
     rigid = gameObject()->GetComponent<engine::Rigidbody>();
     StartRoutine(Movement());
@@ -30,7 +30,7 @@ engine::Routine ArmyVehicleManager::Movement() {
             co_await engine::NextFrame{};
         if (isDead) co_return;
         if (!player) {
-            if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, "Player");
+            if (engine::Scene* s = gameObject()->scene()) player = FindTagged(*s, TAG_PLAYER);
             if (!player) continue;
         }
         const engine::Transform& target = player->transform();
@@ -59,9 +59,8 @@ engine::Routine ArmyVehicleManager::Shoot() {
 }
 
 void ArmyVehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
-    const auto* body = c.gameObject->GetComponent<PlayerManager>();
-    GetHit(body != nullptr ? static_cast<float>(body->damage) : 0.0f);
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
 
 void ArmyVehicleManager::GetHit(float dmg) {
@@ -71,10 +70,7 @@ void ArmyVehicleManager::GetHit(float dmg) {
     isDead = true;
     if (anim) anim->SetTrigger("die");
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += POINTS;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(POINTS);
     StartRoutine(WaitToDead());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/army/ArmyStats.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 
@@ -17,8 +18,8 @@ void BulletController::OnEnable() {
 }
 
 bool BulletController::PassesThrough(const std::string& tag) {
-    return tag == "Flight" || tag == "Bullet" || tag == "Car" || tag == "People" || tag == "Place" || tag == "Range" ||
-           tag == "View";
+    return tag == TAG_FLIGHT || tag == TAG_BULLET || tag == TAG_CAR || tag == TAG_PEOPLE || tag == TAG_PLACE ||
+           tag == TAG_RANGE || tag == TAG_VIEW;
 }
 
 void BulletController::Trail(bool on) {
@@ -60,7 +61,7 @@ void BulletController::OnTriggerEnter(engine::Collider& other) {
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::small, transform().position());
     Trail(false);
     if (rigid) rigid->SetVelocity(glm::vec3(0.0f));
-    if (hit->tag == "Player")
+    if (hit->tag == TAG_PLAYER)
         if (auto* p = hit->GetComponentInParent<PlayerController>()) ArmyStats::HitPlayer(*p, damage, gameObject());
     StartRoutine(SetPosAgain());
 }

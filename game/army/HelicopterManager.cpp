@@ -7,6 +7,7 @@
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 
 namespace game {
@@ -34,7 +35,7 @@ BulletController* HelicopterManager::Bullet(int i) const {
 void HelicopterManager::Sound(const std::string& clip) {
     SoundManager* sound = SoundManager::Get();
     if (sound == nullptr || sound->totalVolume <= 0) return;
-    engine::AudioSource* ch = sound->Channel(engine::Random::Range(0, sound->totalVolume));
+    engine::AudioSource* ch = sound->Channel(engine::Random::Range(SoundChannel::FIRST, sound->totalVolume));
     audioSource = ch;
     const float volume = engine::Random::Range(0.12f, 0.23f);
     if (ch == nullptr) return;

@@ -11,13 +11,14 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Shake.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/effects/ParticlesFactory.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -29,16 +30,9 @@ void BuildingContruction::Start() {
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
-    const float now = engine::Time::time();
-    if (timeDelay <= now)
-        isDelay = false;
-    else if (isDelay)
-        return;
-    const auto* body = c.gameObject->GetComponent<PlayerManager>();
-    GetHit(body != nullptr ? body->damage : 0);
-    isDelay = true;
-    timeDelay = now + CONTACT_REFUSAL_SECONDS;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    if (!refusal.Admit(engine::Time::time())) return;
+    GetHit(PlayerManager::TouchDamage(c));
 }
 
 void BuildingContruction::ReScale() {
@@ -52,7 +46,7 @@ void BuildingContruction::GetHit(int damage) {
     ShakeModel(*gameObject(), 0.4f, glm::vec3(0.5f)).OnComplete([self] {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
-    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(0);
+    if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(SoundChannel::FIRST);
     // Exactly 0 still stands; the next hit brings it down.
     if (health >= 0) return;
 
@@ -72,10 +66,7 @@ void BuildingContruction::GetHit(int damage) {
     if (factory != nullptr) factory->SpawnParticle(Explosive::big, at);
     StartRoutine(WaitToDisable(time));
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += score;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(score);
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::Building);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/city/ContactRefusal.hpp"
 
 namespace game {
 
@@ -16,15 +17,13 @@ namespace game {
 // and the building mission.
 class BuildingContruction : public engine::Behaviour, public engine::ICollisionHandler {
 public:
-    static constexpr float CONTACT_REFUSAL_SECONDS = 1.0f;
     static constexpr int WEAPON_DROP_PERCENT = 20;
 
     int health = 100;
     float time = 4.0f;  // the unit is switched off time x 0.5 s after the collapse
     int score = 100;
     bool isDead = false;
-    float timeDelay = 0.0f;
-    bool isDelay = false;
+    ContactRefusal refusal;
     engine::Handle<engine::AudioSource> audioSource;
     glm::vec3 oriPos{0.0f};
     glm::vec3 modelPos{0.0f};  // the model child's local position at the start

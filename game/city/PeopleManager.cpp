@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
 #include "game/core/Layers.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
@@ -24,13 +25,13 @@ void PeopleManager::Start() {
 }
 
 void PeopleManager::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject()->tag != "Range") return;
+    if (other.gameObject()->tag != TAG_RANGE) return;
     isRunning = true;
     RunRunRun(*other.gameObject());
 }
 
 void PeopleManager::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject()->tag != "Range") return;
+    if (other.gameObject()->tag != TAG_RANGE) return;
     isRunning = false;
     if (anim) anim->SetBool("run", false);
     // A body that is falling after its fling keeps falling: frozen now, it would hang in the air.
@@ -64,7 +65,7 @@ engine::Routine PeopleManager::Movement(engine::Handle<engine::GameObject> playe
 }
 
 void PeopleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     isDead = true;
     Dead();
     if (MapController* map = MapController::Get()) map->CountDestroyed(TypeMission::People);

@@ -8,6 +8,7 @@
 #include "engine/physics/ITriggerHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -16,7 +17,7 @@ namespace game {
 // people mission and is gone 2 s later.
 class PeopleManager : public engine::Behaviour, public engine::ICollisionHandler, public engine::ITriggerHandler {
 public:
-    static constexpr int SCREAM_CHANNEL = 6;
+    static constexpr int SCREAM_CHANNEL = SoundChannel::SCREAM;
     static constexpr float FLING_IMPULSE = 5.0f;
     // Seconds a flung corpse flies and falls freely before it is left lying where it fell.
     static constexpr float LANDING_SECONDS = 0.6f;

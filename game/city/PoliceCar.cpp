@@ -8,13 +8,15 @@
 #include "engine/core/Random.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 
 namespace game {
 
 void PoliceCar::Activate() {
     if (SoundManager* sound = SoundManager::Get()) {
-        engine::AudioSource* ch = sound->Channel(engine::Random::Range(0, 2));
+        engine::AudioSource* ch = sound->Channel(
+            engine::Random::Range(SoundChannel::FIRST_SIREN, SoundChannel::FIRST_SIREN + SoundChannel::SIREN_COUNT));
         audioSource = ch;
         if (ch != nullptr) {
             const std::string& siren = SoundManager::Pick(sound->police);

@@ -17,9 +17,6 @@ protected:
     void Activate() override;
     void Resume() override;
     engine::Routine Movement();
-
-private:
-    bool isPlaySound = false;
 };
 
 }  // namespace game

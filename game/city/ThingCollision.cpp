@@ -2,10 +2,10 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -15,22 +15,19 @@ void ThingCollision::Awake() {
 }
 
 void ThingCollision::OnCollisionEnter(const engine::Collision& c) {
-    if (c.gameObject != nullptr && c.gameObject->tag == "Player" && PlayerManager::InPlay()) GetAttack();
+    if (c.gameObject != nullptr && c.gameObject->tag == TAG_PLAYER && PlayerManager::InPlay()) GetAttack();
 }
 
 void ThingCollision::GetAttack() {
     if (isCall) return;
     isCall = true;
-    ScoreManager* s = ScoreManager::Get();
     const std::string& tag = gameObject()->tag;
     int points = POINTS;
-    if (tag == "Candestroy5Point") points = POINTS_5;
-    if (tag == "Gas") points = POINTS_GAS;
-    if (s != nullptr) s->curScore += points;
-    if (tag == "Gas")
+    if (tag == TAG_CAN_DESTROY_5_POINT) points = POINTS_5;
+    if (tag == TAG_GAS) points = POINTS_GAS;
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(points);
+    if (tag == TAG_GAS)
         if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (s != nullptr)
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
     if (isRespawn) StartRoutine(Respawn());
 }
 

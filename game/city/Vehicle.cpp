@@ -4,13 +4,13 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/Shake.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -36,8 +36,7 @@ void Vehicle::Activate() {
 // frozen in place again, its wreck out.
 void Vehicle::Revive() {
     isDead = false;
-    isDelay_ = false;
-    timeDelay_ = 0.0f;
+    refusal_.Reset();
     health = maxHp;
     HideWreck();
     if (auto* body = gameObject()->GetComponent<engine::Rigidbody>()) {
@@ -51,15 +50,9 @@ void Vehicle::HideWreck() {
 }
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
-    const float now = engine::Time::time();
-    if (timeDelay_ <= now)
-        isDelay_ = false;
-    else if (isDelay_)
-        return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    if (!refusal_.Admit(engine::Time::time())) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
-    isDelay_ = true;
-    timeDelay_ = now + CONTACT_REFUSAL_SECONDS;
 }
 
 void Vehicle::GetHit(float damage) {
@@ -70,16 +63,13 @@ void Vehicle::GetHit(float damage) {
     // Unlike a building, exactly 0 is destroyed.
     if (health > 0.0f) return;
 
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += starScore;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(starScore);
     isDead = true;
     if (MapController* map = MapController::Get()) {
         const std::string& tag = gameObject()->tag;
-        if (tag == "Car") map->CountDestroyed(TypeMission::Car);
-        if (tag == "ArmyCar") map->CountDestroyed(TypeMission::ArmyCar);
-        if (tag == "Tank") map->CountDestroyed(TypeMission::Tank);
+        if (tag == TAG_CAR) map->CountDestroyed(TypeMission::Car);
+        if (tag == TAG_ARMY_CAR) map->CountDestroyed(TypeMission::ArmyCar);
+        if (tag == TAG_TANK) map->CountDestroyed(TypeMission::Tank);
     }
     if (wave == 3)
         if (PlayerController* p = PlayerController::Get()) p->SetCountArmyWave3(p->CountArmyWave3() + 1);

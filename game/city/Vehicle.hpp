@@ -11,6 +11,8 @@
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/city/ContactRefusal.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -20,9 +22,8 @@ namespace game {
 // comes back whole (see OnEnable).
 class Vehicle : public engine::Behaviour, public engine::ICollisionHandler {
 public:
-    static constexpr float CONTACT_REFUSAL_SECONDS = 1.0f;
     static constexpr float DEATH_JUMP_IMPULSE = 40.0f;
-    static constexpr int FIRST_CRASH_CHANNEL = 7;
+    static constexpr int FIRST_CRASH_CHANNEL = SoundChannel::FIRST_EFFECT;
 
     float speed = 5.0f;
     engine::Handle<engine::GameObject> Gun;
@@ -63,8 +64,7 @@ protected:
     engine::Handle<engine::AudioSource> audioSource;
 
 private:
-    float timeDelay_ = 0.0f;
-    bool isDelay_ = false;
+    ContactRefusal refusal_;
     glm::vec3 oriPos_{0.0f};
     bool started_ = false;
 };

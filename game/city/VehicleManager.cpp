@@ -2,15 +2,15 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/level/ScoreManager.hpp"
-#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
 void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != "Player" || !PlayerManager::InPlay()) return;
+    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
 
@@ -19,10 +19,7 @@ void VehicleManager::GetHit(float damage) {
     health -= damage;
     if (health > 0.0f) return;
     if (ParticlesFactory* f = ParticlesFactory::Get()) f->SpawnParticle(Explosive::medium, transform().position());
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->curScore += POINTS;
-        if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(s->curScore);
-    }
+    if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(POINTS);
     isDead = true;
     StartRoutine(Dead());
 }

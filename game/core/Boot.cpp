@@ -9,6 +9,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
 #include "engine/scene/SceneLoader.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/services/AdsManager.hpp"
@@ -35,8 +36,8 @@ void BootPersistentManagers(const std::function<engine::GameObject*(const std::s
 void SelectScene(int buildIndex) {
     DataManager* data = DataManager::Get();
     if (data == nullptr) return;
-    data->isEndlessMap = buildIndex == 7;
-    data->isCustomMap = buildIndex == 6;
+    data->isEndlessMap = buildIndex == BuildList::MiniGame();
+    data->isCustomMap = buildIndex == BuildList::Sandbox();
     if (data->isCustomMap && !data->listVariableCustomMap)
         data->listVariableCustomMap = std::map<std::string, int>{{"Time", 120}, {"People", 30}};
 }

@@ -1,7 +1,9 @@
 #include "game/core/DesktopSettings.hpp"
 
 #include "engine/audio/AudioListener.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "game/core/KeyBindings.hpp"
 
 namespace game {
 
@@ -12,6 +14,12 @@ void DesktopSettings::SetPauseOnFocusLoss(bool on) {
     Apply();
 }
 
-void DesktopSettings::Apply() { engine::AudioListener::muteWithoutFocus = PauseOnFocusLoss(); }
+bool DesktopSettings::Away() { return !engine::Input::Get().focused() && PauseOnFocusLoss(); }
+
+void DesktopSettings::Apply() {
+    engine::AudioListener::muteWithoutFocus = PauseOnFocusLoss();
+    // Bindings changed outside the game (stompolis prefs) count from the next scene on.
+    KeyBindings::Reload();
+}
 
 }  // namespace game

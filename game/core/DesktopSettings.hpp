@@ -12,6 +12,9 @@ struct DesktopSettings {
     static void SetPauseOnFocusLoss(bool on);
     // Hands the stored settings to the engine (the mute while unfocused); call when a scene starts.
     static void Apply();
+    // The window is away (unfocused or minimised) and that is to pause the game: the menu's timers stand
+    // still until it comes back.
+    static bool Away();
 };
 
 }  // namespace game

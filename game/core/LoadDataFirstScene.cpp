@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "game/core/BuildList.hpp"
 
 namespace game {
 
@@ -29,9 +30,9 @@ void LoadDataFirstScene::Show(float progress) {
 
 engine::Routine LoadDataFirstScene::LoadRoutine() {
     auto& world = engine::World::Get();
-    const int menu = world.BuildIndexOf("Main");
+    const int menu = BuildList::Menu();
     if (menu < 0) {
-        engine::Log::Error("boot: the build has no scene named \"Main\"");
+        engine::Log::Error("boot: the build has no scene named \"{}\"", BuildList::MENU);
         co_return;
     }
     op_ = world.LoadSceneAsync(menu);

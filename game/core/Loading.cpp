@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/menu/GamePlayController.hpp"
 #include "game/menu/UIMainManager.hpp"
@@ -14,11 +15,11 @@ void Loading::SetMapSelect(int map) {
     mapSelected = map;
     DataManager* data = DataManager::Get();
     if (data == nullptr) return;
-    if (map == 7) {
+    if (map == BuildList::MiniGame()) {
         data->isEndlessMap = true;
         data->isCustomMap = false;
     } else {
-        data->isCustomMap = map == 6;
+        data->isCustomMap = map == BuildList::Sandbox();
         data->isEndlessMap = false;
     }
 }

@@ -4,13 +4,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/audio/AudioSource.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
@@ -68,16 +68,16 @@ void BulletWeapon::Hit(engine::GameObject* target) {
     if (target == nullptr) return;
     WeaponStats& stats = WeaponStats::Get();
     const std::string& tag = target->tag;
-    if (tag == "House") {
+    if (tag == TAG_HOUSE) {
         if (auto* b = target->GetComponent<BuildingContruction>()) {
             const bool wasStanding = !b->isDead;
             b->GetHit(WholeDamage(damage));
             if (wasStanding && b->isDead) ++stats.buildings;
         }
-    } else if (tag == "CanDestroy" || tag == "Candestroy5Point") {
+    } else if (tag == TAG_CAN_DESTROY || tag == TAG_CAN_DESTROY_5_POINT) {
         if (auto* t = target->GetComponent<ThingCollision>()) t->GetAttack();
         Push(*target);
-    } else if (tag == "People") {
+    } else if (tag == TAG_PEOPLE) {
         Push(*target);
         // No score and no mission count: only trampling pays for people and soldiers.
         if (IsSoldier(*target)) {
@@ -86,23 +86,19 @@ void BulletWeapon::Hit(engine::GameObject* target) {
             p->Dead();
             stats.CountKill(*target);
         }
-    } else if (tag == "Car" || tag == "Tank" || tag == "ArmyCar") {
+    } else if (tag == TAG_CAR || tag == TAG_TANK || tag == TAG_ARMY_CAR) {
         if (auto* v = target->GetComponent<Vehicle>()) {
             const bool wasAlive = !v->dead();
             v->GetHit(static_cast<float>(WholeDamage(damage)));
-            if (wasAlive && v->dead()) ++(tag == "Car" ? stats.cars : tag == "Tank" ? stats.tanks : stats.armyCars);
+            if (wasAlive && v->dead()) ++(tag == TAG_CAR ? stats.cars : tag == TAG_TANK ? stats.tanks : stats.armyCars);
         }
-    } else if (tag == "Gas") {
+    } else if (tag == TAG_GAS) {
         Push(*target);
         if (auto* t = target->GetComponent<ThingCollision>()) t->GetAttack();
         const PlayerController* player = PlayerController::Get();
         const PlayerManager* body = player != nullptr ? player->playerManager.Get() : nullptr;
         const SoundManager* sound = SoundManager::Get();
-        if (body != nullptr && body->audio1 && sound != nullptr) {
-            const std::string& crash = SoundManager::Pick(sound->explose, 1);
-            if (!crash.empty()) body->audio1->PlayOneShot(crash);
-            body->audio1->volume = engine::Random::Range(0.12f, 0.23f);
-        }
+        if (body != nullptr && body->audio1 && sound != nullptr) sound->PlayCrashOn(*body->audio1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
+#include "game/core/Tags.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
@@ -25,7 +26,7 @@ engine::Routine FireBall::Disable(float seconds) {
 
 bool FireBall::Detonates(const engine::Collider& other) {
     const engine::GameObject* go = other.gameObject();
-    return go != nullptr && go->tag != "Range" && !IsShooter(*go);
+    return go != nullptr && go->tag != TAG_RANGE && !IsShooter(*go);
 }
 
 void FireBall::SpawnExplosion(const engine::Template& effect) {

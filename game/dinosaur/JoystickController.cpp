@@ -6,6 +6,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "game/core/KeyBindings.hpp"
 
 namespace game {
 
@@ -19,11 +20,11 @@ void JoystickController::Update() {
     const auto& in = engine::Input::Get();
     using engine::Key;
     glm::vec2 axes(0.0f);
-    if (in.GetKey(Key::Right) || in.GetKey(Key::D)) axes.x += 1.0f;
-    if (in.GetKey(Key::Left) || in.GetKey(Key::A)) axes.x -= 1.0f;
-    if (in.GetKey(Key::Up) || in.GetKey(Key::W)) axes.y += 1.0f;
-    if (in.GetKey(Key::Down) || in.GetKey(Key::S)) axes.y -= 1.0f;
-    if (in.GetKey(Key::LeftShift)) axes *= WALK_WITH_SHIFT;
+    if (in.GetKey(Key::Right) || KeyBindings::Held(KeyAction::Right)) axes.x += 1.0f;
+    if (in.GetKey(Key::Left) || KeyBindings::Held(KeyAction::Left)) axes.x -= 1.0f;
+    if (in.GetKey(Key::Up) || KeyBindings::Held(KeyAction::Up)) axes.y += 1.0f;
+    if (in.GetKey(Key::Down) || KeyBindings::Held(KeyAction::Down)) axes.y -= 1.0f;
+    if (KeyBindings::Held(KeyAction::Walk)) axes *= WALK_WITH_SHIFT;
     // Pad y is positive downwards; pushing the stick up walks forwards.
     const glm::vec2 pad(in.GetPadAxis(engine::PadAxis::LeftX), -in.GetPadAxis(engine::PadAxis::LeftY));
     if (glm::length(pad) > PAD_DEAD_ZONE && glm::length(pad) > glm::length(axes)) axes = pad;

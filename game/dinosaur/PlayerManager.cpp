@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/ui/Slider.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/SpellDonate.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -36,8 +37,8 @@ void PlayerManager::OnCollisionEnter(const engine::Collision& c) {
     engine::GameObject& other = *c.gameObject;
     if (IsLooseProp(other.tag)) KnockProp(other);
     // "People": the person handles the contact itself.
-    if (other.tag == "Spell") DrinkSpell(other);
-    if (other.tag == "Gun") PickUpWeapon(other);
+    if (other.tag == TAG_SPELL) DrinkSpell(other);
+    if (other.tag == TAG_GUN) PickUpWeapon(other);
 }
 
 void PlayerManager::OnCollisionExit(const engine::Collision& c) {
@@ -51,13 +52,9 @@ void PlayerManager::KnockProp(engine::GameObject& prop) {
         const glm::vec3 away = prop.transform().position() + glm::vec3(0.0f, 3.0f, 0.0f) - transform().position();
         if (glm::length(away) > 0.0f) body->AddForce(glm::normalize(away) * PROP_IMPULSE, engine::ForceMode::Impulse);
     }
-    if (prop.tag == "Gas" && prop.childCount() > 0) prop.GetChild(0)->SetActive(true);
+    if (prop.tag == TAG_GAS && prop.childCount() > 0) prop.GetChild(0)->SetActive(true);
     const SoundManager* sound = SoundManager::Get();
-    if (audio1 && sound != nullptr) {
-        const std::string& crash = SoundManager::Pick(sound->explose, 1);
-        if (!crash.empty()) audio1->PlayOneShot(crash);
-        audio1->volume = engine::Random::Range(0.12f, 0.23f);
-    }
+    if (audio1 && sound != nullptr) sound->PlayCrashOn(*audio1);
 }
 
 void PlayerManager::DrinkSpell(engine::GameObject& spell) {

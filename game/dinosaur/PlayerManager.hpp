@@ -8,6 +8,8 @@
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/core/Tags.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
@@ -18,8 +20,7 @@ class PlayerManager : public engine::Behaviour, public engine::ICollisionHandler
 public:
     static constexpr float PROP_IMPULSE = 40.0f;
     static constexpr float PROP_FREEZE_SECONDS = 2.0f;
-    // Shared channels 0 to 6 are reserved for the level's own sounds.
-    static constexpr int FIRST_EFFECT_CHANNEL = 7;
+    static constexpr int FIRST_EFFECT_CHANNEL = SoundChannel::FIRST_EFFECT;
 
     int damage = 0;
     std::string dead, attack, run;  // clip names: death cry, attack roar, footstep loop
@@ -31,7 +32,7 @@ public:
     void OnCollisionExit(const engine::Collision& c) override;
 
     static bool IsLooseProp(const std::string& tag) {
-        return tag == "CanDestroy" || tag == "Gas" || tag == "Candestroy5Point";
+        return tag == TAG_CAN_DESTROY || tag == TAG_GAS || tag == TAG_CAN_DESTROY_5_POINT;
     }
 
     static void Describe(engine::TypeBuilder<PlayerManager>& t) {

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Input.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/core/KeyBindings.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
@@ -48,9 +49,9 @@ bool HandleWeaponKeys() {
         return true;
     }
     if (aim != nullptr)
-        aim->keyHeld = in.GetKey(engine::Key::Space) || in.GetPadButton(engine::PadButton::A) ||
+        aim->keyHeld = KeyBindings::Held(KeyAction::Attack) || in.GetPadButton(engine::PadButton::A) ||
                        in.GetPadAxis(engine::PadAxis::TriggerRight) > TRIGGER_HELD;
-    if ((in.GetKeyDown(engine::Key::Space) || in.GetPadButtonDown(engine::PadButton::A)) && hud->skillBtn &&
+    if ((KeyBindings::Pressed(KeyAction::Attack) || in.GetPadButtonDown(engine::PadButton::A)) && hud->skillBtn &&
         hud->skillBtn->Press())
         hud->skillBtn->Pulse();
     return true;

@@ -7,6 +7,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 
 namespace game {
@@ -59,7 +60,7 @@ void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
     e->SetActive(true);
 
     if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
-        engine::AudioSource* channel = sound->Channel(engine::Random::Range(0, sound->totalVolume));
+        engine::AudioSource* channel = sound->Channel(engine::Random::Range(SoundChannel::FIRST, sound->totalVolume));
         audioSource = channel;
         if (channel != nullptr) {
             channel->Stop();

@@ -45,10 +45,14 @@ engine::AudioSource* SoundManager::PlayCrash(int firstChannel) {
     engine::AudioSource* ch = Channel(engine::Random::Range(firstChannel, totalVolume));
     if (ch == nullptr) return nullptr;
     ch->Stop();
-    const std::string& crash = Pick(explose, 1);
-    if (!crash.empty()) ch->PlayOneShot(crash);
-    ch->volume = engine::Random::Range(0.12f, 0.23f);
+    PlayCrashOn(*ch);
     return ch;
+}
+
+void SoundManager::PlayCrashOn(engine::AudioSource& channel) const {
+    const std::string& crash = Pick(explose, 1);
+    if (!crash.empty()) channel.PlayOneShot(crash);
+    channel.volume = engine::Random::Range(0.12f, 0.23f);
 }
 
 const std::string& SoundManager::Pick(const std::vector<std::string>& list, int first) {

@@ -6,12 +6,12 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/effects/SoundChannels.hpp"
 
 namespace game {
 
-// The level's shared sound channels and clip sets, and its music. Channel use by index: 0 jingles,
-// 0/1 sirens, 1 coin and tank shot, 2-4 soldiers' gunfire, 5 army vehicle gun, 6 screams, 7 and up the
-// dinosaur's effect channel and crashes; explosions take any. Clips are named as AudioClips finds them.
+// The level's shared sound channels and clip sets, and its music. Which sound takes which channel is
+// SoundChannel's. Clips are named as AudioClips finds them.
 class SoundManager : public engine::Behaviour {
 public:
     static inline engine::Handle<SoundManager> Instance;
@@ -35,9 +35,12 @@ public:
     engine::AudioSource* Channel(int i) const;
     // Plays `clip` once on channel i after setting its volume; nothing for a missing channel or clip.
     void PlayOnce(int channel, const std::string& clip, float volume);
-    // A crash: a random shared channel from `firstChannel` up is stopped and plays a random `explose` clip
-    // (never entry 0) at a volume in [0.12, 0.23]. Returns that channel, or null when there is none.
+    // A crash: a random shared channel from `firstChannel` up is stopped and plays PlayCrashOn. Returns
+    // that channel, or null when there is none.
     engine::AudioSource* PlayCrash(int firstChannel);
+    // The crash sound on `channel`: a random `explose` clip (never entry 0, the explosion's) at a volume
+    // in [0.12, 0.23].
+    void PlayCrashOn(engine::AudioSource& channel) const;
     // A random clip of `list` from index `first` on; empty when there is none.
     static const std::string& Pick(const std::vector<std::string>& list, int first = 0);
 

@@ -3,6 +3,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/core/Tags.hpp"
 
 namespace game {
 
@@ -11,8 +12,8 @@ bool Named(const engine::GameObject* go, const char* name) { return go != nullpt
 }  // namespace
 
 bool DisableMap::Sorted(const std::string& tag) {
-    return tag == "Candestroy5Point" || tag == "CanDestroy" || tag == "People" || tag == "Car" || tag == "House" ||
-           tag == "Tree";
+    return tag == TAG_CAN_DESTROY_5_POINT || tag == TAG_CAN_DESTROY || tag == TAG_PEOPLE || tag == TAG_CAR ||
+           tag == TAG_HOUSE || tag == TAG_TREE;
 }
 
 void DisableMap::OnTriggerEnter(engine::Collider& other) {

@@ -10,6 +10,7 @@
 #include "game/army/ArmyManager.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/Vehicle.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
@@ -37,7 +38,7 @@ void MapController::Describe(engine::TypeBuilder<MapController>& t) {
 void MapController::Awake() {
     Instance = this;
     WeaponStats::Reset();
-    indexHouse = indexCar = indexPeople = indexSoilder = indexArmyCar = indexTank = -1;
+    missionSlot = NoMissionSlots();
     totalMission = static_cast<int>(missions.size());
 }
 
@@ -90,22 +91,13 @@ void MapController::Start() {
 }
 
 int* MapController::Counter(int type) {
-    switch (type) {
-        case 0:
-            return &countCar;
-        case 1:
-            return &countPeople;
-        case 2:
-            return &countSoilder;
-        case 3:
-            return &countTank;
-        case 4:
-            return &countHouse;
-        case 5:
-            return &countArmyCar;
-        default:
-            return nullptr;
-    }
+    if (MissionInfo(type) == nullptr) return nullptr;
+    return &destroyedCount[static_cast<size_t>(type)];
+}
+
+int* MapController::SlotIndex(int type) {
+    if (MissionInfo(type) == nullptr) return nullptr;
+    return &missionSlot[static_cast<size_t>(type)];
 }
 
 void MapController::CountDestroyed(TypeMission type) {
@@ -118,25 +110,6 @@ void MapController::CountDestroyed(TypeMission type) {
     if (index == -1 || static_cast<size_t>(index) >= missions.size()) return;
     if (UIMapManager* hud = UIMapManager::Get())
         hud->UpdateTextMission(t, index, missions[static_cast<size_t>(index)].target);
-}
-
-int* MapController::SlotIndex(int type) {
-    switch (type) {
-        case 0:
-            return &indexCar;
-        case 1:
-            return &indexPeople;
-        case 2:
-            return &indexSoilder;
-        case 3:
-            return &indexTank;
-        case 4:
-            return &indexHouse;
-        case 5:
-            return &indexArmyCar;
-        default:
-            return nullptr;
-    }
 }
 
 void MapController::UpdateMission() {
@@ -237,24 +210,24 @@ void MapController::NextLv() {
     UIMapManager* hud = UIMapManager::Get();
     const int total = score != nullptr ? score->totalScore : 0;
     // The win screen may already have credited this play (a countdown win); a level pays out once.
-    if (hud == nullptr || !hud->experienceCredited) {
-        engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
-        if (hud != nullptr) hud->experienceCredited = true;
-    }
+    if (hud != nullptr) hud->CreditExperience(total);
     if (data != nullptr) data->ApplyHighScore(level, total);
     ResetData();
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
 
     // Only city levels lead on: after the last one there is no further level (the sandbox and the mini
     // game follow in the build, but they need the menu's set-up).
-    const int lastCityLevel = engine::World::Get().sceneCount() - 3;
-    if (level + 1 > lastCityLevel) {
+    if (level + 1 > BuildList::CityLevelCount()) {
         if (hud != nullptr && hud->notiTable) hud->notiTable->SetActive(true);
         return;
     }
+    UnlockNextLevel();
+    engine::World::Get().LoadScene(level + 1);
+}
+
+void MapController::UnlockNextLevel() const {
     if (engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < level + 1)
         engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, level + 1);
-    engine::World::Get().LoadScene(level + 1);
 }
 
 void MapController::Retry() {
@@ -273,7 +246,7 @@ void MapController::BackToMenu() {
         data->SaveDataTimeReward();
     }
     if (AdsManager* ads = AdsManager::Get()) ads->ShowInterstitial();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 // A won level pays out when it is left by any way: the win screen's menu button and closing the game
@@ -297,7 +270,7 @@ void MapController::OnApplicationQuit() {
 }
 
 void MapController::ResetData() {
-    countHouse = countCar = countPeople = countSoilder = countArmyCar = countTank = 0;
+    destroyedCount.fill(0);
     if (ScoreManager* score = ScoreManager::Get()) {
         score->totalScore = 0;
         score->curScore = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
@@ -27,8 +28,10 @@ public:
     std::vector<Mission> missions;
     std::vector<int> scoreToSpawnArmy;  // banked-score thresholds of the three army waves
     bool first = false, second = false, third = false;
-    int countHouse = 0, countCar = 0, countPeople = 0, countSoilder = 0, countArmyCar = 0, countTank = 0;
-    int indexHouse = -1, indexCar = -1, indexPeople = -1, indexSoilder = -1, indexArmyCar = -1, indexTank = -1;
+    // Per mission kind, by TypeMission: how many were destroyed in this play, and the mission that
+    // counts them (its index in `missions`, -1 for none).
+    std::array<int, MISSION_KIND_COUNT> destroyedCount{};
+    std::array<int, MISSION_KIND_COUNT> missionSlot = NoMissionSlots();
     int totalMission = 0;
     bool isCustomMap = false;
 
@@ -40,6 +43,8 @@ public:
     void SpawnSpell();
     void SpawnArmy();
     void NextLv();
+    // The level list opens up to the next level; an unlock is never taken back.
+    void UnlockNextLevel() const;
     void Retry();
     void BackToMenu();
     void ResetData();
@@ -49,6 +54,8 @@ public:
     // The counter and mission slot of a kind; null for a value outside the enumeration.
     int* Counter(int type);
     int* SlotIndex(int type);
+    int Destroyed(TypeMission type) const { return destroyedCount[static_cast<size_t>(type)]; }
+    int Slot(TypeMission type) const { return missionSlot[static_cast<size_t>(type)]; }
     // One more of `type` destroyed: its counter goes up, and the HUD's mission line follows when the
     // level has a mission of that kind.
     void CountDestroyed(TypeMission type);
@@ -56,6 +63,11 @@ public:
     static void Describe(engine::TypeBuilder<MapController>& t);
 
 private:
+    static constexpr std::array<int, MISSION_KIND_COUNT> NoMissionSlots() {
+        std::array<int, MISSION_KIND_COUNT> slots{};
+        slots.fill(-1);
+        return slots;
+    }
     void CreditWin();
     engine::Routine CountDownStep();
     engine::Routine ShowWarning();

@@ -3,12 +3,8 @@
 namespace game {
 
 const MissionKindInfo* MissionInfo(int type) {
-    static constexpr MissionKindInfo table[] = {
-        {"Car: ", "Destroy Car: 0/"},   {"People: ", "Kill People: 0/"},        {"Soldier: ", "Kill Soldier: 0/"},
-        {"Tank: ", "Destroy Tank: 0/"}, {"Building: ", "Destroy Building: 0/"}, {"Army Car: ", "Destroy Army Car: 0/"},
-    };
-    if (type < 0 || type > 5) return nullptr;
-    return &table[type];
+    if (type < 0 || type >= MISSION_KIND_COUNT) return nullptr;
+    return &MISSION_KINDS[static_cast<size_t>(type)];
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "game/core/Layers.hpp"
+#include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
 namespace game {
@@ -15,7 +16,7 @@ namespace {
 engine::GameObject* PlaceOf(engine::Collider& other) {
     engine::Rigidbody* body = other.attachedRigidbody();
     engine::GameObject* go = body != nullptr ? body->gameObject() : other.gameObject();
-    return go->tag == "Place" && go->childCount() > 0 ? go : nullptr;
+    return go->tag == TAG_PLACE && go->childCount() > 0 ? go : nullptr;
 }
 }  // namespace
 

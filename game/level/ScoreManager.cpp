@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "game/level/UIMapManager.hpp"
 
 namespace game {
 
@@ -10,6 +11,11 @@ void ScoreManager::OnEnable() {
         engine::Destroy(gameObject());
     else
         Instance = this;
+}
+
+void ScoreManager::AddToCombo(int points) {
+    curScore += points;
+    if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(curScore);
 }
 
 }  // namespace game

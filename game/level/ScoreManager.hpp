@@ -15,6 +15,8 @@ public:
     int totalScore = 0;  // the level's banked score
 
     void OnEnable() override;
+    // A hit's points go into the open combo, and the HUD shows the combo and keeps it open.
+    void AddToCombo(int points);
 
     static void Describe(engine::TypeBuilder<ScoreManager>& t) {
         t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);

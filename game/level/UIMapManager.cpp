@@ -12,15 +12,18 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
+#include "game/core/KeyBindings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponControls.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/Mission.hpp"
 #include "game/level/ScoreManager.hpp"
+#include "game/menu/KeyBindingsCard.hpp"
 
 namespace game {
 
@@ -104,7 +107,9 @@ engine::Routine UIMapManager::InitHealthBar() {
 
 void UIMapManager::HandleKeys() {
     const auto& in = engine::Input::Get();
-    bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+    // The card of key bindings takes the keys while it is open, the one it is given included.
+    if (KeyBindingsCard::TakesKeys()) return;
+    bool pauseKey = in.GetKeyDown(engine::Key::Escape) || KeyBindings::Pressed(KeyAction::Pause) ||
                     in.GetPadButtonDown(engine::PadButton::Start);
     const bool confirmKey = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
     const auto* events = engine::EventSystem::current();
@@ -122,11 +127,12 @@ void UIMapManager::HandleKeys() {
     }
     // With a weapon in hand, Escape and the fire keys belong to the weapon.
     const bool weaponKeys = mainGame && mainGame->activeInHierarchy() && HandleWeaponKeys();
-    if (weaponKeys) pauseKey = in.GetKeyDown(engine::Key::P) || in.GetPadButtonDown(engine::PadButton::Start);
+    if (weaponKeys) pauseKey = KeyBindings::Pressed(KeyAction::Pause) || in.GetPadButtonDown(engine::PadButton::Start);
     // Space, or the pad's A or X while no button has the focus, presses the attack button.
     const bool attackKey =
-        !weaponKeys && (in.GetKeyDown(engine::Key::Space) || (!focused && (in.GetPadButtonDown(engine::PadButton::A) ||
-                                                                           in.GetPadButtonDown(engine::PadButton::X))));
+        !weaponKeys &&
+        (KeyBindings::Pressed(KeyAction::Attack) ||
+         (!focused && (in.GetPadButtonDown(engine::PadButton::A) || in.GetPadButtonDown(engine::PadButton::X))));
     if (attackKey && !pauseKey && attackBtn && mainGame && mainGame->activeInHierarchy() && attackBtn->Press())
         attackBtn->Pulse();
     // The pad's B goes back (out of the settings, then out of the pause panel); its Back opens the settings
@@ -164,11 +170,8 @@ void UIMapManager::Update() {
     ShowTouchControl(attackBtn ? attackBtn->gameObject() : nullptr, touching);
     const MapController* map = MapController::Get();
     if (timeOut > engine::Time::time() || (map != nullptr && map->isGameOver)) return;
-    if (ScoreManager* s = ScoreManager::Get()) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
+    BankOpenCombo();
+    ClearCombo();
     if (scoreAnim) scoreAnim->SetTrigger("Score");
     timeOut = 99999.0f;
     StartRoutine(BankCombo());
@@ -178,7 +181,7 @@ engine::Routine UIMapManager::BankCombo() {
     co_await engine::Wait{0.5f};
     if (const ScoreManager* s = ScoreManager::Get()) SetText(totalScore, std::to_string(s->totalScore));
     if (SoundManager* sound = SoundManager::Get()) {
-        if (engine::AudioSource* ch = sound->Channel(1); ch != nullptr && !sound->coin.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::COIN); ch != nullptr && !sound->coin.empty())
             ch->PlayOneShot(sound->coin);
     }
     if (score) score->gameObject()->SetActive(false);
@@ -305,6 +308,15 @@ void UIMapManager::CreditExperience(int total) {
     engine::Prefs::SetFloat(StringData::KEY_EXP, engine::Prefs::GetFloat(StringData::KEY_EXP, 0.0f) + total);
 }
 
+void UIMapManager::BankOpenCombo() {
+    if (ScoreManager* s = ScoreManager::Get()) s->totalScore += countObiects * s->curScore;
+}
+
+void UIMapManager::ClearCombo() {
+    if (ScoreManager* s = ScoreManager::Get()) s->curScore = 0;
+    countObiects = 0;
+}
+
 engine::Routine UIMapManager::StopTimeAfter(float seconds) {
     co_await engine::Wait{seconds};
     engine::Time::SetTimeScale(0.0f);
@@ -318,16 +330,13 @@ void UIMapManager::GameOver() {
     ScoreManager* s = ScoreManager::Get();
 
     // The open combo is settled first, so the panel shows the score that is credited.
-    if (s != nullptr) {
-        s->totalScore += countObiects * s->curScore;
-        s->curScore = 0;
-    }
-    countObiects = 0;
+    BankOpenCombo();
+    ClearCombo();
     ShowEndPanel("Time is over");
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
-        if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::JINGLE); ch != nullptr && !sound->loseGame.empty())
             ch->PlayOneShot(sound->loseGame);
     }
     if (titleAnim) titleAnim->SetTrigger("lose");
@@ -351,23 +360,21 @@ void UIMapManager::NextLv() {
     StartRoutine(StopTimeAfter(1.0f));
     // The open combo is settled first, so the panel shows the score that is credited and saved.
     // The combo's own fields keep their values here; only the total banks it.
-    if (s != nullptr) s->totalScore += countObiects * s->curScore;
+    BankOpenCombo();
     ShowEndPanel("You win");
     LayOut(sandbox ? Screen::WinSandbox : Screen::WinCity);
     if (titleAnim) titleAnim->SetTrigger("win");
     if (PlayerController* p = PlayerController::Get()) p->MuteSound();
     if (SoundManager* sound = SoundManager::Get()) {
         sound->MuteAll();
-        sound->PlayOnce(0, sound->winGame, 0.7f);
+        sound->PlayOnce(SoundChannel::JINGLE, sound->winGame, 0.7f);
     }
 
     if (map != nullptr) map->isGameOver = true;
     if (s != nullptr) SetText(totalScore, std::to_string(s->totalScore));
-    if (!sandbox && map != nullptr && engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 0) < map->level + 1)
-        engine::Prefs::SetInt(StringData::KEY_LEVEL_UNLOCK, map->level + 1);
+    if (!sandbox && map != nullptr) map->UnlockNextLevel();
     if (map != nullptr && map->secondPerMap <= 0) {
-        countObiects = 0;
-        if (s != nullptr) s->curScore = 0;
+        ClearCombo();
         CreditExperience(s != nullptr ? s->totalScore : 0);
         Show(btnBack, false);
     }

@@ -88,6 +88,10 @@ public:
     static void Describe(engine::TypeBuilder<UIMapManager>& t);
     // Adds this play's total to the experience, once per level whatever the way out.
     void CreditExperience(int total);
+    // The open combo's points times its hits go to the level's banked total. The combo itself stays
+    // open until ClearCombo.
+    void BankOpenCombo();
+    void ClearCombo();
 
 private:
     enum class Screen { Pause, WinCity, WinSandbox, GameOver };

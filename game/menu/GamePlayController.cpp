@@ -10,10 +10,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/menu/UIMainManager.hpp"
 #include "game/services/AdsManager.hpp"
@@ -107,6 +108,9 @@ void GamePlayController::Start() {
 }
 
 void GamePlayController::Update() {
+    // Away from the window the menu stands still as a level would: the fly-in and the timed reward's
+    // countdown go on when the player is back.
+    if (DesktopSettings::Away()) return;
     UIMainManager* ui = UIMainManager::Get();
     // The fly-in: one unit a frame, whatever the frame time. A scene without a camera has nothing to
     // fly: the roster opens at once.
@@ -197,7 +201,7 @@ void GamePlayController::ClickPlay(bool isShowLv) {
     if (isShowLv) {
         if (listPanel != nullptr) listPanel->SetActive(true);
         levelUnlock = engine::Prefs::GetInt(StringData::KEY_LEVEL_UNLOCK, 1);
-        const int n = engine::World::Get().sceneCount() - 3;  // the menu, the sandbox and the mini game are not levels
+        const int n = BuildList::CityLevelCount();
         levelUnlock = std::min(levelUnlock, n);
         if (n >= 1 && listLevel) {
             const auto& kids = listLevel->children();

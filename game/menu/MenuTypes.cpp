@@ -8,6 +8,7 @@
 #include "game/core/Loading.hpp"
 #include "game/menu/DailyReward.hpp"
 #include "game/menu/GamePlayController.hpp"
+#include "game/menu/KeyBindingsCard.hpp"
 #include "game/menu/ScrollController.hpp"
 #include "game/menu/SettingController.hpp"
 #include "game/menu/UIMainManager.hpp"
@@ -24,6 +25,7 @@ void RegisterMenuComponents() {
     r.Add<DailyReward>("DailyReward");
     r.Add<ScrollController>("ScrollController");
     r.Add<SettingController>("SettingController");
+    r.Add<KeyBindingsCard>("KeyBindingsCard");
 
     BindAction<LoadDataFirstScene>("LoadDataFirstScene.LoadScene", [](LoadDataFirstScene& l, int) { l.LoadScene(); });
     BindAction<Loading>("Loading.SetMapSelect", [](Loading& l, int map) { l.SetMapSelect(map); });
@@ -39,6 +41,10 @@ void RegisterMenuComponents() {
     BindAction<GamePlayController>("GamePlayController.ShowReview", [](GamePlayController& g, int) { g.ShowReview(); });
     BindAction<GamePlayController>("GamePlayController.SoundClick",
                                    [](GamePlayController& g, int r) { g.SoundClick(r != 0); });
+    BindAction<KeyBindingsCard>("KeyBindingsCard.Open", [](KeyBindingsCard& k, int) { k.Open(); });
+    BindAction<KeyBindingsCard>("KeyBindingsCard.Close", [](KeyBindingsCard& k, int) { k.Close(); });
+    BindAction<KeyBindingsCard>("KeyBindingsCard.Rebind", [](KeyBindingsCard& k, int row) { k.Rebind(row); });
+    BindAction<KeyBindingsCard>("KeyBindingsCard.ResetDefaults", [](KeyBindingsCard& k, int) { k.ResetDefaults(); });
     BindAction<UIMainManager>("UIMainManager.ShowPanel", [](UIMainManager& u, int i) { u.ShowPanel(i); });
     BindAction<UIMainManager>("UIMainManager.HidePanel", [](UIMainManager& u, int i) { u.HidePanel(i); });
     BindAction<UIMainManager>("UIMainManager.ClickBack", [](UIMainManager& u, int) { u.ClickBack(); });

@@ -9,9 +9,13 @@
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/EventSystem.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/core/DesktopSettings.hpp"
+#include "game/core/KeyBindings.hpp"
 #include "game/core/StringData.hpp"
 #include "game/menu/GamePlayController.hpp"
+#include "game/menu/KeyBindingsCard.hpp"
 
 namespace game {
 
@@ -72,14 +76,26 @@ engine::Routine UIMainManager::UpdateExpFunc() {
     UpdateExp();
 }
 
-void UIMainManager::Start() { isRewardReady(); }
+void UIMainManager::Start() {
+    DesktopSettings::Apply();
+    isRewardReady();
+}
 
 void UIMainManager::Update() { HandleKeys(); }
 
 void UIMainManager::HandleKeys() {
     const auto& in = engine::Input::Get();
+    // The card of key bindings takes the keys while it is open, the one it is given included.
+    if (KeyBindingsCard::TakesKeys()) return;
     const bool back = in.GetKeyDown(engine::Key::Escape) || in.GetPadButtonDown(engine::PadButton::B);
     GamePlayController* game = GamePlayController::Get();
+    // The pad's Back opens the settings from any screen but the loading one (not while A is held: Back + A
+    // is the screenshot chord).
+    if (in.GetPadButtonDown(engine::PadButton::Back) && !in.GetPadButton(engine::PadButton::A) &&
+        !IsPanelShown(LOADING_PANEL) && !IsPanelShown(SETTINGS_PANEL)) {
+        ShowPanel(SETTINGS_PANEL);
+        return;
+    }
     if (back) {
         // The topmost card first (later panels lie over earlier ones), then the roster itself. The loading
         // panel cannot be closed.
@@ -96,10 +112,10 @@ void UIMainManager::HandleKeys() {
     if (game == nullptr || !IsPanelShown(1)) return;
     for (int i = 3; i < static_cast<int>(panel.size()); ++i)
         if (IsPanelShown(i)) return;
-    if (in.GetKeyDown(engine::Key::Left) || in.GetKeyDown(engine::Key::A) ||
+    if (in.GetKeyDown(engine::Key::Left) || KeyBindings::Pressed(KeyAction::Left) ||
         in.GetPadButtonDown(engine::PadButton::LeftShoulder))
         game->ChangePlayer(1);
-    else if (in.GetKeyDown(engine::Key::Right) || in.GetKeyDown(engine::Key::D) ||
+    else if (in.GetKeyDown(engine::Key::Right) || KeyBindings::Pressed(KeyAction::Right) ||
              in.GetPadButtonDown(engine::PadButton::RightShoulder))
         game->ChangePlayer(0);
 }
@@ -142,7 +158,7 @@ void UIMainManager::HidePanel(int index) {
 
 void UIMainManager::ClickBack() {
     if (DataManager* data = DataManager::Get()) data->SaveDataTimeReward();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 void UIMainManager::isRewardReady() {

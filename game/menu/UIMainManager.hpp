@@ -14,14 +14,17 @@ namespace game {
 
 // The menu's widgets and panels, the version text, the experience bar with the player level, and the
 // marker that says the daily reward can be claimed. Keyboard and pad: Escape or B closes the open
-// card, and on the roster goes back to the start panel; the arrows and the pad's shoulders step the
-// roster.
+// card, and on the roster goes back to the start panel; the pad's Back opens the settings; the arrows
+// and the pad's shoulders step the roster.
 class UIMainManager : public engine::Behaviour {
 public:
     static inline engine::Handle<UIMainManager> Instance;
     static UIMainManager* Get() { return Instance.Get(); }
 
-    // 0 start panel, 1 the panel after the fly-in, 2 loading, 4 reward; the others open from buttons.
+    static constexpr int LOADING_PANEL = 2;
+    static constexpr int SETTINGS_PANEL = 7;
+    // 0 start panel, 1 the panel after the fly-in, 2 loading, 4 reward, 7 settings; the others open from
+    // buttons.
     std::vector<engine::Handle<engine::GameObject>> panel;
     std::vector<engine::Handle<engine::GameObject>> players;  // the menu models, in roster order
     engine::Handle<engine::GameObject> map;                   // the play entries, shown for a playable dinosaur

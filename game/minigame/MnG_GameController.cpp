@@ -7,8 +7,11 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/tween/Tween.hpp"
+#include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
+#include "game/core/KeyBindings.hpp"
+#include "game/menu/KeyBindingsCard.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -39,6 +42,7 @@ void MnG_GameController::Awake() {
 }
 
 void MnG_GameController::Start() {
+    DesktopSettings::Apply();
     // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
     for (size_t i = 2; i < blocks.size(); ++i)
         if (blocks[i]) blocks[i]->SetBranch(0, false);
@@ -65,6 +69,7 @@ engine::Routine MnG_GameController::ReadyTime() {
         engine::Tweens::ScaleTo(t, glm::vec3(to), 1.0f);
     };
     if (readyPanel) readyPanel->SetActive(true);
+    counting_ = true;
     show("Ready", txtReady ? txtReady->gameObject()->transform().localScale.x : 1.0f, 0.5f);
     co_await engine::Wait{1.0f};
     for (int i = 3; i >= 1; --i) {
@@ -77,6 +82,7 @@ engine::Routine MnG_GameController::ReadyTime() {
         runner->Trigger("run");
     }
     isPause = false;
+    counting_ = false;
     co_await engine::Wait{1.0f};
     if (readyPanel) readyPanel->SetActive(false);
 }
@@ -140,7 +146,7 @@ void MnG_GameController::Restart() { engine::World::Get().LoadScene(level); }
 void MnG_GameController::MainMenu() {
     // The run's best goes to the store now rather than at the next save.
     if (DataManager* data = DataManager::Get()) data->SaveDataTimeReward();
-    engine::World::Get().LoadScene(0);
+    engine::World::Get().LoadScene(BuildList::Menu());
 }
 
 void MnG_GameController::PlayerDead() {
@@ -166,8 +172,14 @@ void MnG_GameController::Pause() {
     // After a crash the pause button does nothing: leaving a pause runs the countdown, whose "Go"
     // would bring the runner back to life without the video.
     if (const MnG_PlayerController* runner = MnG_PlayerController::Get();
-        runner != nullptr && runner->isDead && !(startPanel && startPanel->activeSelf()))
+        runner != nullptr && runner->isDead && !(startPanel && startPanel->activeSelf()) && !counting_)
         return;
+    // A pause in the countdown stops it; Resume counts down again from "Ready".
+    if (counting_) {
+        StopRoutine(ready_);
+        counting_ = false;
+        if (readyPanel) readyPanel->SetActive(false);
+    }
     isPause = true;
     if (pausePanel) pausePanel->SetActive(true);
     if (txtScorePause)
@@ -180,17 +192,46 @@ void MnG_GameController::Resume() {
     StartCountdown();
 }
 
+void MnG_GameController::OpenSettings() {
+    if (settingTable) settingTable->SetActive(true);
+}
+
+void MnG_GameController::CloseSettings() {
+    if (settingTable) settingTable->SetActive(false);
+}
+
 void MnG_GameController::Update() { HandleKeys(); }
 
 void MnG_GameController::HandleKeys() {
     // Keyboard and pad players reach every panel's buttons: confirm starts, continues or restarts;
     // Escape, P or Start pauses and resumes; Escape on the game-over panel goes to the menu.
+    // The pad's B goes back one step (out of the settings, out of the pause, to the menu from the start
+    // and game-over cards) and its Back opens the settings from any of them, pausing a run.
     const auto& in = engine::Input::Get();
+    // The card of key bindings takes the keys while it is open, the one it is given included.
+    if (KeyBindingsCard::TakesKeys()) return;
     const bool confirm = in.GetKeyDown(engine::Key::Enter) || in.GetPadButtonDown(engine::PadButton::A);
-    const bool pauseKey = in.GetKeyDown(engine::Key::Escape) || in.GetKeyDown(engine::Key::P) ||
+    const bool pauseKey = in.GetKeyDown(engine::Key::Escape) || KeyBindings::Pressed(KeyAction::Pause) ||
                           in.GetPadButtonDown(engine::PadButton::Start);
+    const bool padBack = in.GetPadButtonDown(engine::PadButton::B);
+    // Not while A is held: Back + A is the screenshot chord.
+    const bool padSettings = in.GetPadButtonDown(engine::PadButton::Back) && !in.GetPadButton(engine::PadButton::A);
+    const MnG_PlayerController* runner = MnG_PlayerController::Get();
+    const bool running = (!isPause || counting_) && runner != nullptr && (!runner->isDead || counting_);
+    if (settingTable && settingTable->activeSelf()) {
+        if (padBack || pauseKey) CloseSettings();
+        return;
+    }
+    if (padSettings) {
+        if (running) Pause();
+        OpenSettings();
+        return;
+    }
     if (startPanel && startPanel->activeSelf()) {
-        if (confirm) Ready();
+        if (confirm)
+            Ready();
+        else if (padBack)
+            MainMenu();
         return;
     }
     if (gameoverPanel && gameoverPanel->activeSelf()) {
@@ -199,19 +240,18 @@ void MnG_GameController::HandleKeys() {
                 btnRespawn->Press();
             else
                 Restart();
-        } else if (in.GetKeyDown(engine::Key::Escape)) {
+        } else if (in.GetKeyDown(engine::Key::Escape) || padBack) {
             MainMenu();
         }
         return;
     }
     if (pausePanel && pausePanel->activeSelf()) {
-        if (confirm || pauseKey) Resume();
+        if (confirm || pauseKey || padBack) Resume();
         return;
     }
-    const MnG_PlayerController* runner = MnG_PlayerController::Get();
-    // A player called away finds the run paused, as a level would be.
+    // A player called away finds the run paused, as a level would be, the countdown to a run included.
     const bool focusLost = in.focusLost() && DesktopSettings::PauseOnFocusLoss();
-    if ((pauseKey || focusLost) && !isPause && runner != nullptr && !runner->isDead) Pause();
+    if ((pauseKey || focusLost) && running) Pause();
 }
 
 }  // namespace game

@@ -36,7 +36,8 @@ public:
     engine::Handle<engine::Button> btnRespawn;
     engine::Handle<engine::GameObject> gameoverPanel, pausePanel, readyPanel;
     engine::Handle<engine::Text> txtReady, txtScoreResult, txtHighScore, txtScorePause;
-    engine::Handle<engine::GameObject> startPanel;  // the "tap to run" card shown until Ready()
+    engine::Handle<engine::GameObject> startPanel;    // the "tap to run" card shown until Ready()
+    engine::Handle<engine::GameObject> settingTable;  // the settings card, over whichever panel shows
     bool isPause = true;
     int id = 0;  // index in blocks of the block to be moved next
     engine::Handle<engine::GameObject> player;
@@ -61,6 +62,8 @@ public:
     void PlayerDead();
     void Pause();
     void Resume();
+    void OpenSettings();
+    void CloseSettings();
     // The runner's death, a second on: the game-over panel, its continue button live only with a video.
     void ShowGameover();
 
@@ -83,7 +86,8 @@ public:
             .Field("txtScoreResult", &MnG_GameController::txtScoreResult)
             .Field("txtHighScore", &MnG_GameController::txtHighScore)
             .Field("txtScorePause", &MnG_GameController::txtScorePause)
-            .Field("startPanel", &MnG_GameController::startPanel);
+            .Field("startPanel", &MnG_GameController::startPanel)
+            .Field("settingTable", &MnG_GameController::settingTable);
     }
 
 private:
@@ -91,6 +95,7 @@ private:
     void StartCountdown();
     void HandleKeys();
     engine::RoutineId ready_;
+    bool counting_ = false;  // the "Ready, 3, 2, 1" countdown runs: a pause stops it, and Resume runs it again
 };
 
 }  // namespace game

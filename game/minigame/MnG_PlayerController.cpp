@@ -8,6 +8,8 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/core/Tags.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_ThingCollision.hpp"
@@ -102,7 +104,7 @@ void MnG_PlayerController::OnTriggerEnter(engine::Collider& other) {
     if (isDead) return;
     const engine::Rigidbody* body = other.attachedRigidbody();
     engine::GameObject* go = body != nullptr ? body->gameObject() : other.gameObject();
-    if (go->tag == "CanDestroy") {
+    if (go->tag == TAG_CAN_DESTROY) {
         if (auto* thing = go->GetComponent<MnG_ThingCollision>()) {
             // From the point (x, 0, y) of the runner: its height stands in for z, so at ground height the
             // push points away from the track's centre line.
@@ -112,7 +114,7 @@ void MnG_PlayerController::OnTriggerEnter(engine::Collider& other) {
             thing->Force(force, dir);
         }
     }
-    if (go->tag == "Tank") {
+    if (go->tag == TAG_TANK) {
         engine::Log::Info("runner: ran into a tank at {:.0f} m (lane {}) and {:.1f} m/s", transform().position().x,
                           curZ, speed);
         Dead();
@@ -124,7 +126,7 @@ void MnG_PlayerController::Dead() {
     isDead = true;
     ++stats.deaths;
     if (SoundManager* sound = SoundManager::Get())
-        if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->loseGame.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::JINGLE); ch != nullptr && !sound->loseGame.empty())
             ch->PlayOneShot(sound->loseGame);
     Trigger("die");
     if (Mng_CameraFollow* cam = Mng_CameraFollow::Get()) cam->Shake(0.5f, glm::vec3(1.0f));
@@ -134,7 +136,7 @@ void MnG_PlayerController::Dead() {
 engine::Routine MnG_PlayerController::ShowGameoverPanelRoutine() {
     co_await engine::Wait{1.0f};
     if (SoundManager* sound = SoundManager::Get())
-        if (engine::AudioSource* ch = sound->Channel(0); ch != nullptr && !sound->winGame.empty())
+        if (engine::AudioSource* ch = sound->Channel(SoundChannel::JINGLE); ch != nullptr && !sound->winGame.empty())
             ch->PlayOneShot(sound->winGame);
     if (MnG_GameController* game = MnG_GameController::Get()) game->ShowGameover();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "game/core/Tags.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 
 namespace game {
@@ -10,7 +11,7 @@ namespace game {
 void MnG_PosDetect::OnTriggerEnter(engine::Collider& other) {
     const engine::Rigidbody* body = other.attachedRigidbody();
     const engine::GameObject* go = body != nullptr ? body->gameObject() : other.gameObject();
-    if (go->tag != "Player") return;
+    if (go->tag != TAG_PLAYER) return;
     if (MnG_GameController* game = MnG_GameController::Get()) game->BuildMap();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/Mng_ScoreController.hpp"
@@ -18,7 +19,7 @@ constexpr int EXPLOSION_CLIPS = 6;
 void PlayKnock(bool explosion) {
     SoundManager* sound = SoundManager::Get();
     if (sound == nullptr) return;
-    engine::AudioSource* ch = sound->Channel(0);
+    engine::AudioSource* ch = sound->Channel(SoundChannel::JINGLE);
     const auto& list = sound->explose;
     if (ch == nullptr || list.empty()) return;
     if (explosion) {

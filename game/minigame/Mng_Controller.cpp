@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
+#include "game/core/KeyBindings.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 
@@ -51,9 +52,9 @@ void Mng_Controller::ReadKeys() {
     const bool stickRight = side == 1 && stickSide_ != 1;
     stickSide_ = side;
 
-    const bool left = in.GetKeyDown(engine::Key::Left) || in.GetKeyDown(engine::Key::A) ||
+    const bool left = in.GetKeyDown(engine::Key::Left) || KeyBindings::Pressed(KeyAction::Left) ||
                       in.GetPadButtonDown(engine::PadButton::DPadLeft) || stickLeft;
-    const bool right = in.GetKeyDown(engine::Key::Right) || in.GetKeyDown(engine::Key::D) ||
+    const bool right = in.GetKeyDown(engine::Key::Right) || KeyBindings::Pressed(KeyAction::Right) ||
                        in.GetPadButtonDown(engine::PadButton::DPadRight) || stickRight;
     if (left == right || Halted() || RunnerDead()) return;
     if (MnG_PlayerController* runner = MnG_PlayerController::Get()) runner->ChangePos(right);

@@ -3,9 +3,7 @@
 # fire and hit, and the dinosaur loses the health the report counts.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 "$GAME" --headless --bot --scene 3 --seed 4 --seconds 170 --data-dir "$work/data" --report "$work/r.json" \
   2>"$work/log" || { cat "$work/log"; fail "exit $?"; }

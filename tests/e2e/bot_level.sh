@@ -3,9 +3,7 @@
 # what the missions needed; the same seed plays the same game again, byte for byte; a careless bot loses.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 play() {  # play NAME: one bot run of level 1 with seed 1
   "$GAME" --headless --bot --scene 1 --seed 1 --seconds 200 --data-dir "$work/$1" --report "$work/$1.json" \

@@ -4,9 +4,7 @@
 # set-up's people and countdown, no missions, a win when the countdown ends.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 num() { grep -o "\"$1\":[0-9.e+-]*" <<<"$2" | head -1 | cut -d: -f2; }
 
 "$GAME" --headless --bot --scene 7 --seed 1 --seconds 120 --data-dir "$work/runner" --report "$work/runner.json" \

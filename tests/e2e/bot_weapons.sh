@@ -3,9 +3,7 @@
 # and the weapons destroy something. The weapons' kills are a part of the level's destroyed totals.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 "$GAME" --headless --bot --scene 2 --seed 3 --data-dir "$work/d" --report "$work/r.json" 2>"$work/log" \
   || { cat "$work/log"; fail "exit $?"; }

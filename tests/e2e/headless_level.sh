@@ -4,9 +4,7 @@
 set -euo pipefail
 GAME="$1"
 CONTENT="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 "$GAME" --headless --scene 1 --seconds 2 --data-dir "$work/d" --seed 1 --report "$work/r.json" 2>"$work/log" \
   || { cat "$work/log"; fail "level run exited with $?"; }

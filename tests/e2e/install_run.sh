@@ -5,9 +5,7 @@ set -euo pipefail
 CMAKE="$1"
 BUILD="$2"
 ID=org.stompolis.Stompolis
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 prefix="$work/prefix"
 "$CMAKE" --install "$BUILD" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }

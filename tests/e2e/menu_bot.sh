@@ -4,9 +4,7 @@
 # progress is what the store holds afterwards.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 "$GAME" --headless --bot --seed 1 --seconds 150 --data-dir "$work/d" --report "$work/r.json" 2>"$work/log" \
   || { cat "$work/log"; fail "exit $?"; }

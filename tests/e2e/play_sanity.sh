@@ -3,9 +3,7 @@
 # dinosaur never rose more than 3 m above the ground, no pedestrian left the ground, nothing left the map.
 set -euo pipefail
 GAME="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
 for run in "1 1" "3 2"; do
   read -r scene seed <<<"$run"

@@ -7,14 +7,9 @@
 set -euo pipefail
 GAME="$1"
 PNG_CHECK="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is not installed; skipping the window test"
-  exit 77
-fi
+need_xvfb
 
 script=(--key enter@1 --swipe 320,280,400,280@5.5 --swipe 320,280,240,280@6.5 --key left@7.3 --key a@8.0
         --key left@8.8 --key enter@11.0)

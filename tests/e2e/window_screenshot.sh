@@ -4,14 +4,9 @@
 set -euo pipefail
 GAME="$1"
 PNG_CHECK="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/common.sh"
 
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is not installed; skipping the window test"
-  exit 77
-fi
+need_xvfb
 
 shot() {  # shot NAME WxH ARGS...
   local name=$1 size=$2

@@ -23,28 +23,24 @@
 #include "game/city/PoliceCar.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/level/ArmyFactory.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
 using engine::GameObject;
 using game::ArmyType;
 
-class ArmyContentTest : public ::testing::Test {
+class ArmyContentTest : public gametest::ContentTest<> {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        loader->Install(engine::World::Get());
+        ContentTest::SetUp();
+        ASSERT_NE(session, nullptr);
         std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
         GameObject* dm = loader->GetTemplate("DataManager", error);
         ASSERT_NE(dm, nullptr) << error;
         data = dm->GetComponent<game::DataManager>();
         ASSERT_NE(data, nullptr);
     }
-    void TearDown() override { engine::World::Reset(); }
-
     const GameObject* TemplateOf(ArmyType t) const {
         const engine::Template* all[] = {&data->helicopter,     &data->tank,       &data->armyCar,  &data->policeCar,
                                          &data->ambulance,      &data->armyRPG,    &data->armyRife, &data->armySniper,
@@ -52,7 +48,6 @@ protected:
         return all[static_cast<int>(t)]->get();
     }
 
-    std::unique_ptr<engine::SceneLoader> loader;
     game::DataManager* data = nullptr;
 };
 

@@ -375,10 +375,10 @@ TEST_F(ArmyTest, TrampledSoldierScoresAndCountsOnceAndOnlyAWaveThreeOneFeedsTheW
     Touch(*a->GetComponent<ArmyManager>(), *dino);
     Touch(*a->GetComponent<ArmyManager>(), *dino);  // a second touch is ignored
     EXPECT_EQ(score->curScore, 10);
-    EXPECT_EQ(map->countSoilder, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 1);
     EXPECT_EQ(player->CountArmyWave3(), 0);
     Touch(*b->GetComponent<ArmyManager>(), *dino);
-    EXPECT_EQ(map->countSoilder, 2);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 2);
     EXPECT_EQ(player->CountArmyWave3(), 1);
     EXPECT_EQ(a->GetComponent<engine::Animator>()->triggerHistory().back(), "die");
     RunSeconds(1.9f);
@@ -397,7 +397,7 @@ TEST_F(ArmyTest, ADeadDinosaursTouchCountsForNothing) {
     player->GetHit(player->health);
     ASSERT_TRUE(player->isDead);
     Touch(*soldier->GetComponent<ArmyManager>(), *dino);
-    EXPECT_EQ(map->countSoilder, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 0);
     EXPECT_EQ(score->curScore, 0);
     EXPECT_TRUE(soldier->activeSelf());
 }
@@ -409,13 +409,13 @@ TEST_F(ArmyTest, WeaponKillGivesNothingAndATouchAfterItCountsOnce) {
     Frames(1);
     soldier->Dead();
     EXPECT_EQ(score->curScore, 0);
-    EXPECT_EQ(map->countSoilder, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 0);
     EXPECT_TRUE(soldier->dying());
     RunSeconds(1.0f);
     Touch(*soldier, *player->gameObject());
     Touch(*soldier, *player->gameObject());
     EXPECT_EQ(score->curScore, 10);
-    EXPECT_EQ(map->countSoilder, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 1);
     RunSeconds(1.1f);
     EXPECT_FALSE(s->activeSelf());
 }
@@ -486,7 +486,7 @@ TEST_F(ArmyTest, MarkedVehicleDestroyedFeedsTheWaveCounterAndComesBackWhole) {
     v->wave = 3;
     Frames(1);
     v->GetHit(100.0f);
-    EXPECT_EQ(map->countTank, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Tank), 1);
     EXPECT_EQ(player->CountArmyWave3(), 1);
     RunSeconds(4.3f);
     ASSERT_FALSE(tank->activeSelf());

@@ -47,6 +47,7 @@
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ProcessMap.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -115,18 +116,8 @@ struct City {
     float block = 0;                   // a block's side, the start square's too
 };
 
-class CityContentTest : public ::testing::TestWithParam<int> {
+class CityContentTest : public gametest::ContentTest<::testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        loader->Install(engine::World::Get());
-    }
-    void TearDown() override { engine::World::Reset(); }
-
     // Loads a scene by build index and gathers its footprints; the loader's messages fail the test.
     City Load(int index) {
         City c;
@@ -165,8 +156,6 @@ protected:
             if (std::abs(top - PAVEMENT_TOP) < 0.01f) c.pavement.push_back(BoxFoot(go, *box, "pavement"));
         }
     }
-
-    std::unique_ptr<engine::SceneLoader> loader;
 };
 
 const char* SceneName(int index) {
@@ -463,17 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityContentTest, ::testing::Values(1, 2, 3, 4, 
 
 // Every template the city tool writes loads cleanly; the vehicles keep their burning wreck as the
 // first child, off, since the game's Dead routine shows child 0.
-class CityTemplateTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        loader->Install(engine::World::Get());
-    }
-    void TearDown() override { engine::World::Reset(); }
-    std::unique_ptr<engine::SceneLoader> loader;
-};
+class CityTemplateTest : public gametest::ContentTest<::testing::TestWithParam<const char*>> {};
 
 TEST_P(CityTemplateTest, LoadsWithoutErrors) {
     const std::string name = GetParam();
@@ -547,10 +526,11 @@ TEST(CityPeopleTest, ClipsAndControllerFitTheRig) {
         << (errors.empty() ? "" : errors.front());
     for (const char* state : {"idle", "run", "die"}) EXPECT_GE(controller.FindState(state), 0) << state;
 
-    engine::World::Reset();
-    game::RegisterGameComponents();
-    engine::SceneLoader loader(root);
-    loader.Install(engine::World::Get());
+    game::SessionSetup setup = gametest::ContentSetup(1);
+    setup.contentDir = root;
+    const auto session = gametest::OpenContent(std::move(setup));
+    ASSERT_NE(session, nullptr);
+    engine::SceneLoader& loader = session->loader();
     for (int i = 0; i < 6; ++i) {
         const std::string name = "person_" + std::to_string(i);
         std::string error;
@@ -562,7 +542,6 @@ TEST(CityPeopleTest, ClipsAndControllerFitTheRig) {
             for (const auto& track : clip.tracks)
                 EXPECT_NE(person->FindChild(track.joint), nullptr) << name << " lacks " << track.joint;
     }
-    engine::World::Reset();
 }
 
 // The city generator writes the same bytes for the same seed (the committed content is its default

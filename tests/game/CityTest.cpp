@@ -101,7 +101,7 @@ TEST_F(CityTest, ABuildingStandsAtZeroAndFallsOnTheNextHitOnce) {
     b->GetHit(50);  // after the collapse: nothing
     EXPECT_EQ(b->health, -1);
     EXPECT_EQ(score->curScore, 120);
-    EXPECT_EQ(map->countHouse, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Building), 1);
     EXPECT_EQ(MissionText(2), "Building: 1/2");
     // The big explosion is out and the rubble lies where the building stood, turned and small.
     ASSERT_EQ(factory->big->childCount(), 1);
@@ -187,12 +187,47 @@ TEST_F(CityTest, AHitShakesTheModelAndNotTheCollider) {
     }
 }
 
+// A hit crashes: one shared channel (a vehicle's past the level's own seven) plays one of the crash clips,
+// never the explosion's first clip, at a crash's volume. A level whose list holds the explosion alone
+// stays silent.
+TEST_F(CityTest, AHitCrashesOnOneSharedChannelWithACrashClip) {
+    Start();
+    auto* b = Building(1000);
+    auto* car = MakeVehicle<game::Car>("Car", 1000.0f);
+    struct Case {
+        const char* what;
+        std::function<void()> hit;
+        int firstChannel;
+    } cases[] = {{"building", [b] { b->GetHit(10); }, 0}, {"car", [car] { car->GetHit(10.0f); }, 7}};
+    for (const Case& c : cases) {
+        for (const bool crashClips : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (crashClips ? " with crash clips" : " without"));
+            sound->explose =
+                crashClips ? std::vector<std::string>{"boom", "crash1", "crash2"} : std::vector<std::string>{"boom"};
+            sound->MuteAll();
+            c.hit();
+            std::vector<int> sounding;
+            for (int i = 0; i < sound->totalVolume; ++i)
+                if (sound->Channel(i)->oneShotCount() > 0) sounding.push_back(i);
+            if (!crashClips) {
+                EXPECT_TRUE(sounding.empty());
+                continue;
+            }
+            ASSERT_EQ(sounding.size(), 1u);
+            EXPECT_GE(sounding[0], c.firstChannel);
+            const float volume = sound->Channel(sounding[0])->volume;
+            EXPECT_GE(volume, 0.12f);
+            EXPECT_LE(volume, 0.23f);
+        }
+    }
+}
+
 TEST_F(CityTest, WithoutABuildingMissionACollapseStillScoresAndCounts) {
     Start({{TypeMission::Car, 2}});
     auto* b = Building(0, 2.0f, 80);
     b->GetHit(1);
     EXPECT_EQ(score->curScore, 80);
-    EXPECT_EQ(map->countHouse, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Building), 1);
     EXPECT_EQ(MissionText(0), "Car: 0/2");
 }
 
@@ -286,7 +321,7 @@ TEST_F(CityTest, ACarDiesAtZeroCountsAndBurnsOut) {
     car->GetHit(100.0f - 2 * damage);  // exactly to 0: destroyed
     ASSERT_TRUE(car->dead());
     EXPECT_EQ(score->curScore, 25);
-    EXPECT_EQ(map->countCar, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Car), 1);
     EXPECT_EQ(MissionText(0), "Car: 1/2");
     EXPECT_FALSE(go->GetChild(0)->activeSelf());
     RunSeconds(1.15f);
@@ -302,7 +337,7 @@ TEST_F(CityTest, ACarDiesAtZeroCountsAndBurnsOut) {
     EXPECT_FLOAT_EQ(car->health, 100.0f);
     EXPECT_FALSE(go->GetChild(0)->activeSelf());
     car->GetHit(100.0f);
-    EXPECT_EQ(map->countCar, 2);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Car), 2);
 }
 
 TEST_F(CityTest, AThirdWaveVehicleCountsForTheReArm) {
@@ -313,8 +348,8 @@ TEST_F(CityTest, AThirdWaveVehicleCountsForTheReArm) {
     a->GetHit(10.0f);
     b->GetHit(10.0f);
     EXPECT_EQ(player->CountArmyWave3(), 1);
-    EXPECT_EQ(map->countArmyCar, 1);
-    EXPECT_EQ(map->countTank, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::ArmyCar), 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Tank), 1);
 }
 
 TEST_F(CityTest, AVehicleManagerTakesEveryTouchAndGoesTwoSecondsAfter) {
@@ -329,7 +364,7 @@ TEST_F(CityTest, AVehicleManagerTakesEveryTouchAndGoesTwoSecondsAfter) {
     truck->GetHit(1000.0f);
     EXPECT_EQ(score->curScore, game::VehicleManager::POINTS);
     EXPECT_EQ(factory->medium->childCount(), 1);
-    EXPECT_EQ(map->countCar, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Car), 0);
     RunSeconds(2.1f);
     EXPECT_FALSE(go->activeSelf());
 }
@@ -381,7 +416,7 @@ TEST_F(CityTest, ATrampledPersonCountsOnceWithoutPointsAndIsGoneTwoSecondsLater)
     auto* person = Person(dino->transform().position() + glm::vec3(0.0f, 0.0f, 3.0f));
     engine::Handle<GameObject> go(person->gameObject());
     person->Dead();  // a weapon kill first: no count
-    EXPECT_EQ(map->countPeople, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::People), 0);
     auto* body = person->gameObject()->GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(body->isKinematic);     // it never saw the fear range
     person->OnCollisionEnter(Touch());  // trampled while dying: counts
@@ -396,7 +431,7 @@ TEST_F(CityTest, ATrampledPersonCountsOnceWithoutPointsAndIsGoneTwoSecondsLater)
     range->tag = "Range";
     person->OnTriggerExit(*range->AddComponent<engine::SphereCollider>());
     EXPECT_FALSE(body->isKinematic);
-    EXPECT_EQ(map->countPeople, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::People), 1);
     EXPECT_EQ(score->curScore, 0);
     EXPECT_EQ(MissionText(1), "People: 1/2");
     EXPECT_TRUE(person->gameObject()->GetComponent<engine::Animator>()->IsTriggerSet("die"));

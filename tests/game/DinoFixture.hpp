@@ -32,27 +32,21 @@ public:
     static constexpr float TURN = 2.0f;  // degrees per frame at full stick
 
 protected:
+    game::SessionSetup Setup() const override {
+        game::SessionSetup s = GameFixture::Setup();
+        s.physics = s.audio = true;
+        return s;
+    }
     void SetUp() override {
         GameFixture::SetUp();
-        engine::Input::Get().Reset();
-        physics = std::make_unique<engine::PhysicsSystem>();
-        world().AddSystem(physics.get());
-        audio = engine::AudioSystem::Create(true);
-        world().AddSystem(audio.get());
         // Half a second of silence under each clip name the level uses.
         for (const char* name : {"steps", "roar", "cry", "boom", "crash1", "crash2", "music", "coin"})
             engine::AudioClips::Register(name,
                                          engine::AudioClip::FromPcm16(name, std::vector<int16_t>(11025), 1, 22050));
     }
     void TearDown() override {
-        world().RemoveSystem(audio.get());
-        world().RemoveSystem(physics.get());
-        engine::World::Reset();
-        physics.reset();
-        audio.reset();
-        engine::Input::Get().Reset();
-        engine::AudioClips::Clear();
         GameFixture::TearDown();
+        engine::AudioClips::Clear();  // the silent clips registered above
     }
 
     // The dinosaur template: PlayerController, PlayerManager, voice, clips and a dynamic body that
@@ -150,8 +144,6 @@ protected:
         engine::Input::Get().SetPadAxis(engine::PadAxis::LeftY, -v);
     }
 
-    std::unique_ptr<engine::PhysicsSystem> physics;
-    std::unique_ptr<engine::AudioSystem> audio;
     game::JoystickController* stick = nullptr;
     engine::Button* attack = nullptr;
     game::SoundManager* sound = nullptr;

@@ -191,8 +191,7 @@ TEST_F(DinosaurTest, SpaceAndThePadPressTheAttackButton) {
     engine::Input::Get().SetKey(engine::Key::Space, true);
     Frames(1);
     EXPECT_TRUE(player->isBite);
-    engine::Input::Get().BeginFrame();  // a held key presses once
-    RunSeconds(0.6f);
+    RunSeconds(0.6f);  // a held key presses once
     EXPECT_FALSE(player->isBite);
     engine::Input::Get().SetKey(engine::Key::Space, false);
     RunSeconds(0.6f);
@@ -303,7 +302,9 @@ TEST_P(DinosaurEndTest, AfterTheEndOrItsDeathNothingTheDinosaurDoesCounts) {
         EXPECT_EQ(building->health, 1);
         EXPECT_FALSE(person->dead());
         EXPECT_FALSE(prop->isCall);
-        EXPECT_EQ(map->countCar + map->countPeople + map->countHouse, 0);
+        EXPECT_EQ(map->Destroyed(game::TypeMission::Car) + map->Destroyed(game::TypeMission::People) +
+                      map->Destroyed(game::TypeMission::Building),
+                  0);
         EXPECT_EQ(score->curScore, 0);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A small headless world for the game's rules: an in-memory preference store, a fixed clock, an
-// eight-scene build whose scenes come back empty, and helpers to lay out a level in code.
+// A small headless game session for the game's rules: an in-memory preference store, a fixed clock, an
+// eight-scene build whose scenes come back empty, and helpers to lay out a level in code. A fixture
+// that needs physics or sound turns them on in Setup().
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,10 @@
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/ui/Widgets.hpp"
-#include "game/GameTypes.hpp"
+#include "game/GameSession.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/dinosaur/PlayerController.hpp"
+#include "game/dinosaur/WeaponHolding.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -39,22 +41,27 @@ struct LevelSpec {
 
 class GameFixture : public ::testing::Test {
 protected:
+    // No content and no engine systems: the level is laid out in code.
+    virtual game::SessionSetup Setup() const {
+        game::SessionSetup s;
+        s.content = false;
+        s.physics = s.navigation = s.audio = s.events = false;
+        s.seed = 7;
+        return s;
+    }
+    // Tests that start over in a loop call SetUp again: the last session ends before the next opens.
     void SetUp() override {
-        engine::World::Reset();
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
+        session.reset();
+        std::string error;
+        session = game::GameSession::Open(Setup(), error);
+        ASSERT_NE(session, nullptr) << error;
+        store = &session->store();
         engine::Clock::Set(637'000'000'000'000'000);
-        engine::Random::InitState(7);
-        game::RegisterGameComponents();
         // Scene switches land in empty scenes of the requested index, so tests can see where they went.
         engine::World::Get().SetSceneSource(
             [](int index, std::string&) { return std::make_unique<engine::Scene>(BUILD[index], index); }, BUILD);
     }
-    void TearDown() override {
-        engine::World::Reset();
-        engine::Prefs::Use(nullptr);
-        engine::Clock::Set(std::nullopt);
-    }
+    void TearDown() override { session.reset(); }
 
     engine::World& world() { return engine::World::Get(); }
 
@@ -141,23 +148,33 @@ protected:
         hudGo->SetActive(true);
     }
 
+    // The HUD's four weapon slots under `parent`, each with its icon, magazine count and energy bar.
+    void MakeWeaponSlots(engine::GameObject* parent) {
+        for (int i = 0; i < 4; ++i) {
+            engine::GameObject* slotGo = AddObject(parent, "Slot" + std::to_string(i), false);
+            slotGo->AddComponent<engine::Image>();
+            AddObject(slotGo, "Icon")->AddComponent<engine::Image>();
+            AddText(slotGo, "Mag");
+            engine::GameObject* bar = AddObject(slotGo, "EnergyBar", false);
+            auto* energy = AddObject(bar, "Energy")->AddComponent<engine::Image>();
+            auto* slot = slotGo->AddComponent<game::WeaponHolding>();
+            slot->index = i;
+            slot->sliderEnergy = energy;
+            slotGo->SetActive(true);
+            hud->weapons.emplace_back(slot);
+        }
+    }
+
     // Frames until `seconds` of game time have passed (a paused game still steps frames).
-    void RunSeconds(float seconds) {
-        const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
-        for (int i = 0; i < frames; ++i) world().Step();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world().Step();
-    }
+    void RunSeconds(float seconds) { session->Frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+    void Frames(int n) { session->Frames(n); }
 
     // A destroyer's report: the kind's counter goes up, then the HUD hears of it if the level has that kind.
     void Destroyed(game::TypeMission kind) { map->CountDestroyed(kind); }
-    void Scored(int points) {
-        score->curScore += points;
-        hud->CalculatorScore(score->curScore);
-    }
+    void Scored(int points) { score->AddToCombo(points); }
 
-    std::unique_ptr<engine::PrefStore> store;
+    std::unique_ptr<game::GameSession> session;
+    engine::PrefStore* store = nullptr;
     engine::GameObject* dinoTemplate = nullptr;
     game::MapController* map = nullptr;
     game::ScoreManager* score = nullptr;

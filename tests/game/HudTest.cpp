@@ -27,6 +27,7 @@
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -41,45 +42,26 @@ protected:
     void TearDown() override { Close(); }
 
     void Open(int scene, glm::ivec2 screen) {
-        engine::World::Reset();
-        Input::Get().Reset();
+        session.reset();
+        game::SessionSetup setup = gametest::ContentSetup(3);
+        setup.events = true;
+        session = gametest::OpenContent(std::move(setup));
+        ASSERT_NE(session, nullptr);
         Input::Get().SetScreenSize(screen);
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
-        engine::Random::InitState(3);
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
+        session->BootManagers();
         std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        auto& world = engine::World::Get();
-        world.AddSystem(&events);
-        loader->Install(world);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
-        game::SelectScene(scene);
-        auto s = loader->LoadScene(scene, error);
-        ASSERT_TRUE(s) << error;
-        ASSERT_TRUE(loader->errors().empty()) << loader->errors().front();
-        world.SetActiveScene(std::move(s));
+        ASSERT_TRUE(session->OpenScene(scene, error)) << error;
+        ASSERT_TRUE(session->loader().errors().empty()) << session->loader().errors().front();
         Frames(2);
         hud = UIMapManager::Get();
         map = game::MapController::Get();
         ASSERT_NE(hud, nullptr);
         ASSERT_NE(map, nullptr);
     }
-    void Close() {
-        engine::World::Get().RemoveSystem(&events);
-        engine::World::Reset();
-        Input::Get().Reset();
-        engine::Prefs::Use(nullptr);
-    }
+    void Close() { session.reset(); }
 
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::World::Get().Step();
-            Input::Get().BeginFrame();
-        }
-    }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    void Frames(int n) { session->Frames(n); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     static glm::vec2 CentreOf(const GameObject& go) {
         const auto* rt = go.GetComponent<engine::RectTransform>();
@@ -87,13 +69,19 @@ protected:
         return rt != nullptr ? rt->screenRect().center() : glm::vec2(-1.0f);
     }
     // A finger down and up again on the widget, as a player taps.
-    static void Tap(const GameObject& go, int finger = 1) {
+    void Tap(const GameObject& go, int finger = 1) {
         Frames(1);  // a player taps what the last frame drew
         const glm::vec2 at = CentreOf(go);
         Input::Get().PushPointer(PointerEvent::Type::Down, finger, at);
         Frames(1);
         Input::Get().PushPointer(PointerEvent::Type::Up, finger, at);
         Frames(1);
+    }
+    // Pad buttons as a pad player presses them: down for one frame, then up.
+    void PressPad(engine::PadButton b) {
+        Input::Get().SetPadButton(b, true);
+        Frames(1);
+        Input::Get().SetPadButton(b, false);
     }
     GameObject* Find(const std::string& path) {
         GameObject* root = engine::World::Get().activeScene().Find("HUD");
@@ -125,9 +113,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<engine::PrefStore> store;
-    std::unique_ptr<engine::SceneLoader> loader;
-    engine::EventSystem events;
+    std::unique_ptr<game::GameSession> session;
     UIMapManager* hud = nullptr;
     game::MapController* map = nullptr;
 };
@@ -257,13 +243,13 @@ TEST_F(HudTest, StickAndAttackButtonWorkTogether) {
     Frames(1);
     EXPECT_NEAR(joy->Horizontal(), 0.5f, 0.02f);
     EXPECT_NEAR(joy->Vertical(), 0.0f, 0.02f);
-    EXPECT_EQ(events.PressedBy(2), hud->attackBtn->gameObject());
+    EXPECT_EQ(session->events()->PressedBy(2), hud->attackBtn->gameObject());
 
     // Dragging up past the rim gives a full, normalised push; the button stays held.
     Input::Get().PushPointer(PointerEvent::Type::Move, 1, centre + glm::vec2(0, -halfWidth * 3));
     Frames(1);
     EXPECT_NEAR(joy->Vertical(), 1.0f, 0.02f);
-    EXPECT_EQ(events.PressedBy(2), hud->attackBtn->gameObject());
+    EXPECT_EQ(session->events()->PressedBy(2), hud->attackBtn->gameObject());
     const auto* knob = stick.GetChild(0)->GetComponent<engine::RectTransform>();
     EXPECT_NEAR(knob->anchoredPosition.y, rt->localRect().height() * 0.25f, 0.5f);
 
@@ -378,14 +364,6 @@ TEST_F(HudTest, TheFocusSettingIsSwitchedInTheSettingsPanelAndStored) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     game::DesktopSettings::SetPauseOnFocusLoss(true);
-}
-
-// Pad buttons as a pad player presses them: down for one frame, then up.
-void PressPad(engine::PadButton b) {
-    Input::Get().SetPadButton(b, true);
-    engine::World::Get().Step();
-    Input::Get().BeginFrame();
-    Input::Get().SetPadButton(b, false);
 }
 
 TEST_F(HudTest, ThePadsBackOpensTheSettingsAndBGoesBackOutStepByStep) {

@@ -1,5 +1,6 @@
 #include "GameFixture.hpp"
 #include "game/core/StringData.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST_F(LevelTest, StartCreatesTheDinosaurAndShowsTheBriefing) {
     EXPECT_EQ(hud->listMission[0]->text, "Destroy Car: 0/10");
     EXPECT_EQ(hud->listMission[1]->text, "Destroy Building: 0/3");
     EXPECT_EQ(hud->textMission[0]->text, "Car: 0/10");
-    EXPECT_EQ(map->indexCar, 0);
-    EXPECT_EQ(map->indexHouse, 1);
-    EXPECT_EQ(map->indexTank, -1);
+    EXPECT_EQ(map->Slot(game::TypeMission::Car), 0);
+    EXPECT_EQ(map->Slot(game::TypeMission::Building), 1);
+    EXPECT_EQ(map->Slot(game::TypeMission::Tank), -1);
     RunSeconds(0.25f);
     EXPECT_FLOAT_EQ(hud->Hp->maxValue, 100.0f);
     hud->BackToGame(1);
@@ -58,6 +59,48 @@ TEST_F(LevelTest, MissionTextsForEveryKind) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(hud->textMission[static_cast<size_t>(i)]->text, hudTexts[i]) << i;
         EXPECT_EQ(hud->listMission[static_cast<size_t>(i)]->text, panelTexts[i]) << i;
+    }
+}
+
+// Every mission kind the game has, played as a level's only mission: its name in scene files, its
+// briefing and HUD lines, its counter and its win. A kind added to the game without a row here fails.
+TEST_F(LevelTest, EveryMissionKindIsBriefedCountedAndWon) {
+    struct Case {
+        TypeMission kind;
+        const char* name;
+        const char* hudLine;
+        const char* panelLine;
+    };
+    const Case cases[] = {
+        {TypeMission::Car, "Car", "Car: 2/2", "Destroy Car: 0/2"},
+        {TypeMission::People, "People", "People: 2/2", "Kill People: 0/2"},
+        {TypeMission::Soldier, "Soldier", "Soldier: 2/2", "Kill Soldier: 0/2"},
+        {TypeMission::Tank, "Tank", "Tank: 2/2", "Destroy Tank: 0/2"},
+        {TypeMission::Building, "Building", "Building: 2/2", "Destroy Building: 0/2"},
+        {TypeMission::ArmyCar, "ArmyCar", "Army Car: 2/2", "Destroy Army Car: 0/2"},
+    };
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(game::MISSION_KIND_COUNT)) << "a mission kind has no case";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto kind = static_cast<size_t>(c.kind);
+        EXPECT_STREQ(engine::EnumNames<TypeMission>::names[kind], c.name);
+        StartLevel({.seconds = 100, .missions = {{c.kind, 2}}}, false);
+        EXPECT_EQ(hud->listMission[0]->text, c.panelLine);
+        EXPECT_EQ(map->Slot(c.kind), 0);
+        hud->BackToGame(1);
+        Destroyed(c.kind);
+        EXPECT_EQ(hud->outcome, UIMapManager::Outcome::Running);
+        Destroyed(c.kind);
+        EXPECT_EQ(hud->textMission[0]->text, c.hudLine);
+        EXPECT_EQ(map->Destroyed(c.kind), 2);
+        EXPECT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+        for (const Case& other : cases) {
+            if (other.kind != c.kind) {
+                EXPECT_EQ(map->Destroyed(other.kind), 0) << other.name;
+            }
+        }
+        TearDown();
     }
 }
 
@@ -164,7 +207,7 @@ TEST_F(LevelTest, MissionTurnsGreenAtItsTargetAndNotAfter) {
     EXPECT_EQ(hud->textMission[0]->text, "Car: 10/10");
     EXPECT_EQ(hud->missionComplete, 1);
     Destroyed(TypeMission::Tank);  // not a mission of this level
-    EXPECT_EQ(map->countTank, 1);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Tank), 1);
 }
 
 TEST_F(LevelTest, LastMissionWinsAtOnceAndTheCountdownStays) {
@@ -252,6 +295,41 @@ TEST_F(LevelTest, ALastMissionAtZeroSecondsAndNextCreditOnce) {
     EXPECT_FLOAT_EQ(Exp(), 300.0f);
 }
 
+// A won play pays out once over any two ways out of it: the win screen at the countdown's end pays at
+// once, and the buttons and closing the game pay what is not paid yet.
+TEST_F(LevelTest, TwoWaysOutOfOneWinPayItsExperienceOnce) {
+    enum class Way { Next, Menu, Quit };
+    struct Case {
+        bool winAtZeroSeconds;
+        std::vector<Way> ways;
+    };
+    const Case cases[] = {
+        {false, {Way::Next, Way::Quit}},
+        {false, {Way::Menu, Way::Quit}},
+        {false, {Way::Menu, Way::Next}},
+        {true, {Way::Menu}},
+        {true, {Way::Quit}},
+        {true, {Way::Next, Way::Quit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "at zero " << c.winAtZeroSeconds << ", first way " << static_cast<int>(c.ways[0]));
+        SetUp();
+        StartLevel({.buildIndex = 2, .seconds = c.winAtZeroSeconds ? 2 : 100, .missions = {{TypeMission::Car, 1}}});
+        if (c.winAtZeroSeconds) RunSeconds(2.05f);
+        score->totalScore = 400;
+        Destroyed(TypeMission::Car);
+        ASSERT_EQ(hud->outcome, UIMapManager::Outcome::Win);
+        for (const Way way : c.ways) {
+            if (way == Way::Next) map->NextLv();
+            if (way == Way::Menu) map->BackToMenu();
+            if (way == Way::Quit) world().NotifyQuit();
+            EXPECT_FLOAT_EQ(Exp(), 400.0f);
+        }
+        TearDown();
+    }
+}
+
 // The dinosaur killed just before its last mission: the win stands when its death would open the
 // game-over screen two seconds later.
 TEST_F(LevelTest, AWinBeforeTheDinosaursDelayedDeathStaysAWin) {
@@ -285,7 +363,7 @@ TEST_F(LevelTest, TheUnlockedLevelCountIsNeverLowered) {
 
 TEST_F(LevelTest, TwoMissionsOfOneKindCannotBothBeWon) {
     StartLevel({.seconds = 2, .missions = {{TypeMission::Car, 1}, {TypeMission::Car, 1}}});
-    EXPECT_EQ(map->indexCar, 1);
+    EXPECT_EQ(map->Slot(game::TypeMission::Car), 1);
     Destroyed(TypeMission::Car);
     EXPECT_EQ(hud->missionComplete, 1);
     RunSeconds(3.0f);
@@ -449,7 +527,10 @@ TEST(AdsManager, InterstitialOnEverySecondCall) {
         bool IsInterstitialLoaded() const override { return true; }
         void ShowInterstitial() override { ++shown; }
     };
-    engine::World::Reset();
+    game::SessionSetup setup = gametest::ContentSetup(1);
+    setup.content = false;
+    const auto session = gametest::OpenContent(std::move(setup));
+    ASSERT_NE(session, nullptr);
     auto* go = engine::World::Get().activeScene().CreateObject("Ads");
     auto* ads = go->AddComponent<game::AdsManager>();
     auto net = std::make_unique<Counting>();
@@ -460,7 +541,6 @@ TEST(AdsManager, InterstitialOnEverySecondCall) {
         ads->ShowInterstitial();
         EXPECT_EQ(counter->shown, expected[call]) << "after call " << call + 1;
     }
-    engine::World::Reset();
 }
 
 }  // namespace

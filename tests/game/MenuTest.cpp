@@ -459,7 +459,6 @@ TEST_F(MenuTest, KeysAndPadCloseCardsAndStepTheRoster) {
         set(true);
         Frames(1);
         set(false);
-        in.BeginFrame();
     };
     auto key = [&](engine::Key k) { return [&in, k](bool d) { in.SetKey(k, d); }; };
     auto pad = [&](engine::PadButton b) { return [&in, b](bool d) { in.SetPadButton(b, d); }; };

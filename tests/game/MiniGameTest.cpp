@@ -32,20 +32,10 @@ constexpr float WARNING_SECONDS = 2.0f;
 
 class MiniGameTest : public gametest::GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine::Input::Get().Reset();
-        MnG_GameController::continues = 0;
-        MnG_PlayerController::stats = {};
-        physics = std::make_unique<engine::PhysicsSystem>();
-        world().AddSystem(physics.get());
-    }
-    void TearDown() override {
-        world().RemoveSystem(physics.get());
-        engine::World::Reset();
-        physics.reset();
-        engine::TweenSystem::Get().Clear();
-        GameFixture::TearDown();
+    game::SessionSetup Setup() const override {
+        game::SessionSetup s = GameFixture::Setup();
+        s.physics = true;
+        return s;
     }
 
     // The scene: the runner template, the controller with its panels, score, camera and chasing car,
@@ -114,7 +104,6 @@ protected:
     }
     float RunnerZ() const { return runner->transform().position().z; }
 
-    std::unique_ptr<engine::PhysicsSystem> physics;
     game::DataManager* data = nullptr;
     MnG_GameController* game = nullptr;
     game::Mng_ScoreController* score = nullptr;

@@ -27,6 +27,7 @@
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -35,33 +36,17 @@ using engine::GameObject;
 class RealLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        engine::Input::Get().Reset();
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
-        engine::Random::InitState(5);
-        game::RegisterGameComponents();
-        auto& world = engine::World::Get();
-        world.AddSystem(&physics);
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        loader->Install(world);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
+        game::SessionSetup setup = gametest::ContentSetup(5);
+        setup.physics = true;
+        session = gametest::OpenContent(std::move(setup));
+        ASSERT_NE(session, nullptr);
+        session->BootManagers();
     }
-    void TearDown() override {
-        engine::World::Get().RemoveSystem(&physics);
-        engine::World::Reset();
-        engine::Input::Get().Reset();
-        engine::Prefs::Use(nullptr);
-    }
+    void TearDown() override { session.reset(); }
     // The level with its dinosaur, the briefing still open.
     void Open(int scene) {
         std::string error;
-        game::SelectScene(scene);
-        auto s = loader->LoadScene(scene, error);
-        ASSERT_TRUE(s) << error;
-        engine::World::Get().SetActiveScene(std::move(s));
+        ASSERT_TRUE(session->OpenScene(scene, error)) << error;
         Frames(2);
         player = game::PlayerController::Get();
         ASSERT_NE(player, nullptr);
@@ -69,9 +54,7 @@ protected:
         body = dino->GetComponent<engine::Rigidbody>();
         ASSERT_NE(body, nullptr);
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::World::Get().Step();
-    }
+    void Frames(int n) { session->Frames(n); }
     // Puts the dinosaur against the side of `box` (on +x, 2 cm off it), facing along z, and lets it settle.
     void LeanOn(const GameObject& go, const engine::BoxCollider& box) {
         const auto* own = dino->GetComponent<engine::BoxCollider>();
@@ -107,9 +90,7 @@ protected:
         return fastest;
     }
 
-    std::unique_ptr<engine::PrefStore> store;
-    engine::PhysicsSystem physics;
-    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<game::GameSession> session;
     game::PlayerController* player = nullptr;
     GameObject* dino = nullptr;
     engine::Rigidbody* body = nullptr;
@@ -205,9 +186,11 @@ TEST_F(RealLevelTest, ATrampledPersonIsFlungAndLiesOnTheGround) {
 class DeadZoneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        game::RegisterGameComponents();
-        engine::World::Get().AddSystem(&physics);
+        game::SessionSetup setup = gametest::ContentSetup(1);
+        setup.content = false;
+        setup.physics = true;
+        session = gametest::OpenContent(std::move(setup));
+        ASSERT_NE(session, nullptr);
         GameObject* zone = engine::World::Get().activeScene().CreateObject("DeadZone");
         zone->transform().SetPosition({12.0f, -3.0f, 40.0f});
         auto* box = zone->AddComponent<engine::BoxCollider>();
@@ -215,11 +198,8 @@ protected:
         box->size = {20.0f, 2.0f, 20.0f};
         zone->AddComponent<game::DeadZone>();
     }
-    void TearDown() override {
-        engine::World::Get().RemoveSystem(&physics);
-        engine::World::Reset();
-    }
-    engine::PhysicsSystem physics;
+    void TearDown() override { session.reset(); }
+    std::unique_ptr<game::GameSession> session;
 };
 
 TEST_F(DeadZoneTest, WhatFallsInIsPutBackAtHeightOneWhereItFell) {
@@ -234,7 +214,7 @@ TEST_F(DeadZoneTest, WhatFallsInIsPutBackAtHeightOneWhereItFell) {
     bool back = false;
     for (int i = 0; i < 120 && !back; ++i) {
         const float before = ball->transform().position().y;
-        engine::World::Get().Step();
+        session->Step();
         const glm::vec3 at = ball->transform().position();
         lowest = std::min(lowest, at.y);
         if (at.y > before + 0.5f) {

@@ -17,6 +17,7 @@
 #include "game/level/DisableMap.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/minigame/MnG_GameController.hpp"
+#include "tests/game/ContentSession.hpp"
 #include "tests/game/GameFixture.hpp"
 
 namespace {
@@ -25,17 +26,14 @@ using engine::GameObject;
 
 class SandboxTest : public gametest::GameFixture {
 protected:
+    game::SessionSetup Setup() const override {
+        game::SessionSetup s = GameFixture::Setup();
+        s.physics = true;
+        return s;
+    }
     void SetUp() override {
         GameFixture::SetUp();
-        physics = std::make_unique<engine::PhysicsSystem>();
-        world().AddSystem(physics.get());
         world().SetActiveScene(std::make_unique<engine::Scene>("Sandbox", 6));
-    }
-    void TearDown() override {
-        world().RemoveSystem(physics.get());
-        engine::World::Reset();
-        physics.reset();
-        GameFixture::TearDown();
     }
 
     // A solid kinematic box (a map object), tagged.
@@ -63,8 +61,6 @@ protected:
         box->size = size;
         return go->AddComponent<T>();
     }
-
-    std::unique_ptr<engine::PhysicsSystem> physics;
 };
 
 TEST_F(SandboxTest, PeopleAreTheSetUpsNumberAroundThePlacesReusingThePoolFirst) {
@@ -228,36 +224,20 @@ TEST_F(SandboxTest, AFollowingVolumeCatchesUpInSteps) {
 class GeneratedScenesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::World::Reset();
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
-        engine::Random::InitState(3);
-        game::RegisterGameComponents();
-        auto& world = engine::World::Get();
-        world.AddSystem(&physics);
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        loader->Install(world);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
+        game::SessionSetup setup = gametest::ContentSetup(3);
+        setup.physics = true;
+        session = gametest::OpenContent(std::move(setup));
+        ASSERT_NE(session, nullptr);
+        session->BootManagers();
     }
-    void TearDown() override {
-        engine::World::Get().RemoveSystem(&physics);
-        engine::World::Reset();
-        engine::Prefs::Use(nullptr);
-    }
+    void TearDown() override { session.reset(); }
     engine::Scene& Open(int scene) {
         std::string error;
-        game::SelectScene(scene);
-        auto s = loader->LoadScene(scene, error);
-        EXPECT_TRUE(s) << error;
-        engine::World::Get().SetActiveScene(std::move(s));
-        for (int i = 0; i < 5; ++i) engine::World::Get().Step();
+        EXPECT_TRUE(session->OpenScene(scene, error)) << error;
+        session->Frames(5);
         return engine::World::Get().activeScene();
     }
-    std::unique_ptr<engine::PrefStore> store;
-    engine::PhysicsSystem physics;
-    std::unique_ptr<engine::SceneLoader> loader;
+    std::unique_ptr<game::GameSession> session;
 };
 
 TEST_F(GeneratedScenesTest, TheSandboxSortsItsMapIntoRegionsShowsNearPlacesAndPlacesItsPeople) {

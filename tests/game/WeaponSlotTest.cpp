@@ -17,19 +17,7 @@ protected:
         MakeDataManager();
         MakeLevel({.buildIndex = 1, .seconds = 60});
         auto* row = AddObject(hud->mainGame.Get(), "Weapons");
-        for (int i = 0; i < 4; ++i) {
-            auto* slotGo = AddObject(row, "Slot" + std::to_string(i), false);
-            slotGo->AddComponent<engine::Image>();
-            AddObject(slotGo, "Icon")->AddComponent<engine::Image>();
-            AddText(slotGo, "Mag");
-            auto* bar = AddObject(slotGo, "EnergyBar", false);
-            auto* energy = AddObject(bar, "Energy")->AddComponent<engine::Image>();
-            auto* slot = slotGo->AddComponent<game::WeaponHolding>();
-            slot->index = i;
-            slot->sliderEnergy = energy;
-            slotGo->SetActive(true);
-            hud->weapons.emplace_back(slot);
-        }
+        MakeWeaponSlots(row);
         Frames(1);
         auto* store = world().activeScene().CreateObject("Pickups");
         for (int i = 0; i < 8; ++i) {

@@ -64,19 +64,7 @@ protected:
         marker->SetActive(false);
         aim->target = marker;
         hud->timeCountDown = AddText(mainGame, "TimeCountDown");
-        for (int i = 0; i < 4; ++i) {
-            GameObject* slotGo = AddObject(mainGame, "Slot" + std::to_string(i), false);
-            slotGo->AddComponent<engine::Image>();
-            AddObject(slotGo, "Icon")->AddComponent<engine::Image>();
-            AddText(slotGo, "Mag");
-            GameObject* bar = AddObject(slotGo, "EnergyBar", false);
-            auto* energy = AddObject(bar, "Energy")->AddComponent<engine::Image>();
-            auto* slot = slotGo->AddComponent<game::WeaponHolding>();
-            slot->index = i;
-            slot->sliderEnergy = energy;
-            slotGo->SetActive(true);
-            hud->weapons.emplace_back(slot);
-        }
+        MakeWeaponSlots(mainGame);
         shotTemplate = world().templateScene().CreateObject("shot");
         auto* body = shotTemplate->AddComponent<engine::Rigidbody>();
         body->useGravity = false;
@@ -299,7 +287,6 @@ TEST_F(WeaponTest, KeysTakeTheWeaponFireItAndEscapePutsItBackUnfired) {
     auto tap = [&](engine::Key k) {
         in.SetKey(k, true);
         Frames(1);
-        in.BeginFrame();
         in.SetKey(k, false);
         Frames(1);
     };
@@ -432,8 +419,8 @@ TEST_F(WeaponTest, WeaponKillsOfPeopleAndSoldiersGiveNoScoreAndNoCount) {
     EXPECT_TRUE(soldier->dying());
     EXPECT_FALSE(soldier->dead()) << "dead() is for trampled soldiers";
     EXPECT_EQ(score->curScore, 0);
-    EXPECT_EQ(map->countPeople, 0);
-    EXPECT_EQ(map->countSoilder, 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::People), 0);
+    EXPECT_EQ(map->Destroyed(game::TypeMission::Soldier), 0);
     EXPECT_EQ(WeaponStats::Get().people, 1);
     EXPECT_EQ(WeaponStats::Get().soldiers, 1);
     // Pushed away from the shot, harder the farther: the body is loose now.

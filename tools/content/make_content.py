@@ -10,7 +10,7 @@ The steps, in the order they run (STEPS below):
   effects  tools/content/make_effects.py    the particle effect templates
   scenes   tools/content/make_scenes.py     the build list, the city levels (seeded), menu, sandbox, runner,
                                             managers (DataManager's roster lists) and the city's templates
-  dinos    tools/content/make_dinos.py      the dinosaurs of the roster: rigs, clips, runner versions
+  dinos    tools/content/make_dinos.py      the dinosaurs of the roster: rigs, clips, meshes, runner versions
   icons    tools/desktop/make_icons.py      the desktop icons and the window's icon (content/icon.png)
   sounds   BUILD/tools/sound/make_sounds    every sound and music loop (the tool must be built)
   nav      tools/nav/bake_nav.sh            each level's navigation mesh (the game must be built)

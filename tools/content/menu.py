@@ -227,7 +227,7 @@ def top_bar():
 
 def start_panel():
     title = text_node("Title", rect("TC", (900, 130), (0, -96)), "STOMPOLIS", 104, bold=True, color=ACCENT)
-    tag = text_node("Tag", rect("TC", (900, 44), (0, -214)), "Pick a dinosaur. Wreck the city.", 30, color=WHITE)
+    tag = text_node("Tag", rect("TC", (900, 44), (0, -232)), "Pick a dinosaur. Wreck the city.", 30, color=WHITE)
     play = button("Play", rect("MC", (340, 96), (0, -30)), GOOD, "PLAY",
                   [call("game", "GamePlayController.ClickPlay", 1)], id_="btnPlay", size=46)
     sandbox = button("Sandbox", rect("MC", (220, 74), (-120, -136)), CALM, "SANDBOX",
@@ -243,7 +243,7 @@ def start_panel():
                     size=24),
              button("Quit", rect("BR", (130, 56), (-20, 20)), BAD, "QUIT", [call("ui", "UIMainManager.Quit")],
                     id_="btnQuit", size=24)]
-    version = text_node("Version", rect("BC", (400, 30), (0, 12)), "", 20, id_="txtVersion", color="#e0e6f0")
+    version = text_node("Version", rect("BC", (240, 30), (0, 12)), "", 20, id_="txtVersion", color="#e0e6f0")
     return node("StartPanel", rect(stretch=True), [], [title, tag, play, sandbox, runner] + small + [version],
                 id_="panelStart")
 
@@ -319,7 +319,7 @@ def loading_panel():
                 [text_node("Title", rect("MC", (800, 100), (0, 40)), "LOADING...", 72, bold=True, color=ACCENT),
                  bar,
                  text_node("Tip", rect("MC", (900, 40), (0, -120)), "Tip: buildings fall faster when you lean on them.",
-                           26, color="#c8d2e6")],
+                           26, color="#c8d2e6", best_fit=True)],
                 id_="panelLoading", active=False)
 
 
@@ -373,7 +373,9 @@ def reset_panel():
     return node("ResetPanel", rect(stretch=True), [image(DIM, "")], [body], id_="panelReset", active=False)
 
 
-PANELS = ["panelStart", "panelRoster", "panelLoading", "panelDaily", "panelReward", "panelSandbox", "panelReset"]
+PANELS = ["panelStart", "panelRoster", "panelLoading", "panelDaily", "panelReward", "panelSandbox", "panelReset",
+          "panelSettings"]
+SETTINGS_PANEL = PANELS.index("panelSettings")
 
 
 def menu_scene():
@@ -388,13 +390,19 @@ def menu_scene():
         "sttTimeReward": ref("sttTimeReward"), "txtCustomNote": ref("txtCustomNote"), "btnQuit": ref("btnQuit")}
     # Panels lie in index order, so a later card covers an earlier one; the loading panel covers all
     # but the cards, which never open while it shows.
+    import desktop_ui
     panels = [start_panel(), roster_panel(), loading_panel(), daily_panel(), reward_panel(), sandbox_panel(),
-              reset_panel()]
+              reset_panel(),
+              desktop_ui.settings_card("ui", "UIMainManager.HidePanel", SETTINGS_PANEL, id_="panelSettings")]
+    panels[0]["children"].append(button("Settings", rect("MC", (220, 64), (0, -226)), GREY, "SETTINGS",
+                                        [call("ui", "UIMainManager.ShowPanel", SETTINGS_PANEL)], id_="btnSettings",
+                                        size=26))
     ui = {"name": "MenuUI", "id": "ui",
           "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}, ui_comp],
           "children": [top_bar()] + panels}
     # The loading panel goes over the top bar as well.
-    ui["children"] = [ui["children"][0], panels[0], panels[1], panels[3], panels[4], panels[5], panels[6], panels[2]]
+    ui["children"] = [ui["children"][0], panels[0], panels[1], panels[3], panels[4], panels[5], panels[6], panels[7],
+                      panels[2]]
     game = {"name": "GamePlay", "id": "game",
             "components": [{"type": "GamePlayController", "maxExpPerLevel": MAX_EXP_PER_LEVEL, "lvScore": LV_SCORE,
                             "listLevel": ref("listLevel"), "clipClick": "coin", "clipGetReward": "win_game",
@@ -405,6 +413,7 @@ def menu_scene():
                                               "playOnAwake": True, "volume": 0.3}]}
     import services
     panels[0]["children"] += services.start_panel_buttons()
+    desktop_ui.add_named_layouts(ui["children"], desktop_ui.MENU_NARROW)
     objects = [{"template": "DataManager"}, {"template": "AdsManager"}, game, loader, music, ui] + stage()
     objects += services.menu_objects()
     return {"scene": "Main", "objects": objects}

@@ -264,8 +264,9 @@ def hud(ms):
                                   color=ms.ACCENT, bold=True)], id_="readyPanel", active=False)
     paused = card("PausePanel", "PAUSED", [
         ms.text_node("Score", ms.rect("TC", (420, 70), (0, -120)), "0", 60, id_="txtScorePause", bold=True),
-        panel_button(ms, "BtnResume", (-100, -110), ms.GOOD, "icon_next", "RESUME", "MnG_GameController.Resume"),
-        panel_button(ms, "BtnMenu", (100, -110), "#6b7690", "icon_home", "MENU", "MnG_GameController.MainMenu")],
+        panel_button(ms, "BtnResume", (-190, -110), ms.GOOD, "icon_next", "RESUME", "MnG_GameController.Resume"),
+        panel_button(ms, "BtnSetting", (0, -110), ms.CALM, "icon_gear", "SETTINGS", "MnG_GameController.OpenSettings"),
+        panel_button(ms, "BtnMenu", (190, -110), "#6b7690", "icon_home", "MENU", "MnG_GameController.MainMenu")],
         "pausePanel", False)
     over = card("GameoverPanel", "GAME OVER", [
         ms.text_node("ScoreResult", ms.rect("TC", (520, 80), (0, -110)), "0", 64, id_="txtScoreResult", bold=True),
@@ -275,9 +276,13 @@ def hud(ms):
         panel_button(ms, "BtnRestart", (0, -110), ms.CALM, "icon_retry", "RESTART", "MnG_GameController.Restart"),
         panel_button(ms, "BtnMenu", (190, -110), "#6b7690", "icon_home", "MENU", "MnG_GameController.MainMenu")],
         "gameoverPanel", False, 460)
-    return {"name": "HUD", "id": "hud",
-            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
-            "children": [touch, score, pause, hint, ready, start, paused, over]}
+    import desktop_ui
+    settings = desktop_ui.settings_card("game", "MnG_GameController.CloseSettings")
+    hud = {"name": "HUD", "id": "hud",
+           "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+           "children": [touch, score, pause, hint, ready, start, paused, over, settings]}
+    desktop_ui.add_named_layouts([hud], desktop_ui.RUNNER_NARROW)
+    return hud
 
 
 def scene(ms, seed):
@@ -295,7 +300,8 @@ def scene(ms, seed):
          "gameoverPanel": ms.ref("gameoverPanel"), "pausePanel": ms.ref("pausePanel"),
          "readyPanel": ms.ref("readyPanel"), "txtReady": ms.ref("txtReady"),
          "txtScoreResult": ms.ref("txtScoreResult"), "txtHighScore": ms.ref("txtHighScore"),
-         "txtScorePause": ms.ref("txtScorePause"), "startPanel": ms.ref("startPanel")},
+         "txtScorePause": ms.ref("txtScorePause"), "startPanel": ms.ref("startPanel"),
+         "settingTable": ms.ref("settingTable")},
         {"type": "Mng_ScoreController", "txtScore": ms.ref("score")}]}
     objects = [
         {"template": "DataManager"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -41,17 +42,18 @@ struct Dino {
 
 std::ostream& operator<<(std::ostream& os, const Dino& d) { return os << d.name; }
 
-// City dinosaurs 10..16 m high (the long-necked one up to 20), 4..6 m wide; runners fit a 4 m lane.
-constexpr float CITY_WIDTH = 6.0f, RUNNER_WIDTH = 3.0f;
+// City dinosaurs are giants, 24..42 m high (the long-necked one up to 55), up to 17 m wide; runners fit a
+// 4 m lane.
+constexpr float CITY_WIDTH = 17.0f, RUNNER_WIDTH = 3.0f;
 const Dino DINOS[] = {
-    {"trex", false, true, 10, 16, CITY_WIDTH},
-    {"triceratops", false, true, 10, 16, CITY_WIDTH},
-    {"stegosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"apatosaurus", false, false, 10, 20.5f, CITY_WIDTH},
-    {"spinosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"ankylosaurus", false, true, 10, 16, CITY_WIDTH},
-    {"parasaurolophus", false, true, 10, 16, CITY_WIDTH},
-    {"allosaurus", false, true, 10, 16, CITY_WIDTH},
+    {"trex", false, true, 24, 42, CITY_WIDTH},
+    {"triceratops", false, true, 24, 42, CITY_WIDTH},
+    {"stegosaurus", false, true, 24, 42, CITY_WIDTH},
+    {"apatosaurus", false, false, 24, 55, CITY_WIDTH},
+    {"spinosaurus", false, true, 24, 42, CITY_WIDTH},
+    {"ankylosaurus", false, true, 24, 42, CITY_WIDTH},
+    {"parasaurolophus", false, true, 24, 42, CITY_WIDTH},
+    {"allosaurus", false, true, 24, 42, CITY_WIDTH},
     {"trex_runner", true, true, 3, 5, RUNNER_WIDTH},
     {"triceratops_runner", true, true, 3, 5, RUNNER_WIDTH},
     {"stegosaurus_runner", true, true, 3, 5, RUNNER_WIDTH},
@@ -298,6 +300,48 @@ TEST_P(DinoContent, GameReferencesNameObjectsOfTheTemplate) {
 
 INSTANTIATE_TEST_SUITE_P(Dinos, DinoContent, ::testing::ValuesIn(DINOS),
                          [](const ::testing::TestParamInfo<Dino>& info) { return std::string(info.param.name); });
+
+// Building tops in a level scene: each BuildingContruction's box collider, raised by the objects it
+// hangs under.
+void CollectBuildingTops(const Json& node, float y, std::vector<float>& tops) {
+    if (node.contains("transform") && node["transform"].contains("position"))
+        y += node["transform"]["position"][1].get<float>();
+    if (FindComponent(node, "BuildingContruction") != nullptr)
+        if (const Json* box = FindComponent(node, "BoxCollider"))
+            tops.push_back(y + (*box)["center"][1].get<float>() + (*box)["size"][1].get<float>() / 2);
+    if (node.contains("children") && node["children"].is_array())
+        for (const auto& ch : node["children"]) CollectBuildingTops(ch, y, tops);
+}
+
+// The city dinosaur is a giant: most of every level's buildings stand below its back (the top of its
+// body box), and the biggest city still has a few towers that rise past it.
+TEST(DinoScale, MostBuildingsOfEveryLevelStandBelowTheBack) {
+    std::vector<std::pair<std::string, float>> backs;
+    for (const Dino& d : DINOS) {
+        if (d.runner) continue;
+        const Json t = ReadJson(CONTENT / "templates" / (std::string(d.name) + ".json"));
+        const Json* box = FindComponent(t, "BoxCollider");
+        ASSERT_NE(box, nullptr) << d.name;
+        backs.emplace_back(d.name, (*box)["center"][1].get<float>() + (*box)["size"][1].get<float>() / 2);
+    }
+    for (int level = 1; level <= 5; ++level) {
+        const Json scene = ReadJson(CONTENT / "scenes" / ("Level" + std::to_string(level) + ".json"));
+        ASSERT_TRUE(scene.is_object()) << "Level" << level;
+        std::vector<float> tops;
+        for (const auto& o : scene["objects"]) CollectBuildingTops(o, 0.0f, tops);
+        ASSERT_FALSE(tops.empty()) << "Level" << level;
+        for (const auto& [name, back] : backs) {
+            const auto below = std::count_if(tops.begin(), tops.end(), [&](float h) { return h < back; });
+            EXPECT_GT(2 * below, static_cast<long>(tops.size()))
+                << name << " (back " << back << " m) in Level" << level << ": " << below << " of " << tops.size()
+                << " buildings below its back";
+            if (level == 5) {
+                const auto above = static_cast<long>(tops.size()) - below;
+                EXPECT_GE(above, 3) << name << ": Level5 should keep a few towers taller than its back";
+            }
+        }
+    }
+}
 
 // The menu's roster and the mini game pick dinosaurs by these lists, in this order.
 TEST(DinoRoster, DataManagerListsTheEightCityDinosaursAndTheirRunners) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioClips.hpp"
+#include "engine/audio/AudioStreamer.hpp"
 #include "engine/core/Log.hpp"
 #include "tests/engine/audio/AudioTestSupport.hpp"
 #include "tests/support/TempDir.hpp"
@@ -231,6 +234,76 @@ TEST(AudioClipOgg, ABrokenOggStreamIsRefusedWithItsFileName) {
         EXPECT_NE(error.find("music/loop_9.ogg"), std::string::npos) << error;
         EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own files: music stays encoded and streams, effects are decoded whole when they load.
+TEST(AudioClipOgg, LongClipsStreamAndShortOnesDecodeWhole) {
+    const std::filesystem::path sounds = std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds";
+    struct Case {
+        const char* file;
+        bool streamed;
+    };
+    for (const Case& c : {Case{"music/loop_1.ogg", true}, Case{"coin.ogg", false}, Case{"siren_1.ogg", false}}) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        auto clip = engine::AudioClip::Load(sounds / c.file, error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->streamed(), c.streamed);
+        EXPECT_EQ(clip->data().empty(), c.streamed);
+        EXPECT_EQ(clip->OpenStream() != nullptr, c.streamed);
+        EXPECT_GT(clip->length(), 0.1f);
+    }
+    // Two decoders of one clip are independent, and a seek back to the start reads the same sound again.
+    std::string error;
+    auto music = engine::AudioClip::Load(sounds / "music/loop_1.ogg", error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_GT(music->length(), engine::AudioClip::STREAM_ABOVE_SECONDS);
+    auto a = music->OpenStream(), b = music->OpenStream();
+    ASSERT_TRUE(a && b);
+    const int channels = a->channels();
+    std::vector<int16_t> first(4096 * static_cast<size_t>(channels)), again(first.size()), other(first.size());
+    int got = 0;
+    while (got < 4096) {
+        const int n = a->Read(first.data() + got * channels, 4096 - got);
+        ASSERT_GT(n, 0);
+        got += n;
+    }
+    ASSERT_TRUE(a->SeekFrame(0));
+    for (int at = 0; at < 4096;) at += a->Read(again.data() + at * channels, 4096 - at);
+    for (int at = 0; at < 4096;) at += b->Read(other.data() + at * channels, 4096 - at);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first, other);
+    EXPECT_NE(std::count(first.begin(), first.end(), int16_t{0}), static_cast<std::ptrdiff_t>(first.size()))
+        << "the music starts with sound";
+}
+
+}  // namespace
+
+namespace {
+
+// Headless, with no device: a streamed music loop plays on the null device with the same time as a
+// device would give it, round its seam, without a decoder being opened.
+class StreamedHeadless : public audiotest::AudioTest {};
+
+TEST_F(StreamedHeadless, AStreamedLoopKeepsTimeAndWrapsWithNoDevice) {
+    std::string error;
+    auto music =
+        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds/music/loop_1.ogg", error);
+    ASSERT_TRUE(music) << error;
+    ASSERT_TRUE(music->streamed());
+    auto* s = Source("music", music, true);
+    s->Play();
+    Steps(60);
+    EXPECT_NEAR(s->time(), 59 * DT, 1e-3);
+    EXPECT_EQ(device().voice(audio().VoiceOf(*s)).clip, music.get());
+    s->SetTime(music->length() - 0.5f);
+    Steps(60);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.5f, 0.05f) << "round the seam to its start";
 }
 
 }  // namespace

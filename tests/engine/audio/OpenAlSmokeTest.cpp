@@ -95,4 +95,38 @@ TEST(OpenAlSmoke, PlaysAGeneratedClipToItsEndAndPausesForReal) {
     }
 }
 
+// A music loop of the game's own content streamed for real: it plays through its seam, wrapping back
+// to its start, and the device keeps sounding. Runs on the same device (and writer) as above.
+TEST(OpenAlSmoke, StreamsAMusicLoopThroughItsSeam) {
+    std::string error;
+    auto clip =
+        engine::AudioClip::Load(std::filesystem::path(STOMPOLIS_SOURCE_CONTENT_DIR) / "sounds/music/loop_1.ogg", error);
+    ASSERT_TRUE(clip) << error;
+    ASSERT_TRUE(clip->streamed()) << "music is decoded as it plays, not whole when it loads";
+    EXPECT_TRUE(clip->data().empty());
+
+    engine::World::Reset();
+    AudioListener::pause = false;
+    auto system = AudioSystem::Create(false);
+    if (system->isNull()) GTEST_SKIP() << "no audio device here";
+    engine::World::Get().AddSystem(system.get());
+    engine::World::Get().activeScene().CreateObject("Camera")->AddComponent<AudioListener>();
+    auto* s = engine::World::Get().activeScene().CreateObject("Music")->AddComponent<AudioSource>();
+    s->loop = true;
+    s->SetClip(clip);
+    s->Play();
+    ASSERT_TRUE(StepUntil([&] { return s->time() > 0.05f; })) << "the stream never started on the device";
+    // A little before the seam; the loop must come round to its start and go on.
+    s->SetTime(clip->length() - 0.3f);
+    ASSERT_TRUE(StepUntil([&] { return s->time() > clip->length() - 0.25f; })) << "the seek was not heard";
+    EXPECT_TRUE(StepUntil([&] { return s->time() > 0.05f && s->time() < 1.0f; }))
+        << "the loop did not wrap to its start (at " << s->time() << " s)";
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(system->VoiceOf(*s) >= 0, true);
+    s->Stop();
+    engine::World::Reset();
+    system.reset();
+    engine::World::Reset();
+}
+
 }  // namespace

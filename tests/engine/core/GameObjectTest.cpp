@@ -94,7 +94,8 @@ TEST_F(GameObjectTest, PoolReusesTheFirstInactiveChildBeforeGrowing) {
     a->SetActive(false);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), a);
     EXPECT_EQ(TakeFromPool(*holder, *prototype), b);
-    EXPECT_EQ(TakeLog(), (Lines{"Shell(Clone).OnDisable", "Shell(Clone).OnDisable", "Shell(Clone).OnEnable", "Shell(Clone).OnEnable"}));
+    EXPECT_EQ(TakeLog(), (Lines{"Shell(Clone).OnDisable", "Shell(Clone).OnDisable", "Shell(Clone).OnEnable",
+                                "Shell(Clone).OnEnable"}));
 
     GameObject* d = TakeFromPool(*holder, *prototype);
     EXPECT_EQ(holder->childCount(), 4);
@@ -181,6 +182,25 @@ TEST_F(GameObjectTest, ObjectCannotBecomeAChildOfItsOwnDescendant) {
     EXPECT_EQ(root->parent(), nullptr);
     EXPECT_EQ(child->parent(), root);
     EXPECT_TRUE(capture.Contains("descendant", LogLevel::Error));
+}
+
+// Our own mistakes stop a Debug or sanitizer build at the spot, naming what broke; release builds
+// leave the checks out.
+TEST_F(GameObjectTest, AChildIndexPastTheListOrAnEmptyHandleDereferencedIsCaughtByAnAssert) {
+#ifdef STOMPOLIS_ASSERTS_ON
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GameObject* root = Create("Root");
+    Create("Only", root);
+    EXPECT_EQ(root->GetChild(0)->name, "Only");
+    EXPECT_DEATH(root->GetChild(1), "GetChild: index outside the child list");
+    EXPECT_DEATH(root->GetChild(-1), "GetChild: index outside the child list");
+    Handle<GameObject> gone(Create("Gone"));
+    Destroy(gone.Get());
+    Steps(1);
+    EXPECT_DEATH((void)gone->name, "an empty handle was dereferenced");
+#else
+    GTEST_SKIP() << "asserts are off in this build";
+#endif
 }
 
 struct PathCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CoreTestSupport.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/RoutineScheduler.hpp"
 
 namespace {
@@ -426,5 +427,82 @@ TEST_F(LifecycleTest, ARootThatMovesToThePersistentSceneAsItWakesSkipsNoSibling)
         EXPECT_NE(std::find(log.begin(), log.end(), std::string(name) + ".Awake"), log.end()) << name;
     for (engine::GameObject* go : roots) EXPECT_TRUE(go->activeInHierarchy()) << go->name;
 }
+
+}  // namespace
+
+namespace {
+
+// Moves its own object under `target` from OnEnable or OnDisable, at once or the deferred way: a child
+// that re-parents itself while its parent walks its children.
+class SelfMover : public engine::Behaviour {
+public:
+    engine::GameObject* target = nullptr;
+    bool inOnDisable = false;
+    bool deferred = false;
+    void OnEnable() override {
+        if (!inOnDisable) Move();
+    }
+    void OnDisable() override {
+        if (inOnDisable) Move();
+    }
+
+private:
+    void Move() {
+        if (deferred)
+            engine::World::Get().DeferSetParent(gameObject(), target, false);
+        else
+            gameObject()->SetParent(target, false);
+    }
+};
+
+struct SelfMoveCase {
+    const char* name;
+    bool inOnDisable;
+    bool deferred;
+};
+
+class SelfMoveTest : public LifecycleTest, public ::testing::WithParamInterface<SelfMoveCase> {};
+
+TEST_P(SelfMoveTest, EverySiblingStillWakesOrSleepsAndTheMoveIsRefusedOrDeferred) {
+    const SelfMoveCase& c = GetParam();
+    engine::GameObject* parent = scene().CreateObject("Parent");
+    engine::GameObject* elsewhere = scene().CreateObject("Elsewhere");
+    if (!c.inOnDisable) parent->SetActive(false);
+    std::vector<engine::GameObject*> children;
+    for (const char* name : {"A", "Mover", "B", "C"}) {
+        engine::GameObject* go = Create(name, parent);
+        go->AddComponent<Recorder>();
+        children.push_back(go);
+    }
+    children[1]->SetActive(false);  // its fields first, as a loaded scene sets them
+    auto* mover = children[1]->AddComponent<SelfMover>();
+    mover->target = elsewhere;
+    mover->inOnDisable = c.inOnDisable;
+    mover->deferred = c.deferred;
+    children[1]->SetActive(true);
+    TakeLog();
+
+    engine::LogCapture capture;
+    parent->SetActive(c.inOnDisable ? false : true);
+    const char* call = c.inOnDisable ? ".OnDisable" : ".OnEnable";
+    const Lines log = TakeLog();
+    for (engine::GameObject* go : children) {
+        EXPECT_TRUE(Contains(log, go->name + call)) << go->name;
+        EXPECT_EQ(go->activeInHierarchy(), !c.inOnDisable) << go->name;
+    }
+    // Refused at once with a message naming the deferred way; the deferred move lands at the frame's end.
+    EXPECT_EQ(capture.Contains("World::DeferSetParent", engine::LogLevel::Error), !c.deferred);
+    EXPECT_EQ(children[1]->parent(), parent);
+    Steps(1);
+    EXPECT_EQ(children[1]->parent(), c.deferred ? elsewhere : parent);
+    EXPECT_EQ(parent->childCount(), c.deferred ? 3 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, SelfMoveTest,
+                         ::testing::Values(SelfMoveCase{"OnEnable", false, false},
+                                           SelfMoveCase{"OnDisable", true, false},
+                                           SelfMoveCase{"OnEnableDeferred", false, true},
+                                           SelfMoveCase{"OnDisableDeferred", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -148,9 +148,14 @@ TEST_F(WindowTest, PumpFeedsQueuedEventsIntoInput) {
     window->PumpEvents();
     EXPECT_TRUE(Input::Get().GetKeyDown(Key::Space));
     EXPECT_TRUE(Input::Get().quitRequested());
+    // The frame that used the press ends; the next pump adds to the new frame and clears nothing.
+    Input::Get().BeginFrame();
     window->PumpEvents();
-    EXPECT_FALSE(Input::Get().GetKeyDown(Key::Space)) << "each pump starts a new input frame";
+    EXPECT_FALSE(Input::Get().GetKeyDown(Key::Space)) << "a press belongs to one frame";
     EXPECT_TRUE(Input::Get().GetKey(Key::Space));
+    Input::Get().SetKey(Key::A, true);
+    window->PumpEvents();
+    EXPECT_TRUE(Input::Get().GetKeyDown(Key::A)) << "the pump must not spend what the frame has not used";
 }
 
 TEST_F(WindowTest, AltEnterThroughThePumpTogglesFullscreenNotEnter) {

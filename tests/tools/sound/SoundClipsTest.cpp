@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioStreamer.hpp"
 #include "tools/sound/Analysis.hpp"
 #include "tools/sound/Catalogue.hpp"
 #include "tools/sound/Ogg.hpp"
@@ -87,10 +89,25 @@ TEST_P(EachClip, TheEngineReadsItsFile) {
     EXPECT_EQ(clip->frameCount(), s.frames());
 }
 
+// The clip's 16-bit samples: held in memory, or decoded from its stream (music).
+std::vector<int16_t> Samples(const engine::AudioClip& clip) {
+    std::vector<int16_t> out;
+    if (auto stream = clip.OpenStream()) {
+        std::vector<int16_t> chunk(4096 * static_cast<size_t>(clip.channels()));
+        for (int n; (n = stream->Read(chunk.data(), 4096)) > 0;)
+            out.insert(out.end(), chunk.begin(), chunk.begin() + n * clip.channels());
+        return out;
+    }
+    out.resize(clip.data().size() / 2);
+    if (!out.empty()) std::memcpy(out.data(), clip.data().data(), out.size() * 2);
+    return out;
+}
+
 // The signal-to-error ratio of a decoded clip against what the recipe renders, in dB.
 double SignalToErrorDb(const Sound& s, const engine::AudioClip& clip) {
-    const auto* decoded = reinterpret_cast<const int16_t*>(clip.data().data());
-    const size_t n = std::min(s.samples.size(), clip.data().size() / 2);
+    const std::vector<int16_t> samples = Samples(clip);
+    const int16_t* decoded = samples.data();
+    const size_t n = std::min(s.samples.size(), samples.size());
     double signal = 0, noise = 0;
     for (size_t i = 0; i < n; ++i) {
         const double want = std::clamp(static_cast<double>(s.samples[i]), -1.0, 1.0);
