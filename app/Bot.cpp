@@ -29,13 +29,6 @@ constexpr float METRES_PER_HEALTH = 0.06f;  // a building's health as extra dist
 constexpr float WORN_SHARE = 0.5f;          // below this share soldiers shooting at it are stamped on first
 constexpr float LEAN_DISTANCE = 18.0f;      // close enough to a building to bite while leaning on it
 
-template <class F>
-void Walk(engine::GameObject& go, const F& visit) {
-    if (!go.activeInHierarchy()) return;
-    visit(go);
-    for (const auto& c : go.children()) Walk(*c, visit);
-}
-
 bool Alive(const engine::GameObject& go, const std::string& tag) {
     if (const int army = botarmy::Alive(go, tag); army >= 0) return army == 1;
     if (tag == "Car") {
@@ -62,17 +55,16 @@ void Bot::SetStick(float h, float v) {
     in.SetPadAxis(engine::PadAxis::LeftY, -std::clamp(v, -1.0f, 1.0f));  // the pad's y grows downwards
 }
 
-bool Bot::Touching(const glm::vec3& at) const {
-    bool found = false;
-    for (const auto& root : engine::World::Get().activeScene().roots()) {
-        if (found) break;
-        Walk(*root, [&](engine::GameObject& go) {
-            if (found || (go.tag != "House" && go.tag != "Car" && go.tag != "People")) return;
-            const glm::vec3 d = go.transform().position() - at;
-            found = std::hypot(d.x, d.z) < BotCareless::REACH && Alive(go, go.tag);
-        });
+bool Bot::Touching(const glm::vec3& at) {
+    for (const auto& h : targets_.List(frame_)) {
+        const engine::GameObject* go = h.Get();
+        if (go == nullptr || !go->activeInHierarchy() ||
+            (go->tag != "House" && go->tag != "Car" && go->tag != "People"))
+            continue;
+        const glm::vec3 d = go->transform().position() - at;
+        if (std::hypot(d.x, d.z) < BotCareless::REACH && Alive(*go, go->tag)) return true;
     }
-    return found;
+    return false;
 }
 
 void Bot::PickTarget(const glm::vec3& from) {
@@ -109,30 +101,32 @@ void Bot::PickTarget(const glm::vec3& from) {
     engine::GameObject* best = nullptr;
     float bestScore = 1e30f;
     std::uniform_real_distribution<float> jitter(0.0f, 4.0f);
-    for (const auto& root : engine::World::Get().activeScene().roots()) {
-        Walk(*root, [&](engine::GameObject& go) {
-            const glm::vec3 d = go.transform().position() - from;
-            const float flat = std::hypot(d.x, d.z);
-            // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
-            const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
-            if (!wantedTag && (hurt || !botarmy::Threat(go, flat, soldiersMatter))) return;
-            if (&go == avoid_.Get() || !Alive(go, go.tag)) return;
-            // Buildings are slow to bring down: a person or car a little farther is worth more.
-            const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat, soldiersMatter);
-            float score = flat * weight + jitter(rng_);
-            // A stout building costs many blows: about as much as a walk of a few metres each.
-            if (go.tag == "House")
-                if (const auto* b = go.GetComponent<game::BuildingContruction>())
-                    score += METRES_PER_HEALTH * static_cast<float>(std::max(b->health, 0));
-            if (score < bestScore) {
-                bestScore = score;
-                best = &go;
-            }
-        });
+    const auto& candidates = targets_.List(frame_);
+    for (const auto& h : candidates) {
+        engine::GameObject* candidate = h.Get();
+        if (candidate == nullptr || !candidate->activeInHierarchy()) continue;
+        engine::GameObject& go = *candidate;
+        const glm::vec3 d = go.transform().position() - from;
+        const float flat = std::hypot(d.x, d.z);
+        // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
+        const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
+        if (!wantedTag && (hurt || !botarmy::Threat(go, flat, soldiersMatter))) continue;
+        if (&go == avoid_.Get() || !Alive(go, go.tag)) continue;
+        // Buildings are slow to bring down: a person or car a little farther is worth more.
+        const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat, soldiersMatter);
+        float score = flat * weight + jitter(rng_);
+        // A stout building costs many blows: about as much as a walk of a few metres each.
+        if (go.tag == "House")
+            if (const auto* b = go.GetComponent<game::BuildingContruction>())
+                score += METRES_PER_HEALTH * static_cast<float>(std::max(b->health, 0));
+        if (score < bestScore) {
+            bestScore = score;
+            best = &go;
+        }
     }
     // A weapon lying close by while a slot is free comes first.
     if (!hurt)
-        if (engine::GameObject* gun = weapons_.PickUpNearby(from)) best = gun;
+        if (engine::GameObject* gun = weapons_.PickUpNearby(from, candidates)) best = gun;
     if (best != target_.Get()) {
         ++targetsChosen_;
         targetSince_ = frame_;

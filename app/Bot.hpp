@@ -6,6 +6,7 @@
 
 #include "app/BotCareless.hpp"
 #include "app/BotMenu.hpp"
+#include "app/BotTargets.hpp"
 #include "app/BotWeapons.hpp"
 #include "app/RunnerBot.hpp"
 #include "engine/core/GameObject.hpp"
@@ -35,7 +36,7 @@ private:
     void PickTarget(const glm::vec3& from);
     void Steer(const glm::vec3& from, const glm::vec3& forward);
     void SetStick(float h, float v);
-    bool Touching(const glm::vec3& at) const;
+    bool Touching(const glm::vec3& at);
 
     std::mt19937 rng_;
     engine::Handle<engine::GameObject> target_;
@@ -54,5 +55,6 @@ private:
     BotCareless careless_;
     BotMenu menu_;
     BotWeapons weapons_;
+    BotTargets targets_;
     RunnerBot runner_;  // the mini game's hands
 };

@@ -45,13 +45,6 @@ float Wrap180(float d) {
     return d - 180.0f;
 }
 
-template <class F>
-void Walk(engine::GameObject& go, const F& visit) {
-    if (!go.activeInHierarchy()) return;
-    visit(go);
-    for (const auto& c : go.children()) Walk(*c, visit);
-}
-
 }  // namespace
 
 bool BotWeapons::OnGround(const engine::GameObject& go) {
@@ -59,7 +52,8 @@ bool BotWeapons::OnGround(const engine::GameObject& go) {
     return item != nullptr && go.activeInHierarchy() && item->OnGround();
 }
 
-engine::GameObject* BotWeapons::PickUpNearby(const glm::vec3& at) const {
+engine::GameObject* BotWeapons::PickUpNearby(const glm::vec3& at,
+                                             const std::vector<engine::Handle<engine::GameObject>>& candidates) const {
     const game::UIMapManager* hud = game::UIMapManager::Get();
     if (hud == nullptr) return nullptr;
     const bool slotFree =
@@ -67,15 +61,14 @@ engine::GameObject* BotWeapons::PickUpNearby(const glm::vec3& at) const {
     if (!slotFree) return nullptr;
     engine::GameObject* best = nullptr;
     float bestDistance = PICK_UP_METRES;
-    for (const auto& root : engine::World::Get().activeScene().roots()) {
-        Walk(*root, [&](engine::GameObject& go) {
-            if (go.tag != "Gun" || !OnGround(go)) return;
-            const float d = Flat(go.transform().position(), at);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &go;
-            }
-        });
+    for (const auto& h : candidates) {
+        engine::GameObject* go = h.Get();
+        if (go == nullptr || !go->activeInHierarchy() || go->tag != "Gun" || !OnGround(*go)) continue;
+        const float d = Flat(go->transform().position(), at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = go;
+        }
     }
     return best;
 }

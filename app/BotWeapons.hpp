@@ -17,7 +17,9 @@ public:
     // Before the bot steers, with its current target.
     Legs BeforeFrame(engine::GameObject* target, const glm::vec3& at);
     // The nearest weapon lying within reach while a slot is free, or null.
-    engine::GameObject* PickUpNearby(const glm::vec3& at) const;
+    // Among `candidates` (the bot's listed targets).
+    engine::GameObject* PickUpNearby(const glm::vec3& at,
+                                     const std::vector<engine::Handle<engine::GameObject>>& candidates) const;
     // Still lying on the ground for the taking.
     static bool OnGround(const engine::GameObject& go);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "game/services/AdsManager.hpp"
 
-// A stand-in ad network for demos and scripted runs (--ads instant, or --house-ads): no interstitials; a rewarded video is ready as soon
-// as one is asked for, and showing it pays out at once, with the same events a real network sends.
+// A stand-in ad network for demos and scripted runs (--ads instant, or --house-ads): no interstitials; a rewarded video
+// is ready as soon as one is asked for, and showing it pays out at once, with the same events a real network sends.
 class InstantAdNetwork final : public game::AdNetwork {
 public:
     bool IsInterstitialLoaded() const override { return false; }

@@ -19,6 +19,7 @@
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/CameraReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
 #include "app/report/ProgressReport.hpp"
@@ -194,6 +195,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     servicesreport::AddToReport(r);
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
+    camerareport::AddToReport(r);
     return r;
 }
 
@@ -258,10 +260,12 @@ int Run(const Options& opt) {
     if (opt.houseAds || opt.ads == "instant")
         if (game::AdsManager* ads = game::AdsManager::Get()) ads->SetNetwork(std::make_unique<InstantAdNetwork>());
     // No --scene: the boot screen, whose loader brings in the menu.
+    report::FrameFigures::Get().MarkLoadStage("startup");
     if (!session->LoadFirstScene(error)) {
         engine::Log::Error("{}", error);
         return 1;
     }
+    report::FrameFigures::Get().MarkLoadStage("scene");
 
     if (!opt.headless) {
         view = WindowView::Open(shown, session->contentRoot(), error);
@@ -269,6 +273,7 @@ int Run(const Options& opt) {
             engine::Log::Error("cannot open the game's window: {} (use --headless to run without one)", error);
             return 1;
         }
+        report::FrameFigures::Get().MarkLoadStage("window");
         game::SettingController::setFullscreen = [&view](bool on) { view->window().SetFullscreen(on); };
         game::SettingController::isFullscreen = [&view] { return view->window().isFullscreen(); };
         session->events()->textInputHook = [&view](bool on) {
@@ -349,12 +354,16 @@ int Run(const Options& opt) {
             drawn = drawn || draw;
             report::TakeCityCensus();
             sanity::Sample();
+            camerareport::Sample();
             if (opt.headless)
                 services->KeepPaceWhileWaiting(
                     engine::Time::timeAsDouble(),
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
             // The level is awake after its first frame: its first physics step's set-up joins the load.
-            if (frames == 0) session->physics()->Prewarm();
+            if (frames == 0) {
+                session->physics()->Prewarm();
+                report::FrameFigures::Get().MarkLoadStage("firstStep");
+            }
             ++frames;
         }
         // A run that ends part-way through a drawn frame, or at the end of catching up, shows its last state.

@@ -40,10 +40,12 @@
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/ArmyFactory.hpp"
+#include "game/level/Comfort.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/MissionPointer.hpp"
 #include "game/level/NarrowLayout.hpp"
 #include "game/level/ProcessMap.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -123,6 +125,8 @@ void RegisterGameComponents() {
     r.Add<ArmyManager>("ArmyManager");
     r.Add<DeadZone>("DeadZone");
     r.Add<FocusToggle>("FocusToggle");
+    r.Add<ComfortToggle>("ComfortToggle");
+    r.Add<MissionPointer>("MissionPointer");
     r.Add<NarrowLayout>("NarrowLayout");
     r.Add<ArmyVehicle>("ArmyVehicle");
     r.Add<TankVehicle>("TankVehicle");
@@ -157,6 +161,7 @@ void RegisterGameComponents() {
     BindAction<MnG_GameController>("MnG_GameController.Resume", [](MnG_GameController& g, int) { g.Resume(); });
     RegisterMenuComponents();
     BindAction<FocusToggle>("FocusToggle.Toggle", [](FocusToggle& f, int) { f.Toggle(); });
+    BindAction<ComfortToggle>("ComfortToggle.Toggle", [](ComfortToggle& f, int) { f.Toggle(); });
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@ PACKAGES=(
   libfmt-dev nlohmann-json3-dev libsqlite3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libepoxy-dev libstb-dev fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libbullet-dev libopenal-dev librecast-dev libcurl4-openssl-dev
   desktop-file-utils appstream libvorbis-dev xdotool x11-utils
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-tidy clang-format python3
 )
 
 missing=()

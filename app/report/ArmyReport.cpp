@@ -1,5 +1,7 @@
 #include "app/report/ArmyReport.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/army/ArmyStats.hpp"
 
 namespace app {

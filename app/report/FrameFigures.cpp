@@ -68,8 +68,22 @@ void FrameFigures::MarkFirstFrame() {
     if (loadSeconds_ < 0.0) loadSeconds_ = SecondsSinceStart();
 }
 
+void FrameFigures::MarkLoadStage(const char* stage) {
+    if (loadSeconds_ < 0.0) loadStages_.emplace_back(stage, SecondsSinceStart());
+}
+
 void FrameFigures::AddToReport(nlohmann::ordered_json& r) const {
     if (loadSeconds_ >= 0.0) r["loadMs"] = Ms(loadSeconds_);
+    if (loadSeconds_ >= 0.0 && !loadStages_.empty()) {
+        nlohmann::ordered_json parts = nlohmann::ordered_json::object();
+        double from = 0.0;
+        for (const auto& [stage, at] : loadStages_) {
+            parts[stage] = Ms(at - from);
+            from = at;
+        }
+        parts["firstFrame"] = Ms(loadSeconds_ - from);
+        r["loadParts"] = parts;
+    }
     const Summary s = Summarise(logicSeconds_);
     r["logicMs"] = {
         {"p50", Ms(s.p50)}, {"p99", Ms(s.p99)}, {"max", Ms(s.max)}, {"mean", Ms(s.mean)}, {"steps", s.count}};

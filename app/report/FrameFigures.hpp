@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <utility>
 #include <vector>
 
 namespace report {
@@ -37,6 +38,10 @@ public:
     // The first frame is out (shown on the screen, or stepped when headless): loadMs ends here. Later
     // calls do nothing.
     void MarkFirstFrame();
+    // The load has reached the end of `stage` (a string literal): "loadParts" in the report gives each
+    // stage's milliseconds since the one before, and "firstFrame" from the last stage to the first frame.
+    // Ignored once the first frame is out.
+    void MarkLoadStage(const char* stage);
 
     // "loadMs", "logicMs" {p50, p99, max, mean} and "logicCpuMs" {p50, p99, max}.
     void AddToReport(nlohmann::ordered_json& report) const;
@@ -48,6 +53,7 @@ private:
     bool firstCpuSeen_ = false;
     bool firstStepSeen_ = false;
     double loadSeconds_ = -1.0;
+    std::vector<std::pair<const char*, double>> loadStages_;  // stage, seconds since start at its end
 };
 
 }  // namespace report

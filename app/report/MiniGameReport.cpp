@@ -1,5 +1,6 @@
 #include "app/report/MiniGameReport.hpp"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/core/World.hpp"

@@ -1,5 +1,7 @@
 #include "app/report/ProgressReport.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/PrefStore.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/StringData.hpp"

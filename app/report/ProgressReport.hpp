@@ -2,7 +2,7 @@
 // The report's "scenes" (every scene entered, in order) and "progress" (experience, open levels and the
 // chosen dinosaur as stored when the run ends).
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

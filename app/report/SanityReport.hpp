@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // What play must keep true, watched on every logic frame of a run and written into the report as
 // "sanity": the dinosaur's highest point above the ground under it, the pedestrians (alive or dead) ever

@@ -1,5 +1,7 @@
 #include "app/report/ServicesReport.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/services/ServicesStats.hpp"
 
 namespace servicesreport {

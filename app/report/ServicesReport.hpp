@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The online services' part of the report: "services" with the remote settings' outcome, the latest
 // version they gave, whether the update prompt showed, the more-apps entries built, and the

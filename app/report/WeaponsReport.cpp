@@ -1,5 +1,7 @@
 #include "app/report/WeaponsReport.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "game/dinosaur/WeaponStats.hpp"
 
 void AddWeaponsReport(nlohmann::ordered_json& report) {

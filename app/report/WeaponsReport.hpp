@@ -1,5 +1,5 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // The report's "weapons" block: pick-ups, weapons taken in hand, shots fired, and what the weapons
 // destroyed (a part of the report's "destroyed" totals).

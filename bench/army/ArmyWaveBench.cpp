@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSession.hpp"
+#include "bench/support/CountingBullet.hpp"
 #include "bench/support/CountingNew.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "game/army/ArmyStats.hpp"
@@ -75,6 +76,7 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
     const auto& spawned = game::ArmyStats::Get().spawned;
     for (int n : spawned) units += n;
     const long before = bench::allocations.load();
+    const long bulletBefore = bench::bulletAllocations.load();
     long frames = 0;
     const bool rockets = state.range(0) != 0;
     for (auto _ : state) {
@@ -84,6 +86,8 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+    state.counters["bullet_allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::bulletAllocations.load() - bulletBefore) / static_cast<double>(frames));
     state.counters["army_units"] = units;
     state.counters["agents"] = session->nav()->placedAgents();
 }

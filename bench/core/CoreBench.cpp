@@ -11,6 +11,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSession.hpp"
+#include "bench/support/CountingBullet.hpp"
 #include "bench/support/CountingNew.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
@@ -46,6 +47,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
         session->Step();
     }
     const long before = bench::allocations.load();
+    const long bulletBefore = bench::bulletAllocations.load();
     long frames = 0, quiet = 0, recycles = 0, recycleAllocs = 0;
     const int scoreBefore = game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0;
     for (auto _ : state) {
@@ -69,6 +71,8 @@ static void BM_RunnerFrame(benchmark::State& state) {
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quiet) / static_cast<double>(frames));
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+    state.counters["bullet_allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::bulletAllocations.load() - bulletBefore) / static_cast<double>(frames));
     state.counters["metres"] = benchmark::Counter(runner->transform().position().x);
 }
 BENCHMARK(BM_RunnerFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);

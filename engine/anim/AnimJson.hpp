@@ -2,7 +2,7 @@
 // Pieces the clip-set and controller readers share (not part of the engine's public API).
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 

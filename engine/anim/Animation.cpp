@@ -9,6 +9,7 @@
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -199,6 +200,14 @@ void Animation::Apply(float blend) {
         if (g == nullptr) continue;  // a part knocked off the rig
         g->transform().localRotation = blend >= 1.0f ? pose_[j] : glm::slerp(joints_[j].fadeFrom, pose_[j], blend);
     }
+}
+
+void Animation::Describe(TypeBuilder<Animation>& t) {
+    t.Field("clips", &Animation::clips)
+        .Field("clip", &Animation::clip)
+        .Field("playAutomatically", &Animation::playAutomatically)
+        .Field("speed", &Animation::speed)
+        .Field("crossFade", &Animation::crossFade);
 }
 
 }  // namespace engine

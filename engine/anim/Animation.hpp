@@ -7,7 +7,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -58,13 +58,7 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
-    static void Describe(TypeBuilder<Animation>& t) {
-        t.Field("clips", &Animation::clips)
-            .Field("clip", &Animation::clip)
-            .Field("playAutomatically", &Animation::playAutomatically)
-            .Field("speed", &Animation::speed)
-            .Field("crossFade", &Animation::crossFade);
-    }
+    static void Describe(TypeBuilder<Animation>& t);
 
 private:
     struct Joint {

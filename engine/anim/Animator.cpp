@@ -7,6 +7,7 @@
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -192,6 +193,10 @@ void Animator::LateUpdate() {
             return;
         }
     }
+}
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+    t.Field("speed", &Animator::speed).Field("controller", &Animator::controller);
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -52,9 +52,7 @@ public:
 
     void LateUpdate() override;
 
-    static void Describe(TypeBuilder<Animator>& t) {
-        t.Field("speed", &Animator::speed).Field("controller", &Animator::controller);
-    }
+    static void Describe(TypeBuilder<Animator>& t);
 
 private:
     bool Bind();

@@ -166,8 +166,8 @@ std::shared_ptr<AudioClip> DecodeOgg(std::span<const uint8_t> bytes, const std::
     stb_vorbis_close(v);
     if (samples.empty()) return fail("Ogg Vorbis stream holds no samples");
     error.clear();
-    return AudioClip::FromPcm16(name.empty() ? fileName : std::move(name), std::move(samples), info.channels,
-                                static_cast<int>(info.sample_rate));
+    return AudioClip::FromPcm16(name.empty() ? std::string(fileName) : std::move(name), std::move(samples),
+                                info.channels, static_cast<int>(info.sample_rate));
 }
 
 }  // namespace
@@ -248,8 +248,9 @@ std::shared_ptr<AudioClip> AudioClip::Parse(std::span<const uint8_t> bytes, cons
                     for (size_t i = 0; i + 1 < samples.size(); i += 2) std::swap(samples[i], samples[i + 1]);
             }
             error.clear();
-            return std::make_shared<AudioClip>(name.empty() ? fileName : std::move(name), std::move(samples),
-                                               format.channels, static_cast<int>(format.rate), format.bits);
+            return std::make_shared<AudioClip>(name.empty() ? std::string(fileName) : std::move(name),
+                                               std::move(samples), format.channels, static_cast<int>(format.rate),
+                                               format.bits);
         }
         if (size > available) return fail(fmt::format("truncated '{}' chunk", ChunkName(header)));
         if (Is(header, "fmt ")) {

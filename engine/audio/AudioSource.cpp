@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -115,6 +116,20 @@ void AudioSource::ForgetPlayback() {
     oneShots_ = 0;
     time_ = 0.0f;
     system_ = nullptr;
+}
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip)
+        .Field("loop", &AudioSource::loop)
+        .Field("volume", &AudioSource::volume)
+        .Field("pitch", &AudioSource::pitch)
+        .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatialBlend", &AudioSource::spatialBlend)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("priority", &AudioSource::priority)
+        .Field("mute", &AudioSource::mute)
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -46,19 +46,7 @@ public:
     AudioSource(const AudioSource& o);
     ~AudioSource() override;
 
-    static void Describe(TypeBuilder<AudioSource>& t) {
-        t.Field("clip", &AudioSource::clip)
-            .Field("loop", &AudioSource::loop)
-            .Field("volume", &AudioSource::volume)
-            .Field("pitch", &AudioSource::pitch)
-            .Field("playOnAwake", &AudioSource::playOnAwake)
-            .Field("spatialBlend", &AudioSource::spatialBlend)
-            .Field("minDistance", &AudioSource::minDistance)
-            .Field("maxDistance", &AudioSource::maxDistance)
-            .Field("priority", &AudioSource::priority)
-            .Field("mute", &AudioSource::mute)
-            .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
-    }
+    static void Describe(TypeBuilder<AudioSource>& t);
 
     // The clip to play, by object instead of by name (generated sounds); sets `clip` to its name.
     void SetClip(std::shared_ptr<AudioClip> c);

@@ -81,9 +81,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
     if (parent_ != nullptr && parent_->walkingChildren_ > 0) {
         Log::Error(
-            "SetParent: '{}' cannot leave '{}' while '{}' activates or deactivates its children (a move from "
+            "SetParent: '{}' cannot leave '{}' while it activates or deactivates its children (a move from "
             "Awake, OnEnable or OnDisable); use World::DeferSetParent, which moves it at the end of the frame",
-            name, parent_->name, parent_->name);
+            name, parent_->name);
         return;
     }
     const glm::vec3 worldPos = transform_.position();

@@ -38,6 +38,8 @@ public:
     GameObject* parent() const { return parent_; }
     Scene* scene() const { return scene_; }
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for `n` children, so that objects later parented here (a pool's slots) do not allocate.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     GameObject* GetChild(int i) const {
         STOMPOLIS_ASSERT(i >= 0 && i < childCount(), "GetChild: index outside the child list");
         return children_[static_cast<size_t>(i)].get();

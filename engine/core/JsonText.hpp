@@ -5,7 +5,7 @@
 // later walks the value recursively can run out of stack.
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

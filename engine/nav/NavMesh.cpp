@@ -64,6 +64,11 @@ struct BakeInput {
     float top = 0.0f;
     float tileWorld = 0.0f;  // metres per tile side
     int tilesX = 0, tilesZ = 0;
+
+    // The tile at column x, row z (both in range), widened before the multiplication.
+    size_t TileIndex(int x, int z) const {
+        return static_cast<size_t>(z) * static_cast<size_t>(tilesX) + static_cast<size_t>(x);
+    }
 };
 
 struct TileOut {
@@ -91,7 +96,7 @@ void BuildTile(const BakeInput& in, int tx, int tz, rcContext& ctx, TileOut& out
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
 
-    const std::vector<int>& mine = in.tileTris[static_cast<size_t>(tz * in.tilesX + tx)];
+    const std::vector<int>& mine = in.tileTris[in.TileIndex(tx, tz)];
     if (mine.empty()) return;
     tris.clear();
     areas.clear();
@@ -323,7 +328,7 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavBuildSettings& s, std:
         const int z0 = cell(lo[1] - border, in.origin[2], in.tilesZ),
                   z1 = cell(hi[1] + border, in.origin[2], in.tilesZ);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) in.tileTris[static_cast<size_t>(z * in.tilesX + x)].push_back(t);
+            for (int x = x0; x <= x1; ++x) in.tileTris[in.TileIndex(x, z)].push_back(t);
     }
 
     std::vector<TileOut> outs(static_cast<size_t>(tileCount));

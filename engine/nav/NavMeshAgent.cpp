@@ -9,6 +9,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/nav/NavMesh.hpp"
 #include "engine/nav/NavSystem.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -124,6 +125,19 @@ void NavMeshAgent::ResetPath() {
     if (sys == nullptr || !sys->Placed(*this)) return;
     // Brakes rather than halting: the crowd eases the velocity down with the acceleration.
     sys->crowd_->resetMoveTarget(link_.crowdIndex);
+}
+
+void NavMeshAgent::Describe(TypeBuilder<NavMeshAgent>& t) {
+    t.Field("speed", &NavMeshAgent::speed)
+        .Field("acceleration", &NavMeshAgent::acceleration)
+        .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+        .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+        .Field("radius", &NavMeshAgent::radius)
+        .Field("height", &NavMeshAgent::height)
+        .Field("baseOffset", &NavMeshAgent::baseOffset)
+        .Field("autoBraking", &NavMeshAgent::autoBraking)
+        .Field("updateRotation", &NavMeshAgent::updateRotation)
+        .Field("isStopped", &NavMeshAgent::isStopped);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -79,18 +79,7 @@ public:
     // "/Parent/Child" of the owner, for messages.
     std::string ObjectPath() const;
 
-    static void Describe(TypeBuilder<NavMeshAgent>& t) {
-        t.Field("speed", &NavMeshAgent::speed)
-            .Field("acceleration", &NavMeshAgent::acceleration)
-            .Field("angularSpeed", &NavMeshAgent::angularSpeed)
-            .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-            .Field("radius", &NavMeshAgent::radius)
-            .Field("height", &NavMeshAgent::height)
-            .Field("baseOffset", &NavMeshAgent::baseOffset)
-            .Field("autoBraking", &NavMeshAgent::autoBraking)
-            .Field("updateRotation", &NavMeshAgent::updateRotation)
-            .Field("isStopped", &NavMeshAgent::isStopped);
-    }
+    static void Describe(TypeBuilder<NavMeshAgent>& t);
 
 protected:
     void OnEnable() override;

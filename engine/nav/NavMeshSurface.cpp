@@ -16,6 +16,7 @@
 #include "engine/physics/MeshCollider.hpp"
 #include "engine/physics/Pose.hpp"
 #include "engine/physics/SphereCollider.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -371,6 +372,19 @@ bool NavMeshSurface::Bake(std::string& error, const std::string& why) {
         "unreachable pieces left out){}",
         ObjectPath(), st.polygons, st.tiles, st.triangles, ms, st.disabledPolygons, why.empty() ? "" : "; " + why);
     return true;
+}
+
+void NavMeshSurface::Describe(TypeBuilder<NavMeshSurface>& t) {
+    t.Field("agentRadius", &NavMeshSurface::agentRadius)
+        .Field("agentHeight", &NavMeshSurface::agentHeight)
+        .Field("maxSlope", &NavMeshSurface::maxSlope)
+        .Field("maxClimb", &NavMeshSurface::maxClimb)
+        .Field("cellSize", &NavMeshSurface::cellSize)
+        .Field("cellHeight", &NavMeshSurface::cellHeight)
+        .Field("tileSize", &NavMeshSurface::tileSize)
+        .Field("minIslandArea", &NavMeshSurface::minIslandArea)
+        .Field("bakeOnLoad", &NavMeshSurface::bakeOnLoad)
+        .Field("storedMesh", &NavMeshSurface::storedMesh);
 }
 
 }  // namespace engine

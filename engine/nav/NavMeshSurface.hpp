@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/nav/NavMesh.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -70,18 +70,7 @@ public:
     // "/Parent/Child" of the owner, for messages.
     std::string ObjectPath() const;
 
-    static void Describe(TypeBuilder<NavMeshSurface>& t) {
-        t.Field("agentRadius", &NavMeshSurface::agentRadius)
-            .Field("agentHeight", &NavMeshSurface::agentHeight)
-            .Field("maxSlope", &NavMeshSurface::maxSlope)
-            .Field("maxClimb", &NavMeshSurface::maxClimb)
-            .Field("cellSize", &NavMeshSurface::cellSize)
-            .Field("cellHeight", &NavMeshSurface::cellHeight)
-            .Field("tileSize", &NavMeshSurface::tileSize)
-            .Field("minIslandArea", &NavMeshSurface::minIslandArea)
-            .Field("bakeOnLoad", &NavMeshSurface::bakeOnLoad)
-            .Field("storedMesh", &NavMeshSurface::storedMesh);
-    }
+    static void Describe(TypeBuilder<NavMeshSurface>& t);
 
 protected:
     void OnEnable() override;

@@ -10,7 +10,7 @@ public:
 
     Shape shape() const override { return Shape::Box; }
 
-    static void Describe(TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field("size", &BoxCollider::size); }
+    static void Describe(TypeBuilder<BoxCollider>& t);
 };
 
 }  // namespace engine

@@ -14,12 +14,7 @@ public:
 
     Shape shape() const override { return Shape::Capsule; }
 
-    static void Describe(TypeBuilder<CapsuleCollider>& t) {
-        t.Base<Collider>()
-            .Field("radius", &CapsuleCollider::radius)
-            .Field("height", &CapsuleCollider::height)
-            .Field("direction", &CapsuleCollider::direction);
-    }
+    static void Describe(TypeBuilder<CapsuleCollider>& t);
 };
 
 }  // namespace engine

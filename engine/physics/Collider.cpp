@@ -5,12 +5,14 @@
 #include "engine/physics/PhysicsBody.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
 Collider::~Collider() {
     // A collider freed without being disabled (a fixture, a template store) must not stay listed.
     PhysicsSystem::Detach(*this, false);
+    delete link_.spare;
 }
 
 void Collider::OnEnable() { PhysicsSystem::Attach(*this); }
@@ -39,6 +41,10 @@ std::string Collider::ObjectPath() const {
     std::string path;
     for (const GameObject* g = gameObject(); g != nullptr; g = g->parent()) path = "/" + g->name + path;
     return path.empty() ? "(no object)" : path;
+}
+
+void Collider::Describe(TypeBuilder<Collider>& t) {
+    t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
 }
 
 }  // namespace engine

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
 class Rigidbody;
 struct PhysicsBody;
+struct SpareShape;
 
 // Base of the collider shapes. Scene fields shared by all:
 //   "center"     offset of the shape in the object's local space (scaled with the object)
@@ -43,9 +44,7 @@ public:
     // "/Parent/Child" of the owner, for messages.
     std::string ObjectPath() const;
 
-    static void Describe(TypeBuilder<Collider>& t) {
-        t.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
-    }
+    static void Describe(TypeBuilder<Collider>& t);
 
 protected:
     void OnEnable() override;
@@ -63,13 +62,15 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can go wrong
         Link& operator=(const Link&) { return *this; }
         int32_t liveIndex = -1;  // position in the list of live colliders; -1 while not live
         bool queued = false;     // waiting to be placed in the physics world
         PhysicsBody* body = nullptr;
-        int32_t part = -1;     // index among the body's parts
-        uint32_t order = 0;    // placement order: pairs sort by it, so runs replay identically
-        std::string reported;  // last problem logged for this collider, so it is logged once
+        int32_t part = -1;            // index among the body's parts
+        uint32_t order = 0;           // placement order: pairs sort by it, so runs replay identically
+        std::string reported;         // last problem logged for this collider, so it is logged once
+        SpareShape* spare = nullptr;  // its shape while out of the physics world; owned, freed with it
     };
     Link link_;
 };

@@ -243,13 +243,26 @@ ContactTracker::Pair* ContactTracker::FindPrevious(uint64_t key, bool trigger) {
 }
 
 void ContactTracker::Leave(Collider& c, bool notify) {
-    // Taken out of the list before any call: an exit callback may end further pairs.
-    std::vector<Pair> ended;
-    auto kept = std::stable_partition(previous_.begin(), previous_.end(),
-                                      [&c](const Pair& p) { return p.lo != &c && p.hi != &c; });
-    if (kept == previous_.end()) return;
-    ended.assign(kept, previous_.end());
-    previous_.erase(kept, previous_.end());
+    // Taken out of the list before any call: an exit callback may end further pairs, and then takes the
+    // next buffer of leaveScratch_ (kept, so that leaving allocates nothing once they have grown).
+    if (leaveDepth_ == leaveScratch_.size()) leaveScratch_.emplace_back();
+    std::vector<Pair>& ended = leaveScratch_[leaveDepth_];
+    ended.clear();
+    struct Depth {
+        size_t& d;
+        explicit Depth(size_t& d) : d(d) { ++d; }
+        ~Depth() { --d; }
+    } depth(leaveDepth_);
+    // Kept pairs close up in order (std::stable_partition would take a temporary buffer each time).
+    size_t keep = 0;
+    for (const Pair& p : previous_) {
+        if (p.lo != &c && p.hi != &c)
+            previous_[keep++] = p;
+        else
+            ended.push_back(p);
+    }
+    if (ended.empty()) return;
+    previous_.resize(keep);
     if (!notify) return;
     for (const Pair& p : ended) {
         const bool otherIsLo = p.hi == &c;

@@ -2,6 +2,7 @@
 // Internal to engine/physics: turns Bullet's contact manifolds into enter, stay and exit events and
 // delivers them to the behaviours.
 #include <cstdint>
+#include <deque>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -82,6 +83,8 @@ private:
 
     std::vector<Point> points_;
     std::vector<Pair> current_, previous_;
+    std::deque<std::vector<Pair>> leaveScratch_;  // one buffer per nested Leave
+    size_t leaveDepth_ = 0;
     std::vector<Event> events_;
     // The copies being delivered.
     std::vector<Event> delivering_;

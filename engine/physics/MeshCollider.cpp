@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/scene/Fields.hpp"
+
 namespace engine {
 
 void MeshCollider::SetTriangles(std::vector<glm::vec3> positions, std::vector<uint32_t> indices) {
@@ -14,5 +16,7 @@ void MeshCollider::SetTriangles(std::vector<glm::vec3> positions, std::vector<ui
     // Placed again at once: a collider whose old data could not be built is not looked at each step.
     MarkChanged();
 }
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) { t.Base<Collider>(); }
 
 }  // namespace engine

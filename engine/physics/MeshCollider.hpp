@@ -34,7 +34,7 @@ public:
     }
     const std::shared_ptr<const Triangles>& triangles() const { return triangles_; }
 
-    static void Describe(TypeBuilder<MeshCollider>& t) { t.Base<Collider>(); }
+    static void Describe(TypeBuilder<MeshCollider>& t);
 
 private:
     std::shared_ptr<const Triangles> triangles_;

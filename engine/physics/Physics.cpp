@@ -45,7 +45,7 @@ bool InMask(const Collider& c, uint32_t mask) {
 // Shared checks of every query: which Bullet objects it may look at.
 bool Queryable(const btCollisionObject* o, QueryTriggers triggers) {
     const PhysicsBody* b = BodyOf(o);
-    if (b == nullptr || !b->HasSolid()) return false;
+    if (b == nullptr || b->parked || !b->HasSolid()) return false;
     return triggers == QueryTriggers::Collide || !b->trigger;
 }
 

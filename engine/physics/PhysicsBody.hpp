@@ -30,6 +30,14 @@ struct BodyPart {
     BuiltShape shape;
 };
 
+// A collider's shape while no body uses it (its object inactive, its body being rebuilt), so that the
+// next body built from the same fields takes it back instead of making a new one. Owned by the
+// collider's link; freed with the collider.
+struct SpareShape {
+    ShapeKey key;
+    BuiltShape shape;
+};
+
 // The settings of a Rigidbody as last given to Bullet, to notice edits of its public fields.
 struct AppliedSettings {
     float mass = 0.0f;
@@ -53,7 +61,10 @@ struct RigidbodyFields {
         return {r.mass, r.drag, r.angularDrag, static_cast<uint32_t>(r.constraints),
                 (r.isKinematic ? 1u : 0u) | (r.useGravity ? 2u : 0u) | (r.freezeRotation ? 4u : 0u)};
     }
-    bool Same(const RigidbodyFields& o) const { return std::memcmp(this, &o, sizeof(RigidbodyFields)) == 0; }
+    // Bit for bit (no padding: asserted below), so a NaN compares equal to itself and is noticed once.
+    bool Same(const RigidbodyFields& o) const {
+        return std::memcmp(this, &o, sizeof(RigidbodyFields)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+    }
 };
 static_assert(sizeof(RigidbodyFields) == 5 * 4);
 
@@ -65,15 +76,21 @@ struct PhysicsBody {
 
     Kind kind = Kind::Static;
     bool trigger = false;
+    // A shell kept in the Bullet world for reuse (PhysicsSystem's free lists): no shape of its own, no
+    // filter bits, simulation disabled; nothing meets it and no query sees it.
+    bool parked = false;
     bool kinematic = false;  // Rigid and Attached: the Rigidbody's setting when built
     int layer = 0;
     int32_t listIndex = -1;  // in PhysicsSystem::bodies_
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Rigid
-    std::unique_ptr<btCompoundShape> compound;  // Rigid with offset or several parts
-    std::unique_ptr<btEmptyShape> empty;        // Rigid with trigger colliders only
+    btCompoundShape* compound = nullptr;        // Rigid with offset or several parts: compoundStore
+    btEmptyShape* empty = nullptr;              // Rigid with trigger colliders only: emptyStore
     std::vector<BodyPart> parts;                // by compound child index
     std::vector<PhysicsBody*> attached;         // Rigid: its trigger colliders
+    // Kept with the shell across reuses so that rebuilding a body allocates nothing.
+    std::unique_ptr<btCompoundShape> compoundStore;
+    std::unique_ptr<btEmptyShape> emptyStore;
 
     // Rigid only.
     AppliedSettings applied;
@@ -127,6 +144,7 @@ struct BulletWorld {
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
+    btEmptyShape parkedShape;  // what parked shells hold instead of a collider's shape
 };
 
 }  // namespace engine

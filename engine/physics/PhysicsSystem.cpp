@@ -142,6 +142,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     const PhysicsBody* ba = BodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
     const PhysicsBody* bb = BodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
     if (ba == nullptr || bb == nullptr) return true;
+    if (ba->parked || bb->parked) return false;
     return ShouldMeet(*ba, *bb);
 }
 
@@ -177,6 +178,7 @@ std::unique_ptr<PhysicsSystem> PhysicsSystem::CreateInWorld() {
 PhysicsSystem* PhysicsSystem::Current() { return current; }
 
 void PhysicsSystem::MakeWorld() {
+    FreeShells();
     bullet_.reset();
     bullet_ = std::make_unique<BulletWorld>();
     layerVersion_ = Physics::layerMatrixVersion();
@@ -186,6 +188,7 @@ void PhysicsSystem::MakeWorld() {
 void PhysicsSystem::ClearAll() {
     // Back to front: each removal swaps the last body into the hole.
     while (!bodies_.empty()) DestroyBody(bodies_.back().get());
+    FreeShells();
     for (Rigidbody* r : liveRigidbodies) r->link_.body = nullptr;
     contacts_->Clear();
 }
@@ -263,14 +266,17 @@ void PhysicsSystem::ProcessQueue() {
     // Colliders first: one that turns out to belong to a Rigidbody only queues that Rigidbody, whose
     // rebuild below then gathers all of its colliders at once.
     while (!colliderQueue_.empty() || !rigidbodyQueue_.empty()) {
-        std::vector<Handle<Collider>> colliders;
+        // Swapped with a kept buffer, so neither loses its capacity.
+        std::vector<Handle<Collider>>& colliders = processColliders_;
+        colliders.clear();
         colliders.swap(colliderQueue_);
         for (const auto& h : colliders)
             if (Collider* c = h.Get(); c != nullptr && c->link_.queued) {
                 c->link_.queued = false;
                 if (LiveCollider(*c)) PlaceCollider(*c);
             }
-        std::vector<Handle<Rigidbody>> rigidbodies;
+        std::vector<Handle<Rigidbody>>& rigidbodies = processRigidbodies_;
+        rigidbodies.clear();
         rigidbodies.swap(rigidbodyQueue_);
         for (const auto& h : rigidbodies)
             if (Rigidbody* r = h.Get(); r != nullptr && r->link_.queued) {
@@ -292,16 +298,42 @@ PhysicsBody* PhysicsSystem::AddBody(std::unique_ptr<PhysicsBody> body) {
 }
 
 void PhysicsSystem::DestroyBody(PhysicsBody* body) {
-    auto& w = *bullet_->world;
-    if (btRigidBody* rb = body->rigid())
-        w.removeRigidBody(rb);
-    else
-        w.removeCollisionObject(body->object.get());
-    for (BodyPart& part : body->parts)
-        if (part.collider->link_.body == body) {
-            part.collider->link_.body = nullptr;
-            part.collider->link_.part = -1;
+    for (BodyPart& part : body->parts) {
+        Collider& c = *part.collider;
+        if (c.link_.body == body) {
+            c.link_.body = nullptr;
+            c.link_.part = -1;
         }
+        // The collider keeps its shape for its next body.
+        if (c.link_.spare != nullptr) {
+            c.link_.spare->key = part.key;
+            c.link_.spare->shape = std::move(part.shape);
+        }
+    }
+    body->parts.clear();
+    body->attached.clear();
+    if (body->compoundStore)
+        while (body->compoundStore->getNumChildShapes() > 0)
+            body->compoundStore->removeChildShapeByIndex(body->compoundStore->getNumChildShapes() - 1);
+
+    // Parked where it is: it keeps its broadphase proxy (moving it would reshuffle Bullet's trees), loses
+    // its pairs, and the pair filter and the queries pass it by from now on.
+    btCollisionObject& o = *body->object;
+    auto& w = *bullet_->world;
+    if (btRigidBody* rb = body->rigid()) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->clearForces();
+    }
+    o.setCollisionShape(&bullet_->parkedShape);
+    o.forceActivationState(DISABLE_SIMULATION);
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        w.getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, w.getDispatcher());
+    }
+    body->parked = true;
+
     const auto i = static_cast<size_t>(body->listIndex);
     std::unique_ptr<PhysicsBody> owned = std::move(bodies_[i]);
     if (i + 1 != bodies_.size()) {
@@ -309,6 +341,95 @@ void PhysicsSystem::DestroyBody(PhysicsBody* body) {
         bodies_[i]->listIndex = static_cast<int32_t>(i);
     }
     bodies_.pop_back();
+    owned->listIndex = -1;
+    auto& spares = owned->kind != PhysicsBody::Kind::Rigid ? spareObjects_
+                   : owned->kinematic                      ? spareKinematic_
+                                                           : spareDynamic_;
+    spares.push_back(std::move(owned));
+}
+
+void PhysicsSystem::FreeShells() {
+    if (!bullet_) return;
+    auto& w = *bullet_->world;
+    for (auto* spares : {&spareKinematic_, &spareDynamic_, &spareObjects_}) {
+        for (const auto& b : *spares) {
+            if (btRigidBody* rb = b->rigid())
+                w.removeRigidBody(rb);
+            else
+                w.removeCollisionObject(b->object.get());
+        }
+        spares->clear();
+    }
+}
+
+std::unique_ptr<PhysicsBody> PhysicsSystem::TakeShell(bool rigid, bool kinematic) {
+    auto& spares = !rigid ? spareObjects_ : kinematic ? spareKinematic_ : spareDynamic_;
+    if (spares.empty()) {
+        auto body = std::make_unique<PhysicsBody>();
+        // Room for the usual body, so that a shell moving between bodies seldom has to grow.
+        body->parts.reserve(2);
+        if (rigid) body->attached.reserve(2);
+        if (rigid) {
+            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &bullet_->parkedShape, btVector3(0, 0, 0));
+            body->object = std::make_unique<btRigidBody>(info);
+        } else {
+            body->object = std::make_unique<btCollisionObject>();
+        }
+        return body;
+    }
+    std::unique_ptr<PhysicsBody> body = std::move(spares.back());
+    spares.pop_back();
+    // Everything but the storage starts over, as in a new body.
+    std::unique_ptr<btCollisionObject> object = std::move(body->object);
+    std::unique_ptr<btCompoundShape> compound = std::move(body->compoundStore);
+    std::unique_ptr<btEmptyShape> empty = std::move(body->emptyStore);
+    std::vector<BodyPart> parts;
+    std::vector<PhysicsBody*> attached;
+    parts.swap(body->parts);
+    attached.swap(body->attached);
+    *body = PhysicsBody{};
+    body->object = std::move(object);
+    body->compoundStore = std::move(compound);
+    body->emptyStore = std::move(empty);
+    body->parts.swap(parts);
+    body->attached.swap(attached);
+    // The Bullet object itself is made anew in place, keeping only its place in the world (its proxy
+    // and its index in the world's list), so that a reused body behaves exactly as a new one.
+    btCollisionObject* o = body->object.get();
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    const int worldIndex = o->getWorldArrayIndex();
+    if (rigid) {
+        auto* rb = static_cast<btRigidBody*>(o);
+        rb->~btRigidBody();
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &bullet_->parkedShape, btVector3(0, 0, 0));
+        new (rb) btRigidBody(info);
+    } else {
+        o->~btCollisionObject();
+        new (o) btCollisionObject();
+    }
+    o->setBroadphaseHandle(proxy);
+    o->setWorldArrayIndex(worldIndex);
+    return body;
+}
+
+bool PhysicsSystem::TakeShape(Collider& c, const glm::vec3& scale, BuiltShape& out) {
+    const ShapeKey key = ShapeBuilder::KeyOf(c, scale);
+    // The trigger flag is part of the key but not of the shape.
+    if (SpareShape* spare = c.link_.spare; spare != nullptr && spare->shape.shape) {
+        ShapeKey had = spare->key;
+        had.trigger = key.trigger;
+        if (had.Same(key)) {
+            out = std::move(spare->shape);
+            spare->shape = BuiltShape{};
+            return true;
+        }
+    }
+    std::string problem;
+    const bool built = ShapeBuilder::Build(c, scale, out, problem);
+    Report(c, problem);
+    // Its place for the shape while out of the world is made with the shape, not when play parks it.
+    if (built && c.link_.spare == nullptr) c.link_.spare = new SpareShape();
+    return built;
 }
 
 void PhysicsSystem::Unplace(Collider& c) {
@@ -345,16 +466,12 @@ void PhysicsSystem::BuildStatic(Collider& c) {
     part.key = ShapeBuilder::KeyOf(c, pose.scale);
     part.parent = g.parent();
     part.relative = pose;
-    std::string problem;
-    const bool built = ShapeBuilder::Build(c, pose.scale, part.shape, problem);
-    Report(c, problem);
-    if (!built) return;
+    if (!TakeShape(c, pose.scale, part.shape)) return;
 
-    auto body = std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> body = TakeShell(false, false);
     body->kind = PhysicsBody::Kind::Static;
     body->trigger = c.isTrigger;
     body->layer = ValidLayer(g);
-    body->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *body->object;
     o.setCollisionShape(part.shape.shape.get());
     o.setWorldTransform(Placement(pose, c.center));
@@ -366,7 +483,7 @@ void PhysicsSystem::BuildStatic(Collider& c) {
     PhysicsBody* raw = AddBody(std::move(body));
     c.link_.body = raw;
     c.link_.part = 0;
-    bullet_->world->addCollisionObject(&o, ALL_FILTER, ALL_FILTER);
+    Enter(*raw);
 }
 
 void PhysicsSystem::DestroyRigid(Rigidbody& r, bool requeueColliders) {
@@ -375,7 +492,8 @@ void PhysicsSystem::DestroyRigid(Rigidbody& r, bool requeueColliders) {
     const btRigidBody* rb = body->rigid();
     r.link_.velocity = ToGlm(rb->getLinearVelocity());
     r.link_.angularVelocity = ToGlm(rb->getAngularVelocity());
-    std::vector<Collider*> former;
+    std::vector<Collider*>& former = scratchFormer_;
+    former.clear();
     for (PhysicsBody* t : body->attached) {
         former.push_back(t->parts[0].collider);
         DestroyBody(t);
@@ -391,7 +509,8 @@ void PhysicsSystem::DestroyRigid(Rigidbody& r, bool requeueColliders) {
 void PhysicsSystem::BuildRigid(Rigidbody& r) {
     DestroyRigid(r, false);
     GameObject& g = *r.gameObject();
-    std::vector<Collider*> colliders;
+    std::vector<Collider*>& colliders = scratchGather_;
+    colliders.clear();
     Gather(g, colliders);
     // Take the colliders from wherever they were: scenery, or a Rigidbody further up that owned them
     // until this one appeared (that one rebuilds without them).
@@ -402,12 +521,13 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     }
 
     const Pose pose = WorldPose(g);
-    auto body = std::make_unique<PhysicsBody>();
+    std::unique_ptr<PhysicsBody> body = TakeShell(true, r.isKinematic);
     body->kind = PhysicsBody::Kind::Rigid;
     body->rigidbody = &r;
     body->kinematic = r.isKinematic;
     body->layer = ValidLayer(g);
-    std::vector<BodyPart> triggers;
+    std::vector<BodyPart>& triggers = scratchTriggers_;
+    triggers.clear();
     for (Collider* c : colliders) {
         if (c->shape() == Collider::Shape::Mesh) {
             Report(*c, fmt::format("a MeshCollider only collides as static scenery, but '{}' has a Rigidbody; "
@@ -426,10 +546,7 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
         part.parent = cg.parent();
         part.key = ShapeBuilder::KeyOf(*c, rel.scale);
         part.local = Placement(rel, c->center);
-        std::string problem;
-        const bool built = ShapeBuilder::Build(*c, rel.scale, part.shape, problem);
-        Report(*c, problem);
-        if (!built) continue;
+        if (!TakeShape(*c, rel.scale, part.shape)) continue;
         (c->isTrigger ? triggers : body->parts).push_back(std::move(part));
     }
 
@@ -438,18 +555,23 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     if (direct) {
         shape = body->parts[0].shape.shape.get();
     } else if (!body->parts.empty()) {
-        body->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body->parts.size()));
+        // Without Bullet's tree of children: bodies have a few parts, and the tree would allocate its
+        // nodes again at every rebuild.
+        if (!body->compoundStore)
+            body->compoundStore = std::make_unique<btCompoundShape>(false, static_cast<int>(body->parts.size()));
+        body->compound = body->compoundStore.get();
         for (BodyPart& p : body->parts) body->compound->addChildShape(p.local, p.shape.shape.get());
-        shape = body->compound.get();
+        shape = body->compound;
     } else {
-        body->empty = std::make_unique<btEmptyShape>();
-        shape = body->empty.get();
+        if (!body->emptyStore) body->emptyStore = std::make_unique<btEmptyShape>();
+        body->empty = body->emptyStore.get();
+        shape = body->empty;
     }
 
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
-    info.m_startWorldTransform = ToBullet(pose.position, pose.rotation);
-    body->object = std::make_unique<btRigidBody>(info);
     btRigidBody& rb = *static_cast<btRigidBody*>(body->object.get());
+    rb.setCollisionShape(shape);
+    rb.setWorldTransform(ToBullet(pose.position, pose.rotation));
+    rb.setInterpolationWorldTransform(rb.getWorldTransform());
     if (r.isKinematic) {
         // Not kept awake: a kinematic body that has not moved for KINEMATIC_SLEEP_STEPS is put to sleep,
         // and from then on a parked car or an untouched prop costs the broadphase nothing (its box is
@@ -481,7 +603,7 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     }
     r.link_.body = raw;
     ApplySettings(*raw, r, true);
-    bullet_->world->addRigidBody(&rb, ALL_FILTER, ALL_FILTER);
+    Enter(*raw);
     // Bullet adds a body of mass 0 asleep; a kinematic body starts awake, so that what it overlaps
     // from the start is found.
     if (r.isKinematic) rb.forceActivationState(ACTIVE_TAG);
@@ -492,13 +614,12 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     raw->stepStartVelocity = r.link_.velocity;
 
     for (BodyPart& part : triggers) {
-        auto t = std::make_unique<PhysicsBody>();
+        std::unique_ptr<PhysicsBody> t = TakeShell(false, false);
         t->kind = PhysicsBody::Kind::Attached;
         t->trigger = true;
         t->rigidbody = &r;
         t->kinematic = r.isKinematic;
         t->layer = ValidLayer(*part.collider->gameObject());
-        t->object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *t->object;
         o.setCollisionShape(part.shape.shape.get());
         o.setWorldTransform(rb.getWorldTransform() * part.local);
@@ -510,8 +631,31 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
         c->link_.body = traw;
         c->link_.part = 0;
         raw->attached.push_back(traw);
-        bullet_->world->addCollisionObject(&o, ALL_FILTER, ALL_FILTER);
+        Enter(*traw);
     }
+    triggers.clear();
+}
+
+void PhysicsSystem::Enter(PhysicsBody& body) {
+    btCollisionObject& o = *body.object;
+    auto& w = *bullet_->world;
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (proxy == nullptr) {
+        if (btRigidBody* rb = body.rigid())
+            w.addRigidBody(rb, ALL_FILTER, ALL_FILTER);
+        else
+            w.addCollisionObject(&o, ALL_FILTER, ALL_FILTER);
+        return;
+    }
+    // A reused shell is in the world already: what adding it would do, done in place.
+    if (btRigidBody* rb = body.rigid()) {
+        if (!rb->isStaticOrKinematicObject() && !(rb->getFlags() & BT_DISABLE_WORLD_GRAVITY))
+            rb->setGravity(w.getGravity());
+        if (rb->isStaticObject()) rb->setActivationState(ISLAND_SLEEPING);
+    }
+    proxy->m_collisionFilterGroup = ALL_FILTER;
+    proxy->m_collisionFilterMask = ALL_FILTER;
+    w.updateSingleAabb(&o);
 }
 
 bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
@@ -548,9 +692,12 @@ bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
             rb.setGravity(btVector3(0, 0, 0));
         }
     }
-    if (first || std::memcmp(&want.drag, &had.drag, sizeof(float)) != 0 ||
-        std::memcmp(&want.angularDrag, &had.angularDrag, sizeof(float)) != 0)
-        rb.setDamping(Damping(want.drag), Damping(want.angularDrag));
+    // Bit for bit, as RigidbodyFields::Same compares them.
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison)
+    const bool dampingChanged = std::memcmp(&want.drag, &had.drag, sizeof(float)) != 0 ||
+                                std::memcmp(&want.angularDrag, &had.angularDrag, sizeof(float)) != 0;
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
+    if (first || dampingChanged) rb.setDamping(Damping(want.drag), Damping(want.angularDrag));
     if (first || want.constraints != had.constraints || want.freezeRotation != had.freezeRotation) {
         const RigidbodyConstraints k = r.constraints;
         rb.setLinearFactor(btVector3(HasAll(k, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ class ContactTracker;
 class Rigidbody;
 struct BulletWorld;
 struct PhysicsBody;
+struct BodyPart;
+struct BuiltShape;
 
 // What the last step handled, for overlays and benchmarks.
 struct PhysicsStats {
@@ -94,7 +97,16 @@ private:
     void BuildStatic(Collider& c);
     void BuildRigid(Rigidbody& r);
     void DestroyRigid(Rigidbody& r, bool requeueColliders);
+    // Takes the body out of play and parks its shell for reuse; its shapes go back to their colliders.
     void DestroyBody(PhysicsBody* body);
+    // A parked shell of the kind wanted (`rigid`, and then `kinematic`), made ready as a fresh one, or
+    // a new one. Bullet files a body as static or moving when it is added, so shells keep that kind.
+    std::unique_ptr<PhysicsBody> TakeShell(bool rigid, bool kinematic);
+    // Hands back the shape the collider last had when it was built from the same fields, else builds one.
+    bool TakeShape(Collider& c, const glm::vec3& scale, BuiltShape& out);
+    void FreeShells();
+    // Puts a body built by BuildStatic or BuildRigid into play.
+    void Enter(PhysicsBody& body);
     void ClearAll();
     void MakeWorld();
     void Refilter(PhysicsBody& body);
@@ -111,6 +123,15 @@ private:
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<Handle<Collider>> colliderQueue_;
     std::vector<Handle<Rigidbody>> rigidbodyQueue_;
+    // Shells parked in the Bullet world: kinematic rigid bodies, dynamic ones, and plain objects
+    // (scenery and riding triggers). Keeping them in the world spares Bullet's broadphase its own
+    // allocations on each activation.
+    std::vector<std::unique_ptr<PhysicsBody>> spareKinematic_, spareDynamic_, spareObjects_;
+    std::vector<Handle<Collider>> processColliders_;
+    std::vector<Handle<Rigidbody>> processRigidbodies_;
+    std::vector<Collider*> scratchGather_;
+    std::vector<Collider*> scratchFormer_;
+    std::vector<BodyPart> scratchTriggers_;
     std::vector<PhysicsBody*> scratchBodies_;
     std::vector<Rigidbody*> scratchRebuild_;
     std::vector<Collider*> scratchColliders_;

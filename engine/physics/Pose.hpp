@@ -24,8 +24,10 @@ Pose PoseIn(const GameObject& go, const GameObject* frame);
 inline Pose WorldPose(const GameObject& go) { return PoseIn(go, nullptr); }
 
 // Exact comparison that also treats a NaN as equal to itself, so a bad value is noticed once.
+// NOLINTBEGIN(bugprone-suspicious-memory-comparison): the bits are what is compared
 inline bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 inline bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+// NOLINTEND(bugprone-suspicious-memory-comparison)
 inline bool SameBits(const Pose& a, const Pose& b) {
     return SameBits(a.position, b.position) && SameBits(a.rotation, b.rotation) && SameBits(a.scale, b.scale);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "engine/core/GameObject.hpp"
@@ -9,6 +10,7 @@
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/PhysicsBody.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 

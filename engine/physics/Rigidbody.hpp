@@ -4,7 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -122,6 +122,7 @@ private:
     struct Link {
         Link() = default;
         Link(const Link&) {}
+        // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): nothing is copied, so nothing can go wrong
         Link& operator=(const Link&) { return *this; }
         int32_t liveIndex = -1;
         bool queued = false;

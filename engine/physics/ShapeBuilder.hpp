@@ -24,7 +24,9 @@ struct ShapeKey {
     uint32_t meshVersionLow = 0;
     uint32_t meshVersionHigh = 0;
 
-    bool Same(const ShapeKey& o) const { return std::memcmp(this, &o, sizeof(ShapeKey)) == 0; }
+    bool Same(const ShapeKey& o) const {
+        return std::memcmp(this, &o, sizeof(ShapeKey)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
+    }
 };
 static_assert(sizeof(ShapeKey) == 13 * 4);
 

@@ -11,9 +11,7 @@ public:
 
     Shape shape() const override { return Shape::Sphere; }
 
-    static void Describe(TypeBuilder<SphereCollider>& t) {
-        t.Base<Collider>().Field("radius", &SphereCollider::radius);
-    }
+    static void Describe(TypeBuilder<SphereCollider>& t);
 };
 
 }  // namespace engine

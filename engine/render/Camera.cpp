@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/render/RenderLists.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -75,5 +76,11 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, const glm::vec2& sc
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return WorldToScreenPoint(world, InputScreen()); }
+
+void Camera::Describe(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip);
+}
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/render/Ray.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -38,11 +38,7 @@ public:
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, const glm::vec2& screenSize) const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
 
-    static void Describe(TypeBuilder<Camera>& t) {
-        t.Field("fieldOfView", &Camera::fieldOfView)
-            .Field("nearClip", &Camera::nearClip)
-            .Field("farClip", &Camera::farClip);
-    }
+    static void Describe(TypeBuilder<Camera>& t);
 
 protected:
     void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/RenderLists.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -24,5 +25,12 @@ Light::~Light() {
 void Light::OnEnable() { RenderLists::Get().Add(this); }
 
 void Light::OnDisable() { RenderLists::Get().Remove(this); }
+
+void Light::Describe(TypeBuilder<Light>& t) {
+    t.Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("shadows", &Light::shadows)
+        .Field("ambient", &Light::ambient);
+}
 
 }  // namespace engine

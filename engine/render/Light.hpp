@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -20,12 +20,7 @@ public:
     // Unit vector the light travels along (from the sun towards the ground).
     glm::vec3 direction() const;
 
-    static void Describe(TypeBuilder<Light>& t) {
-        t.Field("color", &Light::color)
-            .Field("intensity", &Light::intensity)
-            .Field("shadows", &Light::shadows)
-            .Field("ambient", &Light::ambient);
-    }
+    static void Describe(TypeBuilder<Light>& t);
 
     ~Light() override;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/render/Mesh.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 #include "engine/render/MeshLibrary.hpp"
 #include "engine/render/RenderLists.hpp"
 #include "engine/render/TextureLibrary.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

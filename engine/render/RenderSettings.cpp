@@ -1,6 +1,7 @@
 #include "engine/render/RenderSettings.hpp"
 
 #include "engine/render/RenderLists.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -47,5 +48,16 @@ RenderEnvironment RenderSettings::Current() {
 void RenderSettings::OnEnable() { RenderLists::Get().Add(this); }
 
 void RenderSettings::OnDisable() { RenderLists::Get().Remove(this); }
+
+void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
+    t.Field("skyTop", &RenderSettings::skyTop)
+        .Field("skyHorizon", &RenderSettings::skyHorizon)
+        .Field("groundColor", &RenderSettings::groundColor)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStart", &RenderSettings::fogStart)
+        .Field("fogEnd", &RenderSettings::fogEnd)
+        .Field("ambientColor", &RenderSettings::ambientColor)
+        .Field("shadowDistance", &RenderSettings::shadowDistance);
+}
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -38,16 +38,7 @@ public:
     // The active settings' environment, or the defaults.
     static RenderEnvironment Current();
 
-    static void Describe(TypeBuilder<RenderSettings>& t) {
-        t.Field("skyTop", &RenderSettings::skyTop)
-            .Field("skyHorizon", &RenderSettings::skyHorizon)
-            .Field("groundColor", &RenderSettings::groundColor)
-            .Field("fogColor", &RenderSettings::fogColor)
-            .Field("fogStart", &RenderSettings::fogStart)
-            .Field("fogEnd", &RenderSettings::fogEnd)
-            .Field("ambientColor", &RenderSettings::ambientColor)
-            .Field("shadowDistance", &RenderSettings::shadowDistance);
-    }
+    static void Describe(TypeBuilder<RenderSettings>& t);
 
 protected:
     void OnEnable() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/TypeRegistry.hpp"
 
@@ -43,6 +44,75 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsArray(const Json& j) { return j.is_array(); }
+bool IsObject(const Json& j) { return j.is_object(); }
+bool IsString(const Json& j) { return j.is_string(); }
+bool IsWholeNumber(const Json& j) { return j.is_number_integer(); }
+size_t SizeOf(const Json& j) { return j.size(); }
+const Json& ElementOf(const Json& j, size_t i) { return j[i]; }
+const std::string& StringOf(const Json& j) { return j.get_ref<const std::string&>(); }
+
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& visit) {
+    for (auto it = j.begin(); it != j.end(); ++it) visit(it.key(), it.value());
+}
+
+bool ReadWhole(const Json& j, int64_t lo, uint64_t hi, uint64_t& bits, ReadContext& ctx) {
+    // Each JSON number kind is checked against the range in its own type before any conversion: an
+    // unchecked cast of 1e10 or of a 64-bit value to int is undefined, not merely wrong.
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<uint64_t>();
+        if (v <= hi) {
+            bits = v;
+            return true;
+        }
+    } else if (j.is_number_integer()) {
+        const auto v = j.get<int64_t>();
+        if (v >= lo && (v < 0 || static_cast<uint64_t>(v) <= hi)) {
+            bits = static_cast<uint64_t>(v);
+            return true;
+        }
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!(d == std::trunc(d))) {
+            ctx.Error(ctx.fieldPath, "expected a whole number, got " + JsonTypeName(j));
+            return false;
+        }
+        // hi + 1 is a power of two and exact as a double, where hi itself may round up.
+        if (d >= static_cast<double>(lo) && d < static_cast<double>(hi) + 1.0) {
+            bits = d < 0 ? static_cast<uint64_t>(static_cast<int64_t>(d)) : static_cast<uint64_t>(d);
+            return true;
+        }
+    } else {
+        ctx.Error(ctx.fieldPath, "expected a whole number, got " + JsonTypeName(j));
+        return false;
+    }
+    ctx.Error(ctx.fieldPath,
+              JsonTypeName(j) + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return false;
+}
+
+bool ReadFloat(const Json& j, float& out, ReadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Error(ctx.fieldPath, "expected a number, got " + JsonTypeName(j));
+        return false;
+    }
+    if (!ToFloat(j, out)) {
+        ctx.Error(ctx.fieldPath, JsonTypeName(j) + " is out of range for this field");
+        return false;
+    }
+    return true;
+}
+
+bool ReadDouble(const Json& j, double& out, ReadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Error(ctx.fieldPath, "expected a number, got " + JsonTypeName(j));
+        return false;
+    }
+    out = j.get<double>();
+    return true;
+}
+
 bool ToFloat(const Json& j, float& out) {
     const double d = j.get<double>();
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
@@ -81,6 +151,28 @@ bool ReadRefId(const Json& j, std::string& id, ReadContext& ctx) {
 }
 
 }  // namespace detail
+
+bool FieldCodec<bool>::Read(const Json& j, bool& out, ReadContext& ctx) {
+    if (j.is_boolean()) {
+        out = j.get<bool>();
+        return true;
+    }
+    if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) {
+        out = j.get<int64_t>() == 1;
+        return true;
+    }
+    ctx.Error(ctx.fieldPath, "expected true or false, got " + detail::JsonTypeName(j));
+    return false;
+}
+
+bool FieldCodec<std::string>::Read(const Json& j, std::string& out, ReadContext& ctx) {
+    if (j.is_string()) {
+        out = j.get<std::string>();
+        return true;
+    }
+    ctx.Error(ctx.fieldPath, "expected text, got " + detail::JsonTypeName(j));
+    return false;
+}
 
 bool FieldCodec<glm::quat>::Read(const Json& j, glm::quat& out, ReadContext& ctx) {
     if (j.is_object()) {

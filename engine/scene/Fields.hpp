@@ -1,12 +1,8 @@
 #pragma once
-// Declaring the data fields of components and plain records once, for the scene loader and for
-// copying templates. A component lists its fields in a static Describe:
-//
-//   static void Describe(engine::TypeBuilder<MapController>& t) {
-//       t.Field("secondPerMap", &MapController::secondPerMap).Field("missions", &MapController::missions);
-//   }
-//
-// and a plain record the same way with a RecordBuilder. Field names are the code names.
+// Reading the data fields of components and plain records from scene data, for the scene loader and
+// for copying templates. Headers declare their Describe with engine/scene/FieldsFwd.hpp; the .cpp
+// that defines a Describe includes this file. The readers reach the JSON values only through the
+// functions of detail declared below (Fields.cpp), so neither needs the JSON library itself.
 
 #include <array>
 #include <cmath>
@@ -16,7 +12,6 @@
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -27,17 +22,10 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/core/TypeInfo.hpp"
+#include "engine/scene/FieldBuilders.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
-
-using Json = nlohmann::json;
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-    bool operator==(const Color&) const = default;
-    static constexpr Color White() { return {1, 1, 1, 1}; }
-    static constexpr Color Green() { return {0, 1, 0, 1}; }
-};
 
 // Where a load is and what went wrong. The scene loader owns one per file.
 class ReadContext {
@@ -67,22 +55,34 @@ public:
     std::function<GameObject*(const std::string& name, std::string& error)> resolveTemplate;
 };
 
-template <class T, class Enable = void>
-struct FieldCodec;
-
-// Names for enum values read from text ("People"); without it an enum reads from its number.
-template <class E>
-struct EnumNames {
-    static constexpr bool known = false;
-};
-
 namespace detail {
 template <class T>
 struct IsHandle : std::false_type {};
 template <class T>
 struct IsHandle<Handle<T>> : std::true_type {};
 
+// The questions the readers below ask of a JSON value, answered in Fields.cpp, so that this header,
+// and with it every Describe, does without the JSON library.
 std::string JsonTypeName(const Json& j);
+bool IsNull(const Json& j);
+bool IsArray(const Json& j);
+bool IsObject(const Json& j);
+bool IsString(const Json& j);
+bool IsWholeNumber(const Json& j);
+size_t SizeOf(const Json& j);                    // elements of an array
+const Json& ElementOf(const Json& j, size_t i);  // i < SizeOf(j)
+const std::string& StringOf(const Json& j);      // IsString(j)
+// Calls `visit` with each key and value of an object, in the library's order.
+void ForEachMember(const Json& j, const std::function<void(const std::string&, const Json&)>& visit);
+
+// A whole number in lo..hi (the range of the field's type), as the bits of a 64-bit integer: two's
+// complement for a negative one. Reports what is wrong and returns false otherwise.
+bool ReadWhole(const Json& j, int64_t lo, uint64_t hi, uint64_t& bits, ReadContext& ctx);
+// A JSON number as a float, refused (false) when a float cannot hold it: beyond FLT_MAX it would be
+// undefined, and infinity is no useful setting.
+bool ToFloat(const Json& j, float& out);
+bool ReadFloat(const Json& j, float& out, ReadContext& ctx);
+bool ReadDouble(const Json& j, double& out, ReadContext& ctx);
 
 template <class T>
 bool ReadWithPath(const Json& j, T& out, ReadContext& ctx, const std::string& suffix) {
@@ -92,117 +92,56 @@ bool ReadWithPath(const Json& j, T& out, ReadContext& ctx, const std::string& su
     ctx.fieldPath = saved;
     return ok;
 }
-
-template <class T>
-void VisitRefsOf(T& v, RefVisitor& vis) {
-    if constexpr (requires { FieldCodec<T>::VisitRefs(v, vis); }) FieldCodec<T>::VisitRefs(v, vis);
-}
-template <class T>
-constexpr bool HasRefs() {
-    return requires(T & v, RefVisitor & vis) { FieldCodec<T>::VisitRefs(v, vis); };
-}
 }  // namespace detail
 
 // ---- scalars ----
 
+// true or false, or the whole numbers 0 and 1.
 template <>
 struct FieldCodec<bool> {
-    static bool Read(const Json& j, bool& out, ReadContext& ctx) {
-        if (j.is_boolean()) {
-            out = j.get<bool>();
-            return true;
-        }
-        if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) {
-            out = j.get<int64_t>() == 1;
-            return true;
-        }
-        ctx.Error(ctx.fieldPath, "expected true or false, got " + detail::JsonTypeName(j));
-        return false;
-    }
+    static bool Read(const Json& j, bool& out, ReadContext& ctx);
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
         using L = std::numeric_limits<T>;
-        // Each JSON number kind is checked against T's range in its own type before any conversion: an
-        // unchecked cast of 1e10 or of a 64-bit value to int is undefined, not merely wrong.
-        if (j.is_number_unsigned()) {
-            const auto v = j.get<uint64_t>();
-            if (v <= static_cast<uint64_t>(L::max())) {
-                out = static_cast<T>(v);
-                return true;
-            }
-        } else if (j.is_number_integer()) {
-            const auto v = j.get<int64_t>();
-            if (v >= static_cast<int64_t>(L::min()) &&
-                (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(L::max()))) {
-                out = static_cast<T>(v);
-                return true;
-            }
-        } else if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (!(d == std::trunc(d))) {
-                ctx.Error(ctx.fieldPath, "expected a whole number, got " + detail::JsonTypeName(j));
-                return false;
-            }
-            // max() + 1 is a power of two and exact as a double, where max() itself may round up.
-            if (d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0) {
-                out = static_cast<T>(d);
-                return true;
-            }
-        } else {
-            ctx.Error(ctx.fieldPath, "expected a whole number, got " + detail::JsonTypeName(j));
+        uint64_t bits = 0;
+        if (!detail::ReadWhole(j, static_cast<int64_t>(L::min()), static_cast<uint64_t>(L::max()), bits, ctx))
             return false;
-        }
-        ctx.Error(ctx.fieldPath, detail::JsonTypeName(j) + " is out of range (" + std::to_string(L::min()) + " to " +
-                                     std::to_string(L::max()) + ")");
-        return false;
+        // In range of T, so the conversion is exact.
+        if constexpr (std::is_signed_v<T>)
+            out = static_cast<T>(static_cast<int64_t>(bits));
+        else
+            out = static_cast<T>(bits);
+        return true;
     }
 };
-
-namespace detail {
-// A JSON number as a float, refused (false) when a float cannot hold it: beyond FLT_MAX it would be
-// undefined, and infinity is no useful setting.
-bool ToFloat(const Json& j, float& out);
-}  // namespace detail
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& out, ReadContext& ctx) {
-        if (j.is_number()) {
-            if constexpr (std::is_same_v<T, float>) {
-                if (!detail::ToFloat(j, out)) {
-                    ctx.Error(ctx.fieldPath, detail::JsonTypeName(j) + " is out of range for this field");
-                    return false;
-                }
-            } else {
-                out = j.get<T>();
-            }
+        if constexpr (std::is_same_v<T, float>) {
+            return detail::ReadFloat(j, out, ctx);
+        } else {
+            double d = 0;
+            if (!detail::ReadDouble(j, d, ctx)) return false;
+            out = static_cast<T>(d);
             return true;
         }
-        ctx.Error(ctx.fieldPath, "expected a number, got " + detail::JsonTypeName(j));
-        return false;
     }
 };
 
 template <>
 struct FieldCodec<std::string> {
-    static bool Read(const Json& j, std::string& out, ReadContext& ctx) {
-        if (j.is_string()) {
-            out = j.get<std::string>();
-            return true;
-        }
-        ctx.Error(ctx.fieldPath, "expected text, got " + detail::JsonTypeName(j));
-        return false;
-    }
+    static bool Read(const Json& j, std::string& out, ReadContext& ctx);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Read(const Json& j, E& out, ReadContext& ctx) {
         using U = std::underlying_type_t<E>;
-        if (j.is_number_integer()) {
+        if (detail::IsWholeNumber(j)) {
             // Values outside the named ones are kept (the game skips them where it must), but only those the
             // enumeration's type can hold.
             U v{};
@@ -211,8 +150,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             return true;
         }
         if constexpr (EnumNames<E>::known) {
-            if (j.is_string()) {
-                const auto s = j.get<std::string>();
+            if (detail::IsString(j)) {
+                const std::string& s = detail::StringOf(j);
                 for (size_t i = 0; i < EnumNames<E>::names.size(); ++i)
                     if (EnumNames<E>::names[i] == s) {
                         out = static_cast<E>(static_cast<U>(i));
@@ -257,16 +196,17 @@ struct FieldCodec<Color> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& out, ReadContext& ctx) {
-        if (!j.is_array()) {
+        if (!detail::IsArray(j)) {
             ctx.Error(ctx.fieldPath, "expected an array, got " + detail::JsonTypeName(j));
             return false;
         }
         // Sized first: pending references keep pointers into the elements.
+        const size_t n = detail::SizeOf(j);
         out.clear();
-        out.resize(j.size());
+        out.resize(n);
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i)
-            ok = detail::ReadWithPath(j[i], out[i], ctx, "[" + std::to_string(i) + "]") && ok;
+        for (size_t i = 0; i < n; ++i)
+            ok = detail::ReadWithPath(detail::ElementOf(j, i), out[i], ctx, "[" + std::to_string(i) + "]") && ok;
         return ok;
     }
     static void VisitRefs(std::vector<T>& v, RefVisitor& vis) requires(detail::HasRefs<T>()) {
@@ -277,15 +217,15 @@ struct FieldCodec<std::vector<T>> {
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static bool Read(const Json& j, std::array<T, N>& out, ReadContext& ctx) {
-        if (!j.is_array() || j.size() != N) {
-            ctx.Error(ctx.fieldPath,
-                      "expected an array of " + std::to_string(N) + " values, got " +
-                          (j.is_array() ? std::to_string(j.size()) + " values" : detail::JsonTypeName(j)));
+        if (!detail::IsArray(j) || detail::SizeOf(j) != N) {
+            ctx.Error(ctx.fieldPath, "expected an array of " + std::to_string(N) + " values, got " +
+                                         (detail::IsArray(j) ? std::to_string(detail::SizeOf(j)) + " values"
+                                                             : detail::JsonTypeName(j)));
             return false;
         }
         bool ok = true;
         for (size_t i = 0; i < N; ++i)
-            ok = detail::ReadWithPath(j[i], out[i], ctx, "[" + std::to_string(i) + "]") && ok;
+            ok = detail::ReadWithPath(detail::ElementOf(j, i), out[i], ctx, "[" + std::to_string(i) + "]") && ok;
         return ok;
     }
     static void VisitRefs(std::array<T, N>& v, RefVisitor& vis) requires(detail::HasRefs<T>()) {
@@ -296,14 +236,15 @@ struct FieldCodec<std::array<T, N>> {
 template <class V>
 struct FieldCodec<std::map<std::string, V>> {
     static bool Read(const Json& j, std::map<std::string, V>& out, ReadContext& ctx) {
-        if (!j.is_object()) {
+        if (!detail::IsObject(j)) {
             ctx.Error(ctx.fieldPath, "expected an object, got " + detail::JsonTypeName(j));
             return false;
         }
         out.clear();
         bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            ok = detail::ReadWithPath(it.value(), out[it.key()], ctx, "." + it.key()) && ok;
+        detail::ForEachMember(j, [&](const std::string& key, const Json& value) {
+            ok = detail::ReadWithPath(value, out[key], ctx, "." + key) && ok;
+        });
         return ok;
     }
 };
@@ -312,7 +253,7 @@ struct FieldCodec<std::map<std::string, V>> {
 template <class T>
 struct FieldCodec<std::optional<T>> {
     static bool Read(const Json& j, std::optional<T>& out, ReadContext& ctx) {
-        if (j.is_null()) {
+        if (detail::IsNull(j)) {
             out.reset();
             return true;
         }
@@ -364,111 +305,49 @@ struct FieldCodec<Template> {
 
 // ---- plain records ----
 
+namespace detail {
+// A plain record (not a component) that lists its fields in a static Describe(RecordBuilder<R>&).
 template <class R>
-class RecordBuilder {
-public:
-    struct RecordField {
-        std::string name;
-        std::function<bool(R&, const Json&, ReadContext&)> read;
-        std::function<void(R&, RefVisitor&)> visitRefs;
-    };
-
-    template <class M>
-    RecordBuilder& Field(const char* name, M R::*member) {
-        RecordField f;
-        f.name = name;
-        f.read = [member](R& r, const Json& j, ReadContext& ctx) { return FieldCodec<M>::Read(j, r.*member, ctx); };
-        if constexpr (detail::HasRefs<M>())
-            f.visitRefs = [member](R& r, RefVisitor& v) { FieldCodec<M>::VisitRefs(r.*member, v); };
-        fields.push_back(std::move(f));
-        return *this;
-    }
-
-    std::vector<RecordField> fields;
-};
-
-template <class R>
-const RecordBuilder<R>& RecordFields() {
-    static const RecordBuilder<R> built = [] {
-        RecordBuilder<R> b;
-        R::Describe(b);
-        return b;
-    }();
-    return built;
-}
-
-template <class R>
-    struct FieldCodec < R,
-    std::enable_if_t < std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R> & b) {
+concept DescribedRecord = std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(RecordBuilder<R> & b) {
     R::Describe(b);
-} >> {static bool Read(const Json& j, R& out, ReadContext& ctx){
-         if (!j.is_object()){ctx.Error(ctx.fieldPath, "expected an object, got " + detail::JsonTypeName(j));
-return false;
-}  // namespace engine
-bool ok = true;
-const auto& fields = RecordFields<R>().fields;
-for (auto it = j.begin(); it != j.end(); ++it) {
-    const auto* f = FindField(fields, it.key());
-    if (f == nullptr) {
-        ctx.Error(ctx.fieldPath + "." + it.key(), "no such field");
-        ok = false;
-        continue;
+};
+}  // namespace detail
+
+template <class R>
+struct FieldCodec<R, std::enable_if_t<detail::DescribedRecord<R>>> {
+    static bool Read(const Json& j, R& out, ReadContext& ctx) {
+        if (!detail::IsObject(j)) {
+            ctx.Error(ctx.fieldPath, "expected an object, got " + detail::JsonTypeName(j));
+            return false;
+        }
+        bool ok = true;
+        const auto& fields = RecordFields<R>().fields;
+        detail::ForEachMember(j, [&](const std::string& key, const Json& value) {
+            const auto* f = FindField(fields, key);
+            if (f == nullptr) {
+                ctx.Error(ctx.fieldPath + "." + key, "no such field");
+                ok = false;
+                return;
+            }
+            const std::string saved = ctx.fieldPath;
+            ctx.fieldPath += "." + key;
+            ok = f->read(out, value, ctx) && ok;
+            ctx.fieldPath = saved;
+        });
+        return ok;
     }
-    const std::string saved = ctx.fieldPath;
-    ctx.fieldPath += "." + it.key();
-    ok = f->read(out, it.value(), ctx) && ok;
-    ctx.fieldPath = saved;
-}
-return ok;
-}
-static void VisitRefs(R& r, RefVisitor& vis) {
-    for (const auto& f : RecordFields<R>().fields)
-        if (f.visitRefs) f.visitRefs(r, vis);
-}
-
-private:
-static const typename RecordBuilder<R>::RecordField* FindField(
-    const std::vector<typename RecordBuilder<R>::RecordField>& fields, const std::string& n) {
-    for (const auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
-}
-}
-;
-
-// ---- components ----
-
-template <class T>
-class TypeBuilder {
-public:
-    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
-
-    template <class M>
-    TypeBuilder& Field(const char* name, M T::*member) {
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](Component& c, const Json& j, ReadContext& ctx) {
-            return FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-        };
-        if constexpr (detail::HasRefs<M>())
-            f.visitRefs = [member](Component& c, RefVisitor& v) {
-                FieldCodec<M>::VisitRefs(static_cast<T&>(c).*member, v);
-            };
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
-    // Adds the fields a base class declares.
-    template <class B>
-    TypeBuilder& Base() {
-        static_assert(std::is_base_of_v<B, T>);
-        TypeBuilder<B> b(info_);
-        B::Describe(b);
-        return *this;
+    static void VisitRefs(R& r, RefVisitor& vis) {
+        for (const auto& f : RecordFields<R>().fields)
+            if (f.visitRefs) f.visitRefs(r, vis);
     }
 
 private:
-    TypeInfo& info_;
+    static const typename RecordBuilder<R>::RecordField* FindField(
+        const std::vector<typename RecordBuilder<R>::RecordField>& fields, const std::string& n) {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/TypeInfo.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldBuilders.hpp"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "engine/ui/UiAtlas.hpp"
@@ -219,6 +220,22 @@ void AddBuiltinSprites(UiAtlas& atlas) {
         const float hole = Union({Circle(p, {0.0f, -0.22f}, 0.11f), Segment(p, {0.0f, -0.22f}, {0.0f, -0.48f}, 0.05f)});
         return Cut(Union({body, shackle}), hole);
     });
+    AddIcon(atlas, "icon_tick", [](vec2 p) {
+        return Union(
+            {Segment(p, {-0.62f, 0.02f}, {-0.2f, -0.44f}, 0.16f), Segment(p, {-0.2f, -0.44f}, {0.64f, 0.5f}, 0.16f)});
+    });
+    // A pointer's arrow head in eight directions, "icon_arrow0" pointing right and each next one turned
+    // 45 degrees anticlockwise, for widgets that cannot turn their image.
+    for (int i = 0; i < ARROW_DIRECTIONS; ++i) {
+        const std::string name = "icon_arrow" + std::to_string(i);
+        const float a = static_cast<float>(i) * 2.0f * PI / static_cast<float>(ARROW_DIRECTIONS);
+        AddIcon(atlas, name.c_str(), [a](vec2 p) {
+            const vec2 q = Rotate(p, a);
+            return Cut(Polygon(q, {{-0.55f, -0.7f}, {0.75f, 0.0f}, {-0.55f, 0.7f}}),
+                       Polygon(q, {{-0.56f, -0.36f}, {-0.1f, 0.0f}, {-0.56f, 0.36f}})) -
+                   0.04f;
+        });
+    }
 }
 
 }  // namespace engine

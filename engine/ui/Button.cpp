@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 
@@ -75,6 +76,21 @@ void Button::OnPointerUp(const PointerEventData&) { pressCount_ = std::max(0, pr
 
 void Button::OnPointerClick(const PointerEventData&) {
     if (IsInteractable()) Press();
+}
+
+void ButtonCall::Describe(RecordBuilder<ButtonCall>& r) {
+    r.Field("target", &ButtonCall::target).Field("action", &ButtonCall::action).Field("arg", &ButtonCall::arg);
+}
+
+void Button::Describe(TypeBuilder<Button>& t) {
+    t.Field("interactable", &Button::interactable)
+        .Field("calls", &Button::calls)
+        .Field("targetGraphic", &Button::targetGraphic)
+        .Field("normalColor", &Button::normalColor)
+        .Field("pressedColor", &Button::pressedColor)
+        .Field("disabledColor", &Button::disabledColor)
+        .Field("fadeDuration", &Button::fadeDuration)
+        .Field("pressedScale", &Button::pressedScale);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Actions.hpp"
 #include "engine/ui/Event.hpp"
 #include "engine/ui/PointerEvents.hpp"
@@ -19,9 +19,7 @@ struct ButtonCall {
     std::string action;  // registered with Actions::Register, e.g. "UIMapManager.BackToGame"
     int arg = 0;
 
-    static void Describe(RecordBuilder<ButtonCall>& r) {
-        r.Field("target", &ButtonCall::target).Field("action", &ButtonCall::action).Field("arg", &ButtonCall::arg);
-    }
+    static void Describe(RecordBuilder<ButtonCall>& r);
 };
 
 // A pressable widget. A pointer press clicks when it goes up over the same button; Press() is the
@@ -61,16 +59,7 @@ public:
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerClick(const PointerEventData& e) override;
 
-    static void Describe(TypeBuilder<Button>& t) {
-        t.Field("interactable", &Button::interactable)
-            .Field("calls", &Button::calls)
-            .Field("targetGraphic", &Button::targetGraphic)
-            .Field("normalColor", &Button::normalColor)
-            .Field("pressedColor", &Button::pressedColor)
-            .Field("disabledColor", &Button::disabledColor)
-            .Field("fadeDuration", &Button::fadeDuration)
-            .Field("pressedScale", &Button::pressedScale);
-    }
+    static void Describe(TypeBuilder<Button>& t);
 
 private:
     Color TargetTint() const;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace engine {
 
@@ -55,6 +56,12 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     auto& v = Live();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortOrder", &Canvas::sortOrder);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/UiNode.hpp"
 #include "engine/ui/UiRect.hpp"
 
@@ -54,11 +54,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(TypeBuilder<Canvas>& t) {
-        t.Field("referenceResolution", &Canvas::referenceResolution)
-            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-            .Field("sortOrder", &Canvas::sortOrder);
-    }
+    static void Describe(TypeBuilder<Canvas>& t);
 
 private:
     friend class UiLayout;

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -13,11 +13,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
-    static void Describe(TypeBuilder<CanvasGroup>& t) {
-        t.Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    }
+    static void Describe(TypeBuilder<CanvasGroup>& t);
 };
 
 }  // namespace engine

@@ -242,7 +242,7 @@ void EventSystem::Navigate() {
         if (f == nullptr) {
             focused_ = FirstOfTopPanel();
         } else if (tab) {
-            const auto list = buttons;
+            const auto& list = buttons;
             const auto at = std::find(list.begin(), list.end(), f) - list.begin();
             const auto n = static_cast<long>(list.size());
             const long next = in.GetKey(Key::LeftShift) ? (at - 1 + n) % n : (at + 1) % n;

@@ -33,12 +33,12 @@ std::vector<std::filesystem::path> Font::SearchDirs() {
 std::filesystem::path Font::Find(const std::string& fileName, const std::vector<std::filesystem::path>& dirs) {
     std::error_code ec;
     for (const auto& d : dirs) {
-        const auto direct = d / fileName;
+        auto direct = d / fileName;
         if (std::filesystem::is_regular_file(direct, ec)) return direct;
         // Distributions put a family in its own folder under the common one.
         for (std::filesystem::directory_iterator it(d, ec), end; !ec && it != end; it.increment(ec)) {
             if (!it->is_directory(ec)) continue;
-            const auto nested = it->path() / fileName;
+            auto nested = it->path() / fileName;
             if (std::filesystem::is_regular_file(nested, ec)) return nested;
         }
         ec.clear();

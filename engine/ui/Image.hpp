@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -44,18 +44,7 @@ public:
     // reported once per name).
     const Sprite* ResolveSprite() const;
 
-    static void Describe(TypeBuilder<Image>& t) {
-        t.Field("color", &Image::color)
-            .Field("sprite", &Image::sprite)
-            // "type" names the component itself in scene files, so the image type goes by another name.
-            .Field("imageType", &Image::type)
-            .Field("fillMethod", &Image::fillMethod)
-            .Field("fillOrigin", &Image::fillOrigin)
-            .Field("fillAmount", &Image::fillAmount)
-            .Field("fillClockwise", &Image::fillClockwise)
-            .Field("raycastTarget", &Image::raycastTarget)
-            .Field("preserveAspect", &Image::preserveAspect);
-    }
+    static void Describe(TypeBuilder<Image>& t);
 
 private:
     // Looking a sprite up by name every frame would hash strings for every widget; the answer is kept

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Text.hpp"
@@ -174,6 +175,15 @@ void InputField::OnDeselect() {
     focused_ = false;
     if (EventSystem* es = EventSystem::current(); es != nullptr && es->textInputHook) es->textInputHook(false);
     onEndEdit.Invoke(text);
+}
+
+void InputField::Describe(TypeBuilder<InputField>& t) {
+    t.Field("text", &InputField::text)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("textComponent", &InputField::textComponent)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("contentType", &InputField::contentType)
+        .Field("interactable", &InputField::interactable);
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Event.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
@@ -54,14 +54,7 @@ public:
     void OnSelect() override;
     void OnDeselect() override;
 
-    static void Describe(TypeBuilder<InputField>& t) {
-        t.Field("text", &InputField::text)
-            .Field("placeholder", &InputField::placeholder)
-            .Field("textComponent", &InputField::textComponent)
-            .Field("characterLimit", &InputField::characterLimit)
-            .Field("contentType", &InputField::contentType)
-            .Field("interactable", &InputField::interactable);
-    }
+    static void Describe(TypeBuilder<InputField>& t);
 
 private:
     void Insert(const std::string& typed);

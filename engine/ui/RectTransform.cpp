@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.hpp"
 
+#include "engine/scene/Fields.hpp"
 namespace engine {
 
 void RectTransform::Stretch(float inset) {
@@ -13,6 +14,14 @@ void RectTransform::Pin(glm::vec2 anchor, glm::vec2 size, glm::vec2 position) {
     anchorMin = anchorMax = pivot = anchor;
     sizeDelta = size;
     anchoredPosition = position;
+}
+
+void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition);
 }
 
 }  // namespace engine

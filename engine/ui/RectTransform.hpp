@@ -2,7 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/UiRect.hpp"
 
 namespace engine {
@@ -38,13 +38,7 @@ public:
     const UiRect& screenRect() const { return screen_; }
     bool laidOut() const { return laidOut_; }
 
-    static void Describe(TypeBuilder<RectTransform>& t) {
-        t.Field("anchorMin", &RectTransform::anchorMin)
-            .Field("anchorMax", &RectTransform::anchorMax)
-            .Field("pivot", &RectTransform::pivot)
-            .Field("sizeDelta", &RectTransform::sizeDelta)
-            .Field("anchoredPosition", &RectTransform::anchoredPosition);
-    }
+    static void Describe(TypeBuilder<RectTransform>& t);
 
 private:
     friend class UiLayout;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/RectTransform.hpp"
 
 namespace engine {
@@ -81,6 +82,16 @@ void ScrollRect::PlaceContent(RectTransform& rt, const UiRect& view) {
     if (placed_ && n != notified_) onValueChanged.Invoke(n);
     notified_ = n;
     placed_ = true;
+}
+
+void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
+    t.Field("content", &ScrollRect::content)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Field("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition)
+        .Field("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Event.hpp"
 #include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -44,15 +44,7 @@ public:
     // same space as the content's own rect) at the normalised position, before it is laid out.
     void PlaceContent(RectTransform& contentRect, const UiRect& view);
 
-    static void Describe(TypeBuilder<ScrollRect>& t) {
-        t.Field("content", &ScrollRect::content)
-            .Field("horizontal", &ScrollRect::horizontal)
-            .Field("vertical", &ScrollRect::vertical)
-            .Field("inertia", &ScrollRect::inertia)
-            .Field("decelerationRate", &ScrollRect::decelerationRate)
-            .Field("horizontalNormalizedPosition", &ScrollRect::horizontalNormalizedPosition)
-            .Field("verticalNormalizedPosition", &ScrollRect::verticalNormalizedPosition);
-    }
+    static void Describe(TypeBuilder<ScrollRect>& t);
 
 private:
     glm::vec2 velocity_{0.0f};   // canvas units per second

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/RectTransform.hpp"
 
@@ -79,5 +80,16 @@ void Slider::SetFromPointer(const PointerEventData& e) {
 
 void Slider::OnPointerDown(const PointerEventData& e) { SetFromPointer(e); }
 void Slider::OnDrag(const PointerEventData& e) { SetFromPointer(e); }
+
+void Slider::Describe(TypeBuilder<Slider>& t) {
+    t.Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("value", &Slider::value_)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Field("direction", &Slider::direction)
+        .Field("interactable", &Slider::interactable)
+        .Field("wholeNumbers", &Slider::wholeNumbers);
+}
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Event.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
@@ -48,16 +48,7 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
 
-    static void Describe(TypeBuilder<Slider>& t) {
-        t.Field("minValue", &Slider::minValue)
-            .Field("maxValue", &Slider::maxValue)
-            .Field("value", &Slider::value_)
-            .Field("fillRect", &Slider::fillRect)
-            .Field("handleRect", &Slider::handleRect)
-            .Field("direction", &Slider::direction)
-            .Field("interactable", &Slider::interactable)
-            .Field("wholeNumbers", &Slider::wholeNumbers);
-    }
+    static void Describe(TypeBuilder<Slider>& t);
 
 private:
     void SetFromPointer(const PointerEventData& e);

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.hpp"
 
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/UiAtlas.hpp"
 
 namespace engine {
@@ -40,6 +41,25 @@ glm::vec2 Text::PreferredSize() const {
     TextLayout l;
     l.Build(text, s, glm::vec2(0.0f), UiAtlas::Shared());
     return l.size;
+}
+
+void Text::Describe(TypeBuilder<Text>& t) {
+    t.Field("text", &Text::text)
+        .Field("color", &Text::color)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("wrap", &Text::wrap)
+        .Field("bestFit", &Text::bestFit)
+        .Field("minSize", &Text::minSize)
+        .Field("maxSize", &Text::maxSize)
+        .Field("richText", &Text::richText)
+        .Field("bold", &Text::bold)
+        .Field("outline", &Text::outline)
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("shadow", &Text::shadow)
+        .Field("shadowOffset", &Text::shadowOffset)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("raycastTarget", &Text::raycastTarget);
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/TextLayout.hpp"
 
 namespace engine {
@@ -40,24 +40,7 @@ public:
     glm::vec2 rectSize() const { return rectSize_; }
     TextSettings settings() const;
 
-    static void Describe(TypeBuilder<Text>& t) {
-        t.Field("text", &Text::text)
-            .Field("color", &Text::color)
-            .Field("fontSize", &Text::fontSize)
-            .Field("alignment", &Text::alignment)
-            .Field("wrap", &Text::wrap)
-            .Field("bestFit", &Text::bestFit)
-            .Field("minSize", &Text::minSize)
-            .Field("maxSize", &Text::maxSize)
-            .Field("richText", &Text::richText)
-            .Field("bold", &Text::bold)
-            .Field("outline", &Text::outline)
-            .Field("outlineWidth", &Text::outlineWidth)
-            .Field("shadow", &Text::shadow)
-            .Field("shadowOffset", &Text::shadowOffset)
-            .Field("lineSpacing", &Text::lineSpacing)
-            .Field("raycastTarget", &Text::raycastTarget);
-    }
+    static void Describe(TypeBuilder<Text>& t);
 
 private:
     friend class UiLayout;

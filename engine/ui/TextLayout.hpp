@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 

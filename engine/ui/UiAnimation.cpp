@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Image.hpp"
 
 namespace engine {
@@ -164,5 +165,14 @@ void UiAnimation::OnDisable() {
         if (p.clip < clips.size()) p.time = clips[p.clip].duration;
     Advance(0.0f);
 }
+
+void UiAnimClip::Describe(RecordBuilder<UiAnimClip>& r) {
+    r.Field("trigger", &UiAnimClip::trigger)
+        .Field("kind", &UiAnimClip::kind)
+        .Field("duration", &UiAnimClip::duration)
+        .Field("amount", &UiAnimClip::amount);
+}
+
+void UiAnimation::Describe(TypeBuilder<UiAnimation>& t) { t.Field("clips", &UiAnimation::clips); }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 
@@ -28,12 +28,7 @@ struct UiAnimClip {
     // units; PopIn/PopOut: overshoot; the fades ignore it.
     float amount = 0.2f;
 
-    static void Describe(RecordBuilder<UiAnimClip>& r) {
-        r.Field("trigger", &UiAnimClip::trigger)
-            .Field("kind", &UiAnimClip::kind)
-            .Field("duration", &UiAnimClip::duration)
-            .Field("amount", &UiAnimClip::amount);
-    }
+    static void Describe(RecordBuilder<UiAnimClip>& r);
 };
 
 // Small UI animations started by the game's Animator triggers on the same object. Each frame it
@@ -59,7 +54,7 @@ public:
     // After the game's Update and routines, so a trigger set this frame shows in this frame's drawing.
     void LateUpdate() override;
 
-    static void Describe(TypeBuilder<UiAnimation>& t) { t.Field("clips", &UiAnimation::clips); }
+    static void Describe(TypeBuilder<UiAnimation>& t);
 
 private:
     struct Playing {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/UiRect.hpp"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "game/army/ArmedVehicle.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -61,5 +62,7 @@ void ArmedVehicle::PlayGunSound(int channel, const std::string& clip) {
         if (!clip.empty()) ch->PlayOneShot(clip);
     }
 }
+
+void ArmedVehicle::Describe(engine::TypeBuilder<ArmedVehicle>& t) { t.Base<Vehicle>(); }
 
 }  // namespace game

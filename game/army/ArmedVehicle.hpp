@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/Vehicle.hpp"
 
 namespace game {
@@ -16,7 +16,7 @@ public:
     static constexpr float CHASE_PERIOD = 0.1f;  // seconds between two decisions out of range
 
     void Start() override;
-    static void Describe(engine::TypeBuilder<ArmedVehicle>& t) { t.Base<Vehicle>(); }
+    static void Describe(engine::TypeBuilder<ArmedVehicle>& t);
 
 protected:
     // Back from the pool for a new wave: it drives in again as on its first frame.

@@ -3,6 +3,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/core/Tags.hpp"
@@ -114,6 +115,12 @@ engine::Routine ArmyManager::WaitToDead() {
     if (navMesh) navMesh->isStopped = true;
     co_await engine::Wait{DEATH_SECONDS};
     gameObject()->SetActive(false);
+}
+
+void ArmyManager::Describe(engine::TypeBuilder<ArmyManager>& t) {
+    t.Field("speed", &ArmyManager::speed)
+        .Field("isHasReload", &ArmyManager::isHasReload)
+        .Field("timeToReload", &ArmyManager::timeToReload);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/effects/SoundChannels.hpp"
 
 namespace game {
@@ -48,11 +48,7 @@ public:
     float reloadSeconds() const { return timeToReload; }
     void SetReloadSeconds(float s) { timeToReload = s; }
 
-    static void Describe(engine::TypeBuilder<ArmyManager>& t) {
-        t.Field("speed", &ArmyManager::speed)
-            .Field("isHasReload", &ArmyManager::isHasReload)
-            .Field("timeToReload", &ArmyManager::timeToReload);
-    }
+    static void Describe(engine::TypeBuilder<ArmyManager>& t);
 
 private:
     engine::Routine Movement();

@@ -1,5 +1,6 @@
 #include "game/army/ArmyVehicle.hpp"
 
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -30,6 +31,10 @@ engine::Routine ArmyVehicle::Shoot() {
     if (anim) anim->SetBool("shoot", false);
     if (particle) particle->SetActive(false);
     fire();
+}
+
+void ArmyVehicle::Describe(engine::TypeBuilder<ArmyVehicle>& t) {
+    t.Base<ArmedVehicle>().Field("damage", &ArmyVehicle::damage).Field("particle", &ArmyVehicle::particle);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/army/ArmedVehicle.hpp"
 #include "game/effects/SoundChannels.hpp"
 
@@ -19,9 +19,7 @@ public:
 
     float burstDamage() const { return damage; }
 
-    static void Describe(engine::TypeBuilder<ArmyVehicle>& t) {
-        t.Base<ArmedVehicle>().Field("damage", &ArmyVehicle::damage).Field("particle", &ArmyVehicle::particle);
-    }
+    static void Describe(engine::TypeBuilder<ArmyVehicle>& t);
 
 protected:
     void Resume() override;

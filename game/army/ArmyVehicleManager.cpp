@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/core/Tags.hpp"
@@ -77,6 +78,12 @@ void ArmyVehicleManager::GetHit(float dmg) {
 engine::Routine ArmyVehicleManager::WaitToDead() {
     co_await engine::Wait{2.0f};
     gameObject()->SetActive(false);
+}
+
+void ArmyVehicleManager::Describe(engine::TypeBuilder<ArmyVehicleManager>& t) {
+    t.Field("speed", &ArmyVehicleManager::speed)
+        .Field("Gun", &ArmyVehicleManager::Gun)
+        .Field("health", &ArmyVehicleManager::health);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -30,11 +30,7 @@ public:
     bool dead() const { return isDead; }
     float Health() const { return health; }
 
-    static void Describe(engine::TypeBuilder<ArmyVehicleManager>& t) {
-        t.Field("speed", &ArmyVehicleManager::speed)
-            .Field("Gun", &ArmyVehicleManager::Gun)
-            .Field("health", &ArmyVehicleManager::health);
-    }
+    static void Describe(engine::TypeBuilder<ArmyVehicleManager>& t);
 
 private:
     engine::Routine Movement();

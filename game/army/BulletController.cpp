@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -78,6 +79,12 @@ engine::Routine BulletController::SetPosAgain() {
     if (rigid) rigid->SetVelocity(glm::vec3(0.0f));
     flying_ = false;
     gameObject()->SetActive(false);
+}
+
+void BulletController::Describe(engine::TypeBuilder<BulletController>& t) {
+    t.Field("damage", &BulletController::damage)
+        .Field("speed", &BulletController::speed)
+        .Field("timeAlive", &BulletController::timeAlive);
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -38,11 +38,7 @@ public:
     const glm::vec3& restPosition() const { return originalpos; }
     bool flying() const { return flying_; }
 
-    static void Describe(engine::TypeBuilder<BulletController>& t) {
-        t.Field("damage", &BulletController::damage)
-            .Field("speed", &BulletController::speed)
-            .Field("timeAlive", &BulletController::timeAlive);
-    }
+    static void Describe(engine::TypeBuilder<BulletController>& t);
 
 private:
     engine::Routine SetPosAgain();

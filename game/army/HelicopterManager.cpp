@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyMath.hpp"
 #include "game/army/BulletController.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -81,6 +82,10 @@ engine::Routine HelicopterManager::Shoot() {
         }
         count -= 1;
     }
+}
+
+void HelicopterManager::Describe(engine::TypeBuilder<HelicopterManager>& t) {
+    t.Field("speed", &HelicopterManager::speed);
 }
 
 }  // namespace game

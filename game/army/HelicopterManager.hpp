@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -29,7 +29,7 @@ public:
     int bulletCount() const { return static_cast<int>(bullets.size()); }
     BulletController* Bullet(int i) const;
 
-    static void Describe(engine::TypeBuilder<HelicopterManager>& t) { t.Field("speed", &HelicopterManager::speed); }
+    static void Describe(engine::TypeBuilder<HelicopterManager>& t);
 
 private:
     engine::Routine Movement();

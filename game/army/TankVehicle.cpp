@@ -1,6 +1,7 @@
 #include "game/army/TankVehicle.hpp"
 
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -17,6 +18,10 @@ engine::Routine TankVehicle::Shoot() {
     if (const SoundManager* sound = SoundManager::Get()) PlayGunSound(GUN_CHANNEL, sound->tank);
     co_await engine::Wait{6.0f};
     if (anim) anim->SetBool("shoot", false);
+}
+
+void TankVehicle::Describe(engine::TypeBuilder<TankVehicle>& t) {
+    t.Base<ArmedVehicle>().Field("damage", &TankVehicle::damage);
 }
 
 }  // namespace game

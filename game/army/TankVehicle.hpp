@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/army/ArmedVehicle.hpp"
 #include "game/effects/SoundChannels.hpp"
 
@@ -17,9 +17,7 @@ public:
 
     int damage = 500;  // one shot's damage
 
-    static void Describe(engine::TypeBuilder<TankVehicle>& t) {
-        t.Base<ArmedVehicle>().Field("damage", &TankVehicle::damage);
-    }
+    static void Describe(engine::TypeBuilder<TankVehicle>& t);
 
 protected:
     float Range() const override { return RANGE; }

@@ -7,16 +7,19 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/Shake.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/Tags.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
+#include "game/level/Impacts.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/ScoreManager.hpp"
 
@@ -27,6 +30,8 @@ void BuildingContruction::Start() {
     if (const engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD))
         modelPos = model->transform().localPosition;
     isDead = false;
+    maxHealth = health;
+    wear.Start(*gameObject());
 }
 
 void BuildingContruction::OnContact(const engine::Collision& c) {
@@ -47,6 +52,9 @@ void BuildingContruction::GetHit(int damage) {
         if (BuildingContruction* b = self.Get()) b->ReScale();
     });
     if (SoundManager* sound = SoundManager::Get()) audioSource = sound->PlayCrash(SoundChannel::FIRST);
+    const PlayerController* player = PlayerController::Get();
+    wear.Hit(*gameObject(), BuildingWear::WearOf(health, maxHealth),
+             player != nullptr ? player->transform().position() : transform().position());
     // Exactly 0 still stands; the next hit brings it down.
     if (health >= 0) return;
 
@@ -64,6 +72,8 @@ void BuildingContruction::GetHit(int damage) {
     isDead = true;
     engine::Tweens::LocalMoveY(transform(), -10.0f, 3.0f);
     if (factory != nullptr) factory->SpawnParticle(Explosive::big, at);
+    wear.Collapse(*gameObject());
+    Impacts::Collapse(at, wear.height());
     StartRoutine(WaitToDisable(time));
 
     if (ScoreManager* s = ScoreManager::Get()) s->AddToCombo(score);
@@ -84,6 +94,12 @@ engine::Routine BuildingContruction::WaitToDisable(float seconds) {
         unit->SetActive(false);
     else
         gameObject()->SetActive(false);
+}
+
+void BuildingContruction::Describe(engine::TypeBuilder<BuildingContruction>& t) {
+    t.Field("health", &BuildingContruction::health)
+        .Field("time", &BuildingContruction::time)
+        .Field("score", &BuildingContruction::score);
 }
 
 }  // namespace game

@@ -6,7 +6,8 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
+#include "game/city/BuildingWear.hpp"
 #include "game/city/ContactRefusal.hpp"
 
 namespace game {
@@ -27,6 +28,8 @@ public:
     engine::Handle<engine::AudioSource> audioSource;
     glm::vec3 oriPos{0.0f};
     glm::vec3 modelPos{0.0f};  // the model child's local position at the start
+    int maxHealth = 0;         // health on the first frame
+    BuildingWear wear;
 
     void Start() override;
     void OnCollisionEnter(const engine::Collision& c) override { OnContact(c); }
@@ -36,11 +39,7 @@ public:
     // The shake's completion: the model back where it stood on the block.
     void ReScale();
 
-    static void Describe(engine::TypeBuilder<BuildingContruction>& t) {
-        t.Field("health", &BuildingContruction::health)
-            .Field("time", &BuildingContruction::time)
-            .Field("score", &BuildingContruction::score);
-    }
+    static void Describe(engine::TypeBuilder<BuildingContruction>& t);
 
 private:
     void OnContact(const engine::Collision& c);

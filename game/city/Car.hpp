@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/Vehicle.hpp"
 
 namespace game {
@@ -7,7 +7,7 @@ namespace game {
 // A civil car: its full health is the scene's value.
 class Car : public Vehicle {
 public:
-    static void Describe(engine::TypeBuilder<Car>& t) { t.Base<Vehicle>(); }
+    static void Describe(engine::TypeBuilder<Car>& t);
 
 protected:
     void Activate() override { maxHp = health; }

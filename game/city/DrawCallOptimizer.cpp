@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/render/TextureLibrary.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -372,10 +373,11 @@ std::shared_ptr<engine::Mesh> DrawCallOptimizer::mergeMeshes(engine::MeshRendere
         glm::vec2 scale(0.0f), offset(0.0f);
         if (k >= 0) {
             scale = {infos[static_cast<size_t>(k)].scaleX, infos[static_cast<size_t>(k)].scaleY};
-            if (grid > 0) offset = glm::vec2(static_cast<float>(k % grid), static_cast<float>(k / grid)) / float(grid);
+            const int row = grid > 0 ? k / grid : 0;  // whole rows of the atlas
+            if (grid > 0) offset = glm::vec2(static_cast<float>(k % grid), static_cast<float>(row)) / float(grid);
         } else if (whiteCell >= 0) {
-            offset = (glm::vec2(static_cast<float>(whiteCell % grid), static_cast<float>(whiteCell / grid)) + 0.5f) /
-                     float(grid);
+            const int row = whiteCell / grid;  // whole rows of the atlas
+            offset = (glm::vec2(static_cast<float>(whiteCell % grid), static_cast<float>(row)) + 0.5f) / float(grid);
         }
 
         const glm::mat4 model = toCombined * o.LocalToWorld();
@@ -430,6 +432,11 @@ std::shared_ptr<engine::Mesh> DrawCallOptimizer::mergeMeshes(engine::MeshRendere
     out->MarkChanged();
     if (mf != nullptr) mf->SetMesh(out);
     return out;
+}
+
+void DrawCallOptimizer::Describe(engine::TypeBuilder<DrawCallOptimizer>& t) {
+    t.Field("EmptyCombinedPrefab", &DrawCallOptimizer::EmptyCombinedPrefab)
+        .Field("CellSize", &DrawCallOptimizer::CellSize);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
 class Mesh;
@@ -107,10 +107,7 @@ public:
     const std::shared_ptr<engine::Texture>& atlas() const { return atlas_; }
     const std::string& atlasName() const { return atlasName_; }
 
-    static void Describe(engine::TypeBuilder<DrawCallOptimizer>& t) {
-        t.Field("EmptyCombinedPrefab", &DrawCallOptimizer::EmptyCombinedPrefab)
-            .Field("CellSize", &DrawCallOptimizer::CellSize);
-    }
+    static void Describe(engine::TypeBuilder<DrawCallOptimizer>& t);
 
 private:
     engine::Handle<engine::GameObject> combined_;

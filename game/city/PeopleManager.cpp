@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Layers.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -96,5 +97,7 @@ void PeopleManager::Dead() {
     if (anim) anim->SetTrigger("die");
     engine::World::Get().Destroy(gameObject(), 2.0f);
 }
+
+void PeopleManager::Describe(engine::TypeBuilder<PeopleManager>&) {}
 
 }  // namespace game

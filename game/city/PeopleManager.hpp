@@ -7,7 +7,7 @@
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/effects/SoundChannels.hpp"
 
 namespace game {
@@ -34,7 +34,7 @@ public:
     bool dead() const { return isDead; }
     bool running() const { return isRunning; }
 
-    static void Describe(engine::TypeBuilder<PeopleManager>&) {}
+    static void Describe(engine::TypeBuilder<PeopleManager>&);
 
 private:
     engine::Routine Movement(engine::Handle<engine::GameObject> player);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/nav/NavMeshAgent.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -68,5 +69,7 @@ engine::Routine PoliceCar::Movement() {
     }
     StartRoutine(Movement());
 }
+
+void PoliceCar::Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
 
 }  // namespace game

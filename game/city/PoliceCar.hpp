@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/Vehicle.hpp"
 
 namespace game {
@@ -11,7 +11,7 @@ public:
     static constexpr float STOP_DISTANCE = 30.0f;
 
     void Start() override;
-    static void Describe(engine::TypeBuilder<PoliceCar>& t) { t.Base<Vehicle>(); }
+    static void Describe(engine::TypeBuilder<PoliceCar>& t);
 
 protected:
     void Activate() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
@@ -36,6 +37,10 @@ engine::Routine ThingCollision::Respawn() {
     transform().SetPosition(pos);
     transform().SetRotation(rot);
     isCall = false;
+}
+
+void ThingCollision::Describe(engine::TypeBuilder<ThingCollision>& t) {
+    t.Field("isRespawn", &ThingCollision::isRespawn).Field("timeRespawn", &ThingCollision::timeRespawn);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -25,9 +25,7 @@ public:
     void OnCollisionEnter(const engine::Collision& c) override;
     void GetAttack();
 
-    static void Describe(engine::TypeBuilder<ThingCollision>& t) {
-        t.Field("isRespawn", &ThingCollision::isRespawn).Field("timeRespawn", &ThingCollision::timeRespawn);
-    }
+    static void Describe(engine::TypeBuilder<ThingCollision>& t);
 
 private:
     engine::Routine Respawn();

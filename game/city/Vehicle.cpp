@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/city/Shake.hpp"
 #include "game/core/Tags.hpp"
@@ -89,6 +90,14 @@ engine::Routine Vehicle::Dead() {
     if (gameObject()->childCount() > 0) gameObject()->GetChild(0)->SetActive(true);
     co_await engine::Wait{3.0f};
     gameObject()->SetActive(false);
+}
+
+void Vehicle::Describe(engine::TypeBuilder<Vehicle>& t) {
+    t.Field("speed", &Vehicle::speed)
+        .Field("Gun", &Vehicle::Gun)
+        .Field("health", &Vehicle::health)
+        .Field("starScore", &Vehicle::starScore)
+        .Field("maxHp", &Vehicle::maxHp);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/city/ContactRefusal.hpp"
 #include "game/effects/SoundChannels.hpp"
 
@@ -37,13 +37,7 @@ public:
     void GetHit(float damage);
     bool dead() const { return isDead; }
 
-    static void Describe(engine::TypeBuilder<Vehicle>& t) {
-        t.Field("speed", &Vehicle::speed)
-            .Field("Gun", &Vehicle::Gun)
-            .Field("health", &Vehicle::health)
-            .Field("starScore", &Vehicle::starScore)
-            .Field("maxHp", &Vehicle::maxHp);
-    }
+    static void Describe(engine::TypeBuilder<Vehicle>& t);
 
 protected:
     // The activation step: each activation runs the most derived one only.

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/effects/ParticlesFactory.hpp"
@@ -28,5 +29,7 @@ engine::Routine VehicleManager::Dead() {
     co_await engine::Wait{2.0f};
     gameObject()->SetActive(false);
 }
+
+void VehicleManager::Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
 
 }  // namespace game

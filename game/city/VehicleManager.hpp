@@ -2,7 +2,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -15,7 +15,7 @@ public:
 
     void OnCollisionEnter(const engine::Collision& c) override;
     void GetHit(float damage);
-    static void Describe(engine::TypeBuilder<VehicleManager>& t) { t.Field("health", &VehicleManager::health); }
+    static void Describe(engine::TypeBuilder<VehicleManager>& t);
 
 private:
     engine::Routine Dead();

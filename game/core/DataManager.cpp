@@ -10,6 +10,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/StringData.hpp"
 
 namespace game {
@@ -32,6 +33,9 @@ void DataManager::Describe(engine::TypeBuilder<DataManager>& t) {
         .Field("mediumExplosive", &DataManager::mediumExplosive)
         .Field("bigExplosive", &DataManager::bigExplosive)
         .Field("houseBroken", &DataManager::houseBroken)
+        .Field("collapseDust", &DataManager::collapseDust)
+        .Field("buildingWear", &DataManager::buildingWear)
+        .Field("biteSwipe", &DataManager::biteSwipe)
         .Field("curPlayer", &DataManager::curPlayer)
         .Field("curLv", &DataManager::curLv)
         .Field("timeReward", &DataManager::timeReward)

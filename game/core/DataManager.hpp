@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/core/HighScore.hpp"
 
 namespace game {
@@ -28,6 +28,9 @@ public:
         armyShotgun;
     engine::Template smallExplosive, mediumExplosive, bigExplosive;
     engine::Template houseBroken;
+    // A building's look as it comes apart: the dust of its fall and the chunks and smoke of its wear.
+    engine::Template collapseDust, buildingWear;
+    engine::Template biteSwipe;  // the slash of a bite
     int curPlayer = 0;
     int curLv = 1;
     float timeReward = 180.0f;  // seconds until the menu's timed reward is ready

@@ -1,5 +1,6 @@
 #include "game/core/FocusToggle.hpp"
 
+#include "engine/scene/Fields.hpp"
 #include "game/core/DesktopSettings.hpp"
 
 namespace game {

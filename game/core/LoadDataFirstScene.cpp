@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/BuildList.hpp"
 
 namespace game {
@@ -41,6 +42,10 @@ engine::Routine LoadDataFirstScene::LoadRoutine() {
         co_await engine::NextFrame{};
     }
     Show(1.0f);
+}
+
+void LoadDataFirstScene::Describe(engine::TypeBuilder<LoadDataFirstScene>& t) {
+    t.Field("loading", &LoadDataFirstScene::loading).Field("percentLoading", &LoadDataFirstScene::percentLoading);
 }
 
 }  // namespace game

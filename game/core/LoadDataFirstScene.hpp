@@ -6,7 +6,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Widgets.hpp"
 
 namespace game {
@@ -27,9 +27,7 @@ public:
     // "50%" for a share of 0.5: whole percent, cut toward zero.
     static std::string PercentText(float share);
 
-    static void Describe(engine::TypeBuilder<LoadDataFirstScene>& t) {
-        t.Field("loading", &LoadDataFirstScene::loading).Field("percentLoading", &LoadDataFirstScene::percentLoading);
-    }
+    static void Describe(engine::TypeBuilder<LoadDataFirstScene>& t);
 
 private:
     engine::Routine LoadRoutine();

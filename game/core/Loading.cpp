@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/menu/GamePlayController.hpp"
@@ -53,6 +54,10 @@ engine::Routine Loading::LoadRoutine() {
     loading_ = false;
     if (op_->failed())
         if (UIMainManager* ui = UIMainManager::Get()) ui->HidePanel(2);
+}
+
+void Loading::Describe(engine::TypeBuilder<Loading>& t) {
+    t.Field("mapSelected", &Loading::mapSelected).Field("bar", &Loading::bar);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/World.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Slider.hpp"
 
 namespace game {
@@ -29,9 +29,7 @@ public:
     // The load in flight, for tests and the bot; null before LoadScene.
     const engine::AsyncOperation* operation() const { return op_.get(); }
 
-    static void Describe(engine::TypeBuilder<Loading>& t) {
-        t.Field("mapSelected", &Loading::mapSelected).Field("bar", &Loading::bar);
-    }
+    static void Describe(engine::TypeBuilder<Loading>& t);
 
 private:
     engine::Routine LoadRoutine();

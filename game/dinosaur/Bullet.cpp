@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -43,5 +44,7 @@ void Bullet::Touched(engine::GameObject& other) {
     Hit(&other);
     gameObject()->SetActive(false);
 }
+
+void Bullet::Describe(engine::TypeBuilder<Bullet>& t) { t.Base<BulletWeapon>().Field("lifeTime", &Bullet::lifeTime); }
 
 }  // namespace game

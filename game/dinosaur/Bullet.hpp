@@ -20,9 +20,7 @@ public:
     void OnCollisionEnter(const engine::Collision& c) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Describe(engine::TypeBuilder<Bullet>& t) {
-        t.Base<BulletWeapon>().Field("lifeTime", &Bullet::lifeTime);
-    }
+    static void Describe(engine::TypeBuilder<Bullet>& t);
 
 private:
     engine::Routine Expire(float seconds);

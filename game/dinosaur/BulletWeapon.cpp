@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/PeopleManager.hpp"
@@ -100,6 +101,13 @@ void BulletWeapon::Hit(engine::GameObject* target) {
         const SoundManager* sound = SoundManager::Get();
         if (body != nullptr && body->audio1 && sound != nullptr) sound->PlayCrashOn(*body->audio1);
     }
+}
+
+void BulletWeapon::Describe(engine::TypeBuilder<BulletWeapon>& t) {
+    t.Field("damage", &BulletWeapon::damage)
+        .Field("force", &BulletWeapon::force)
+        .Field("forceDamage", &BulletWeapon::forceDamage)
+        .Field("soundShoot", &BulletWeapon::soundShoot);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -29,12 +29,7 @@ public:
     // Damage as buildings and vehicles take it: cut toward zero (12.9 takes 12, -3.7 takes -3).
     static int WholeDamage(float damage) { return static_cast<int>(damage); }
 
-    static void Describe(engine::TypeBuilder<BulletWeapon>& t) {
-        t.Field("damage", &BulletWeapon::damage)
-            .Field("force", &BulletWeapon::force)
-            .Field("forceDamage", &BulletWeapon::forceDamage)
-            .Field("soundShoot", &BulletWeapon::soundShoot);
-    }
+    static void Describe(engine::TypeBuilder<BulletWeapon>& t);
 
 protected:
     // Plays a clip once on the dinosaur's effect channel.

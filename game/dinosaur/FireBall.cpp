@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 
@@ -39,6 +40,10 @@ void FireBall::OnTriggerEnter(engine::Collider& other) {
     SpawnExplosion(explosePrefabs);
     Hit(other.gameObject());
     gameObject()->SetActive(false);
+}
+
+void FireBall::Describe(engine::TypeBuilder<FireBall>& t) {
+    t.Base<BulletWeapon>().Field("lifeTime", &FireBall::lifeTime).Field("explosePrefabs", &FireBall::explosePrefabs);
 }
 
 }  // namespace game

@@ -19,11 +19,7 @@ public:
     void Shoot(engine::Handle<engine::GameObject> target) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Describe(engine::TypeBuilder<FireBall>& t) {
-        t.Base<BulletWeapon>()
-            .Field("lifeTime", &FireBall::lifeTime)
-            .Field("explosePrefabs", &FireBall::explosePrefabs);
-    }
+    static void Describe(engine::TypeBuilder<FireBall>& t);
 
 protected:
     // Zeroes the body, faces the target and throws it; out after `lifeTime`.

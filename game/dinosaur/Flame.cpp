@@ -1,6 +1,7 @@
 #include "game/dinosaur/Flame.hpp"
 
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 
@@ -75,6 +76,14 @@ void Flame::PlaceMarks() {
         if (factory != nullptr && eff) factory->SpawnObjectPool(eff, &head, h.point);
         listTarget.emplace_back(h.gameObject);
     }
+}
+
+void Flame::Describe(engine::TypeBuilder<Flame>& t) {
+    t.Base<BulletWeapon>()
+        .Field("range", &Flame::range)
+        .Field("headEffect", &Flame::headEffect)
+        .Field("eff", &Flame::eff)
+        .Field("timeDelay", &Flame::timeDelay);
 }
 
 }  // namespace game

@@ -30,13 +30,7 @@ public:
     // One frame of burning toward `aimAt`; Update calls it while the finger is down.
     void Burn(const glm::vec3& aimAt);
 
-    static void Describe(engine::TypeBuilder<Flame>& t) {
-        t.Base<BulletWeapon>()
-            .Field("range", &Flame::range)
-            .Field("headEffect", &Flame::headEffect)
-            .Field("eff", &Flame::eff)
-            .Field("timeDelay", &Flame::timeDelay);
-    }
+    static void Describe(engine::TypeBuilder<Flame>& t);
 
 private:
     // Puts the burn marks under the tip on this frame's hits.

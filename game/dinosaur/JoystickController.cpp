@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "game/core/KeyBindings.hpp"
@@ -62,5 +63,7 @@ void JoystickController::PlaceKnob() {
     const glm::vec2 size = bg->localRect().size();
     knob->anchoredPosition = {inputVector.x * size.x * 0.25f, inputVector.z * size.y * 0.25f};
 }
+
+void JoystickController::Describe(engine::TypeBuilder<JoystickController>&) {}
 
 }  // namespace game

@@ -3,7 +3,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
 namespace engine {
@@ -40,7 +40,7 @@ public:
     float Horizontal() const { return inputVector.x + 0.0f; }  // + 0 turns a negative zero into 0
     float Vertical() const { return inputVector.z + 0.0f; }
 
-    static void Describe(engine::TypeBuilder<JoystickController>&) {}
+    static void Describe(engine::TypeBuilder<JoystickController>&);
 
 private:
     void PlaceKnob();

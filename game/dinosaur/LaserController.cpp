@@ -1,6 +1,7 @@
 #include "game/dinosaur/LaserController.hpp"
 
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 
 namespace game {
@@ -39,6 +40,10 @@ void LaserController::Update() {
     } else {
         timeDelay -= engine::Time::deltaTime();
     }
+}
+
+void LaserController::Describe(engine::TypeBuilder<LaserController>& t) {
+    t.Base<BulletWeapon>().Field("eff", &LaserController::eff).Field("timeDelay", &LaserController::timeDelay);
 }
 
 }  // namespace game

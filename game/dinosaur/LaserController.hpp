@@ -18,9 +18,7 @@ public:
     void Shoot(engine::Handle<engine::GameObject> target) override;
     void Update() override;
 
-    static void Describe(engine::TypeBuilder<LaserController>& t) {
-        t.Base<BulletWeapon>().Field("eff", &LaserController::eff).Field("timeDelay", &LaserController::timeDelay);
-    }
+    static void Describe(engine::TypeBuilder<LaserController>& t);
 };
 
 }  // namespace game

@@ -6,8 +6,10 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/core/Layers.hpp"
+#include "game/dinosaur/BiteSwipe.hpp"
 #include "game/dinosaur/JoystickController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
@@ -103,6 +105,7 @@ void PlayerController::Bite() {
     if (isBite || isDead || (map != nullptr && map->isGameOver)) return;
     isBite = true;
     Play(skill);
+    BiteSwipe::Show(*this);
     // The roar plays over the footstep loop and leaves it looping; its loudness and pitch come back
     // when the attack ends.
     if (engine::AudioSource* voice = Voice()) {
@@ -145,7 +148,7 @@ void PlayerController::GetHit(float damage) {
     UIMapManager* hud = UIMapManager::Get();
     if (hud != nullptr) {
         hud->SetHpUI(health);
-        if (hud->splashBlood) hud->splashBlood->SetTrigger("Splash");
+        hud->FlashSplash();
     }
     if (blood) {
         if (auto* ps = blood->GetComponentInChildren<engine::ParticleSystem>(true)) ps->Restart();
@@ -190,6 +193,19 @@ void PlayerController::SetCountArmyWave3(int value) {
     for (int& threshold : map->scoreToSpawnArmy) threshold += total;
     map->first = map->second = map->third = false;
     countArmyWave3_ = 0;
+}
+
+void PlayerController::Describe(engine::TypeBuilder<PlayerController>& t) {
+    t.Field("skill", &PlayerController::skill)
+        .Field("health", &PlayerController::health)
+        .Field("timeSkill", &PlayerController::timeSkill)
+        .Field("speedRun", &PlayerController::speedRun)
+        .Field("speedRot", &PlayerController::speedRot)
+        .Field("speedAudioRun", &PlayerController::speedAudioRun)
+        .Field("isReverse", &PlayerController::isReverse)
+        .Field("posGun", &PlayerController::posGun)
+        .Field("blood", &PlayerController::blood)
+        .Field("cam", &PlayerController::cam);
 }
 
 }  // namespace game

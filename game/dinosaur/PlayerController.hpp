@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 
@@ -64,18 +64,7 @@ public:
     int CountArmyWave3() const { return countArmyWave3_; }
     void SetCountArmyWave3(int value);
 
-    static void Describe(engine::TypeBuilder<PlayerController>& t) {
-        t.Field("skill", &PlayerController::skill)
-            .Field("health", &PlayerController::health)
-            .Field("timeSkill", &PlayerController::timeSkill)
-            .Field("speedRun", &PlayerController::speedRun)
-            .Field("speedRot", &PlayerController::speedRot)
-            .Field("speedAudioRun", &PlayerController::speedAudioRun)
-            .Field("isReverse", &PlayerController::isReverse)
-            .Field("posGun", &PlayerController::posGun)
-            .Field("blood", &PlayerController::blood)
-            .Field("cam", &PlayerController::cam);
-    }
+    static void Describe(engine::TypeBuilder<PlayerController>& t);
 
 private:
     void Play(const std::string& clip);

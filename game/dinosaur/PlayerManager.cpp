@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Slider.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -94,6 +95,14 @@ int PlayerManager::TouchDamage(const engine::Collision& c) {
 engine::Routine PlayerManager::StopPhysic(engine::Handle<engine::Rigidbody> body) {
     co_await engine::Wait{PROP_FREEZE_SECONDS};
     if (body) body->isKinematic = true;
+}
+
+void PlayerManager::Describe(engine::TypeBuilder<PlayerManager>& t) {
+    t.Field("damage", &PlayerManager::damage)
+        .Field("dead", &PlayerManager::dead)
+        .Field("attack", &PlayerManager::attack)
+        .Field("run", &PlayerManager::run)
+        .Field("audioSource", &PlayerManager::audioSource);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/core/Tags.hpp"
 #include "game/effects/SoundChannels.hpp"
 
@@ -35,13 +35,7 @@ public:
         return tag == TAG_CAN_DESTROY || tag == TAG_GAS || tag == TAG_CAN_DESTROY_5_POINT;
     }
 
-    static void Describe(engine::TypeBuilder<PlayerManager>& t) {
-        t.Field("damage", &PlayerManager::damage)
-            .Field("dead", &PlayerManager::dead)
-            .Field("attack", &PlayerManager::attack)
-            .Field("run", &PlayerManager::run)
-            .Field("audioSource", &PlayerManager::audioSource);
-    }
+    static void Describe(engine::TypeBuilder<PlayerManager>& t);
 
     // Contacts count only while a level runs and the dinosaur lives: once the level is over or the
     // dinosaur dead, nothing its body touches changes the level.

@@ -4,6 +4,7 @@
 
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/effects/SoundManager.hpp"
 
 namespace game {
@@ -26,5 +27,7 @@ void Rocket::OnTriggerEnter(engine::Collider& other) {
         if (h) Hit(h.Get());
     gameObject()->SetActive(false);
 }
+
+void Rocket::Describe(engine::TypeBuilder<Rocket>& t) { t.Base<FireBall>().Field("rangeAOE", &Rocket::rangeAOE); }
 
 }  // namespace game

@@ -12,7 +12,7 @@ public:
     void Shoot(engine::Handle<engine::GameObject> target) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Describe(engine::TypeBuilder<Rocket>& t) { t.Base<FireBall>().Field("rangeAOE", &Rocket::rangeAOE); }
+    static void Describe(engine::TypeBuilder<Rocket>& t);
 };
 
 }  // namespace game

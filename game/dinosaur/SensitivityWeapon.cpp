@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
 #include "game/dinosaur/CameraFollow.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -122,6 +123,10 @@ void SensitivityWeapon::Aim() {
             const glm::vec3 d = t.position() - part.position();
             if (glm::length(d) > 1e-4f) part.SetRotation(glm::quatLookAtLH(glm::normalize(d), glm::vec3(0, 1, 0)));
         }
+}
+
+void SensitivityWeapon::Describe(engine::TypeBuilder<SensitivityWeapon>& t) {
+    t.Field("smooth", &SensitivityWeapon::smooth).Field("target", &SensitivityWeapon::target);
 }
 
 }  // namespace game

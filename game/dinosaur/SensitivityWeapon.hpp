@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
 namespace game {
@@ -48,9 +48,7 @@ public:
     // in [0, 360); 200 itself is left alone).
     static float ClampPitch(float degrees);
 
-    static void Describe(engine::TypeBuilder<SensitivityWeapon>& t) {
-        t.Field("smooth", &SensitivityWeapon::smooth).Field("target", &SensitivityWeapon::target);
-    }
+    static void Describe(engine::TypeBuilder<SensitivityWeapon>& t);
 
 private:
     // The camera's pitch and yaw taken from where it looks, when the area opens.

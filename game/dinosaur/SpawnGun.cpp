@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/effects/ParticlesFactory.hpp"
 
 namespace game {
@@ -18,6 +19,14 @@ engine::Routine SpawnGun::SpawnRoutine() {
         factory->SpawnObjectPool(gun, nullptr, at);
     }
     StartRoutine(SpawnRoutine());
+}
+
+void SpawnGun::Describe(engine::TypeBuilder<SpawnGun>& t) {
+    t.Field("x", &SpawnGun::x)
+        .Field("z", &SpawnGun::z)
+        .Field("guns", &SpawnGun::guns)
+        .Field("minTimeSpawn", &SpawnGun::minTimeSpawn)
+        .Field("maxTimeSpawn", &SpawnGun::maxTimeSpawn);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -24,13 +24,7 @@ public:
     void Awake() override { Instance = this; }
     void Start() override;
 
-    static void Describe(engine::TypeBuilder<SpawnGun>& t) {
-        t.Field("x", &SpawnGun::x)
-            .Field("z", &SpawnGun::z)
-            .Field("guns", &SpawnGun::guns)
-            .Field("minTimeSpawn", &SpawnGun::minTimeSpawn)
-            .Field("maxTimeSpawn", &SpawnGun::maxTimeSpawn);
-    }
+    static void Describe(engine::TypeBuilder<SpawnGun>& t);
 
 private:
     engine::Routine SpawnRoutine();

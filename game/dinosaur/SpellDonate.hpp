@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -8,7 +8,7 @@ namespace game {
 class SpellDonate : public engine::Behaviour {
 public:
     float hpDonate = 0.0f;
-    static void Describe(engine::TypeBuilder<SpellDonate>& t) { t.Field("hpDonate", &SpellDonate::hpDonate); }
+    static void Describe(engine::TypeBuilder<SpellDonate>& t);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -143,6 +144,10 @@ void WeaponHolding::PutBack() {
         hud->timeCountDown->gameObject()->SetActive(false);
     if (icon) icon->color = STORED_ICON;
     if (bg) bg->color = STORED_BG;
+}
+
+void WeaponHolding::Describe(engine::TypeBuilder<WeaponHolding>& t) {
+    t.Field("index", &WeaponHolding::index).Field("sliderEnergy", &WeaponHolding::sliderEnergy);
 }
 
 }  // namespace game

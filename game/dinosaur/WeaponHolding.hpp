@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/PointerEvents.hpp"
 #include "engine/ui/Widgets.hpp"
 
@@ -47,9 +47,7 @@ public:
     // it keeps what is left of its magazine or energy.
     void PutBack();
 
-    static void Describe(engine::TypeBuilder<WeaponHolding>& t) {
-        t.Field("index", &WeaponHolding::index).Field("sliderEnergy", &WeaponHolding::sliderEnergy);
-    }
+    static void Describe(engine::TypeBuilder<WeaponHolding>& t);
 
 private:
     void ShowEnergyBar(bool on);

@@ -1,5 +1,6 @@
 #include "game/dinosaur/WeaponItem.hpp"
 
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
@@ -97,6 +98,25 @@ void WeaponItem::PutAway() {
     // Its beam goes out with it: a weapon taken in hand again shows no beam until it fires.
     if (beam) beam->gameObject()->SetActive(false);
     gameObject()->SetActive(false);
+}
+
+void WeaponItem::Describe(engine::TypeBuilder<WeaponItem>& t) {
+    t.Field("id", &WeaponItem::id)
+        .Field("icon", &WeaponItem::icon)
+        .Field("isLaser", &WeaponItem::isLaser)
+        .Field("bullet", &WeaponItem::bullet)
+        .Field("beam", &WeaponItem::beam)
+        .Field("bulletMagazine", &WeaponItem::bulletMagazine)
+        .Field("bulletObjView", &WeaponItem::bulletObjView)
+        .Field("timeDelayShooting", &WeaponItem::timeDelayShooting)
+        .Field("posShoot", &WeaponItem::posShoot)
+        .Field("aim", &WeaponItem::aim)
+        .Field("indexPos", &WeaponItem::indexPos)
+        .Field("timeCountDown", &WeaponItem::timeCountDown)
+        .Field("effWhenItem", &WeaponItem::effWhenItem)
+        .Field("shootingEffect", &WeaponItem::shootingEffect)
+        .Field("cam", &WeaponItem::cam)
+        .Field("col", &WeaponItem::col);
 }
 
 }  // namespace game

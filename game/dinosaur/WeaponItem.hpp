@@ -8,7 +8,7 @@
 #include "engine/core/Routine.hpp"
 #include "engine/core/Template.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/dinosaur/BulletWeapon.hpp"
 
 namespace game {
@@ -55,24 +55,7 @@ public:
     // its mount). Switching it off also ends its firing routine.
     void PutAway();
 
-    static void Describe(engine::TypeBuilder<WeaponItem>& t) {
-        t.Field("id", &WeaponItem::id)
-            .Field("icon", &WeaponItem::icon)
-            .Field("isLaser", &WeaponItem::isLaser)
-            .Field("bullet", &WeaponItem::bullet)
-            .Field("beam", &WeaponItem::beam)
-            .Field("bulletMagazine", &WeaponItem::bulletMagazine)
-            .Field("bulletObjView", &WeaponItem::bulletObjView)
-            .Field("timeDelayShooting", &WeaponItem::timeDelayShooting)
-            .Field("posShoot", &WeaponItem::posShoot)
-            .Field("aim", &WeaponItem::aim)
-            .Field("indexPos", &WeaponItem::indexPos)
-            .Field("timeCountDown", &WeaponItem::timeCountDown)
-            .Field("effWhenItem", &WeaponItem::effWhenItem)
-            .Field("shootingEffect", &WeaponItem::shootingEffect)
-            .Field("cam", &WeaponItem::cam)
-            .Field("col", &WeaponItem::col);
-    }
+    static void Describe(engine::TypeBuilder<WeaponItem>& t);
 
 private:
     engine::Routine BeamRoutine(engine::Handle<engine::GameObject> target);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -14,5 +15,7 @@ engine::Routine ParticleController::WaitToDisable() {
     co_await engine::Wait{1.0f};
     gameObject()->SetActive(false);
 }
+
+void ParticleController::Describe(engine::TypeBuilder<ParticleController>&) {}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -9,7 +9,7 @@ namespace game {
 class ParticleController : public engine::Behaviour {
 public:
     void OnEnable() override;
-    static void Describe(engine::TypeBuilder<ParticleController>&) {}
+    static void Describe(engine::TypeBuilder<ParticleController>&);
 
 private:
     engine::Routine WaitToDisable();

@@ -6,9 +6,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
+#include "game/level/Impacts.hpp"
 
 namespace game {
 
@@ -58,6 +60,8 @@ void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
     }
     e->transform().SetPosition(position);
     e->SetActive(true);
+    if (ex != Explosive::small)
+        Impacts::At(position, ex == Explosive::big ? Impacts::EXPLOSION_BIG : Impacts::EXPLOSION_MEDIUM);
 
     if (SoundManager* sound = SoundManager::Get(); sound != nullptr && sound->totalVolume > 0) {
         engine::AudioSource* channel = sound->Channel(engine::Random::Range(SoundChannel::FIRST, sound->totalVolume));
@@ -83,6 +87,12 @@ engine::GameObject* ParticlesFactory::SpawnObjectPool(const engine::Template& tp
 engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObject> go) {
     co_await engine::Wait{EFFECT_SECONDS};
     if (go) go->SetActive(false);
+}
+
+void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {
+    t.Field("small", &ParticlesFactory::small)
+        .Field("medium", &ParticlesFactory::medium)
+        .Field("big", &ParticlesFactory::big);
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -45,11 +45,7 @@ public:
     // Deactivates `go` after 3 s; runs on the factory, so taking the object again does not cancel it.
     engine::Routine DisableEffect(engine::Handle<engine::GameObject> go);
 
-    static void Describe(engine::TypeBuilder<ParticlesFactory>& t) {
-        t.Field("small", &ParticlesFactory::small)
-            .Field("medium", &ParticlesFactory::medium)
-            .Field("big", &ParticlesFactory::big);
-    }
+    static void Describe(engine::TypeBuilder<ParticlesFactory>& t);
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -81,6 +82,22 @@ void SoundManager::PlayAll() {
         else
             s->Play();
     }
+}
+
+void SoundManager::Describe(engine::TypeBuilder<SoundManager>& t) {
+    t.Field("audioBG", &SoundManager::audioBG)
+        .Field("bgClips", &SoundManager::bgClips)
+        .Field("peoples", &SoundManager::peoples)
+        .Field("explose", &SoundManager::explose)
+        .Field("police", &SoundManager::police)
+        .Field("gunMachine", &SoundManager::gunMachine)
+        .Field("tank", &SoundManager::tank)
+        .Field("gunVehicle", &SoundManager::gunVehicle)
+        .Field("gunHelicopter", &SoundManager::gunHelicopter)
+        .Field("helicopter", &SoundManager::helicopter)
+        .Field("winGame", &SoundManager::winGame)
+        .Field("coin", &SoundManager::coin)
+        .Field("loseGame", &SoundManager::loseGame);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/effects/SoundChannels.hpp"
 
 namespace game {
@@ -44,21 +44,7 @@ public:
     // A random clip of `list` from index `first` on; empty when there is none.
     static const std::string& Pick(const std::vector<std::string>& list, int first = 0);
 
-    static void Describe(engine::TypeBuilder<SoundManager>& t) {
-        t.Field("audioBG", &SoundManager::audioBG)
-            .Field("bgClips", &SoundManager::bgClips)
-            .Field("peoples", &SoundManager::peoples)
-            .Field("explose", &SoundManager::explose)
-            .Field("police", &SoundManager::police)
-            .Field("gunMachine", &SoundManager::gunMachine)
-            .Field("tank", &SoundManager::tank)
-            .Field("gunVehicle", &SoundManager::gunVehicle)
-            .Field("gunHelicopter", &SoundManager::gunHelicopter)
-            .Field("helicopter", &SoundManager::helicopter)
-            .Field("winGame", &SoundManager::winGame)
-            .Field("coin", &SoundManager::coin)
-            .Field("loseGame", &SoundManager::loseGame);
-    }
+    static void Describe(engine::TypeBuilder<SoundManager>& t);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/core/DataManager.hpp"
 
@@ -64,6 +65,19 @@ engine::GameObject* ArmyFactory::SpawnArmy(ArmyType at, const glm::vec3& pos) {
     ArmyStats::Get().spawned[static_cast<size_t>(at)] += 1;
     if (onSpawn) onSpawn(at, *unit);
     return unit;
+}
+
+void ArmyFactory::Describe(engine::TypeBuilder<ArmyFactory>& t) {
+    t.Field("helicopter", &ArmyFactory::helicopter)
+        .Field("tank", &ArmyFactory::tank)
+        .Field("armyCar", &ArmyFactory::armyCar)
+        .Field("policeCar", &ArmyFactory::policeCar)
+        .Field("ambulance", &ArmyFactory::ambulance)
+        .Field("armyRPG", &ArmyFactory::armyRPG)
+        .Field("armyRife", &ArmyFactory::armyRife)
+        .Field("armySniper", &ArmyFactory::armySniper)
+        .Field("armySubmachine", &ArmyFactory::armySubmachine)
+        .Field("armyShotgun", &ArmyFactory::armyShotgun);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/army/ArmyType.hpp"
 
 namespace game {
@@ -43,18 +43,7 @@ public:
 
     engine::GameObject* Holder(ArmyType at) const;
 
-    static void Describe(engine::TypeBuilder<ArmyFactory>& t) {
-        t.Field("helicopter", &ArmyFactory::helicopter)
-            .Field("tank", &ArmyFactory::tank)
-            .Field("armyCar", &ArmyFactory::armyCar)
-            .Field("policeCar", &ArmyFactory::policeCar)
-            .Field("ambulance", &ArmyFactory::ambulance)
-            .Field("armyRPG", &ArmyFactory::armyRPG)
-            .Field("armyRife", &ArmyFactory::armyRife)
-            .Field("armySniper", &ArmyFactory::armySniper)
-            .Field("armySubmachine", &ArmyFactory::armySubmachine)
-            .Field("armyShotgun", &ArmyFactory::armyShotgun);
-    }
+    static void Describe(engine::TypeBuilder<ArmyFactory>& t);
 
 private:
     bool reported_[ARMY_TYPE_COUNT] = {};  // a missing holder or template is logged once per type

@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/DataManager.hpp"
 
 namespace game {
@@ -64,6 +65,12 @@ engine::GameObject* CustomMap::GetObject(const engine::GameObject& prefab, engin
     for (int i = 0; i < holder.childCount(); ++i)
         if (!holder.GetChild(i)->activeSelf()) return holder.GetChild(i);
     return engine::World::Get().Instantiate(prefab, &holder);
+}
+
+void CustomMap::Describe(engine::TypeBuilder<CustomMap>& t) {
+    t.Field("peoplePrefabs", &CustomMap::peoplePrefabs)
+        .Field("peopleParent", &CustomMap::peopleParent)
+        .Field("posPeople", &CustomMap::posPeople);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -31,11 +31,7 @@ public:
     // The first inactive child of the holder, whatever it was made from; else a new one from the template.
     static engine::GameObject* GetObject(const engine::GameObject& prefab, engine::GameObject& holder);
 
-    static void Describe(engine::TypeBuilder<CustomMap>& t) {
-        t.Field("peoplePrefabs", &CustomMap::peoplePrefabs)
-            .Field("peopleParent", &CustomMap::peopleParent)
-            .Field("posPeople", &CustomMap::posPeople);
-    }
+    static void Describe(engine::TypeBuilder<CustomMap>& t);
 };
 
 }  // namespace game

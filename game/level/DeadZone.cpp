@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -21,5 +22,7 @@ void DeadZone::OnTriggerEnter(engine::Collider& other) {
         body->SetVelocity(v);
     }
 }
+
+void DeadZone::Describe(engine::TypeBuilder<DeadZone>&) {}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -12,7 +12,7 @@ public:
     static constexpr float RESPAWN_HEIGHT = 1.0f;
 
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<DeadZone>&) {}
+    static void Describe(engine::TypeBuilder<DeadZone>&);
 };
 
 }  // namespace game

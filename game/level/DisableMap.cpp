@@ -3,6 +3,7 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 
 namespace game {
@@ -38,5 +39,7 @@ engine::Routine DisableMap::RemoveSoon() {
             world.Destroy(c.get());
     world.Destroy(this);
 }
+
+void DisableMap::Describe(engine::TypeBuilder<DisableMap>& t) { t.Field("parent", &DisableMap::parent); }
 
 }  // namespace game

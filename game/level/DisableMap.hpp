@@ -4,7 +4,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -19,7 +19,7 @@ public:
     // Whether a map object of this tag is sorted.
     static bool Sorted(const std::string& tag);
 
-    static void Describe(engine::TypeBuilder<DisableMap>& t) { t.Field("parent", &DisableMap::parent); }
+    static void Describe(engine::TypeBuilder<DisableMap>& t);
 
 private:
     engine::Routine RemoveSoon();

@@ -7,6 +7,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/army/ArmyManager.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/Vehicle.hpp"

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -13,9 +13,7 @@ struct Mission {
     TypeMission type = TypeMission::Car;
     int target = 0;
 
-    static void Describe(engine::RecordBuilder<Mission>& r) {
-        r.Field("type", &Mission::type).Field("target", &Mission::target);
-    }
+    static void Describe(engine::RecordBuilder<Mission>& r);
 };
 
 // What the game knows of each mission kind. MISSION_KINDS holds one row per kind in the order of

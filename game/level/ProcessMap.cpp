@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Layers.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
@@ -45,6 +46,10 @@ void ProcessMap::OnTriggerEnter(engine::Collider& other) {
 
 void ProcessMap::OnTriggerExit(engine::Collider& other) {
     if (engine::GameObject* place = PlaceOf(other)) place->GetChild(0)->SetActive(false);
+}
+
+void ProcessMap::Describe(engine::TypeBuilder<ProcessMap>& t) {
+    t.Field("followPlayer", &ProcessMap::followPlayer).Field("followStep", &ProcessMap::followStep);
 }
 
 }  // namespace game

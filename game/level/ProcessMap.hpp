@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -19,9 +19,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
-    static void Describe(engine::TypeBuilder<ProcessMap>& t) {
-        t.Field("followPlayer", &ProcessMap::followPlayer).Field("followStep", &ProcessMap::followStep);
-    }
+    static void Describe(engine::TypeBuilder<ProcessMap>& t);
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/level/UIMapManager.hpp"
 
 namespace game {
@@ -16,6 +17,10 @@ void ScoreManager::OnEnable() {
 void ScoreManager::AddToCombo(int points) {
     curScore += points;
     if (UIMapManager* hud = UIMapManager::Get()) hud->CalculatorScore(curScore);
+}
+
+void ScoreManager::Describe(engine::TypeBuilder<ScoreManager>& t) {
+    t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);
 }
 
 }  // namespace game

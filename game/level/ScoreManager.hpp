@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -18,9 +18,7 @@ public:
     // A hit's points go into the open combo, and the HUD shows the combo and keeps it open.
     void AddToCombo(int points);
 
-    static void Describe(engine::TypeBuilder<ScoreManager>& t) {
-        t.Field("curScore", &ScoreManager::curScore).Field("totalScore", &ScoreManager::totalScore);
-    }
+    static void Describe(engine::TypeBuilder<ScoreManager>& t);
 };
 
 }  // namespace game

@@ -7,9 +7,11 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/UiAnimation.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/core/KeyBindings.hpp"
@@ -20,6 +22,7 @@
 #include "game/dinosaur/WeaponItem.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
+#include "game/level/Comfort.hpp"
 #include "game/level/MapController.hpp"
 #include "game/level/Mission.hpp"
 #include "game/level/ScoreManager.hpp"
@@ -57,6 +60,7 @@ void UIMapManager::Describe(engine::TypeBuilder<UIMapManager>& t) {
         .Field("settingTable", &UIMapManager::settingTable)
         .Field("notiTable", &UIMapManager::notiTable)
         .Field("positions", &UIMapManager::positions)
+        .Field("buttonRow", &UIMapManager::buttonRow)
         .Field("splashBlood", &UIMapManager::splashBlood);
 }
 
@@ -165,6 +169,7 @@ void UIMapManager::HandleKeys() {
 
 void UIMapManager::Update() {
     HandleKeys();
+    if (panelSetting && panelSetting->activeSelf()) CentreButtons();
     const bool touching = engine::Input::Get().lastDevice() == engine::Input::Device::Pointer;
     ShowTouchControl(joystick.Get(), touching);
     ShowTouchControl(attackBtn ? attackBtn->gameObject() : nullptr, touching);
@@ -225,6 +230,10 @@ void UIMapManager::UpdateTextMission(int type, int index, int target) {
         if (c == target) {
             if (inRange && textMission[static_cast<size_t>(index)])
                 textMission[static_cast<size_t>(index)]->color = engine::Color::Green();
+            // A done mission is ticked.
+            if (inRange && textMission[static_cast<size_t>(index)])
+                if (engine::GameObject* tick = textMission[static_cast<size_t>(index)]->gameObject()->FindChild(TICK))
+                    tick->SetActive(true);
             missionComplete += 1;
         }
     }
@@ -287,6 +296,37 @@ void UIMapManager::LayOut(Screen s) {
             PlaceButton(btnMenu, 2, true);
             break;
     }
+    CentreButtons();
+}
+
+void UIMapManager::FlashSplash() {
+    if (!splashBlood) return;
+    const float k = Comfort::FlashScale();
+    if (k <= 0.0f) return;
+    if (auto* anim = splashBlood->gameObject()->GetComponent<engine::UiAnimation>()) {
+        if (splashAmounts_.size() != anim->clips.size()) {
+            splashAmounts_.clear();
+            for (const auto& c : anim->clips) splashAmounts_.push_back(c.amount);
+        }
+        for (size_t i = 0; i < anim->clips.size(); ++i) anim->clips[i].amount = splashAmounts_[i] * k;
+    }
+    splashBlood->SetTrigger("Splash");
+}
+
+void UIMapManager::CentreButtons() {
+    auto* row = buttonRow ? buttonRow->GetComponent<engine::RectTransform>() : nullptr;
+    if (row == nullptr) return;
+    float sum = 0.0f;
+    int shown = 0;
+    for (const auto* b : {&btnBack, &btnSetting, &btnRetry, &btnNextLv, &btnMenu}) {
+        const engine::GameObject* go = b->Get();
+        if (go == nullptr || !go->activeSelf() || go->parent() != buttonRow.Get()) continue;
+        if (const auto* rt = go->GetComponent<engine::RectTransform>()) {
+            sum += rt->anchoredPosition.x;
+            ++shown;
+        }
+    }
+    row->anchoredPosition.x = shown > 0 ? -sum / static_cast<float>(shown) : 0.0f;
 }
 
 void UIMapManager::ShowEndPanel(const char* title) {

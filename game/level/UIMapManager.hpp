@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Widgets.hpp"
 
 namespace game {
@@ -46,6 +46,9 @@ public:
     engine::Handle<engine::GameObject> settingTable;
     engine::Handle<engine::GameObject> notiTable;
     std::vector<engine::Handle<engine::GameObject>> positions;  // the end panel's three button anchors
+    // Optional: the row holding the anchors and the end buttons; it slides sideways so that the buttons
+    // shown sit centred under the title, however many there are.
+    engine::Handle<engine::GameObject> buttonRow;
     engine::Handle<engine::Animator> splashBlood;
     int countObiects = 0;      // hits in the open combo
     float timeOut = 99999.0f;  // game time at which the open combo closes; 99999 when none is open
@@ -71,6 +74,10 @@ public:
     void SetUIWeaponHolding(WeaponItem* weapon);
     void CalculatorScore(int scr);
     void UpdateTextMission(int type, int index, int target);
+    // The child of a HUD mission line that shows once the mission is done.
+    static constexpr const char* TICK = "Tick";
+    // The red flash of a hit on the dinosaur, as strong as the comfort setting allows (none when off).
+    void FlashSplash();
     void GameOver();
     void NextLv();
     void FinishMission();
@@ -98,6 +105,8 @@ private:
     // Escape, P or the pad's Start pause and resume; Enter or the pad's A starts from the briefing.
     void HandleKeys();
     void LayOut(Screen s);
+    void CentreButtons();
+    std::vector<float> splashAmounts_;  // the splash clips' own strengths, before the comfort setting
     void PlaceButton(const engine::Handle<engine::GameObject>& btn, int anchor, bool shown);
     void ShowEndPanel(const char* title);
     engine::Routine StopTimeAfter(float seconds);

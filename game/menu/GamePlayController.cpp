@@ -11,6 +11,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"

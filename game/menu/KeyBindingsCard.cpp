@@ -5,6 +5,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/KeyNames.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/KeyBindings.hpp"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Fields.hpp"
 #include "game/core/Loading.hpp"
 #include "game/menu/UIMainManager.hpp"
 
@@ -38,6 +39,10 @@ void ScrollController::HighLightBtn(int index) {
         if (auto* events = engine::EventSystem::current(); events != nullptr && events->focused() != nullptr)
             events->SetFocused(ui->btnStart.Get());
     }
+}
+
+void ScrollController::Describe(engine::TypeBuilder<ScrollController>& t) {
+    t.Field("btns", &ScrollController::btns).Field("loadScene", &ScrollController::loadScene);
 }
 
 }  // namespace game

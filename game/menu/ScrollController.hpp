@@ -3,7 +3,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Widgets.hpp"
 
 namespace game {
@@ -26,9 +26,7 @@ public:
     void RightRoll();
     void HighLightBtn(int index);
 
-    static void Describe(engine::TypeBuilder<ScrollController>& t) {
-        t.Field("btns", &ScrollController::btns).Field("loadScene", &ScrollController::loadScene);
-    }
+    static void Describe(engine::TypeBuilder<ScrollController>& t);
 };
 
 }  // namespace game

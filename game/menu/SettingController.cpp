@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.hpp"
 #include "engine/prefs/PrefStore.hpp"
 #include "engine/render/QualitySettings.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/dinosaur/SensitivityWeapon.hpp"
 #include "game/menu/GamePlayController.hpp"
 

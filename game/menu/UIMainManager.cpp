@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"

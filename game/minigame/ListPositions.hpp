@@ -3,7 +3,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -11,7 +11,7 @@ namespace game {
 struct ListPositions {
     std::vector<engine::Handle<engine::GameObject>> listPos;
 
-    static void Describe(engine::RecordBuilder<ListPositions>& r) { r.Field("listPos", &ListPositions::listPos); }
+    static void Describe(engine::RecordBuilder<ListPositions>& r);
 };
 
 }  // namespace game

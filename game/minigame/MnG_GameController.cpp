@@ -6,11 +6,13 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/BuildList.hpp"
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/core/KeyBindings.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/menu/KeyBindingsCard.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_BlockController.hpp"
@@ -118,7 +120,15 @@ engine::GameObject* MnG_GameController::InstantiateObjectPool(const engine::Game
 
 void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
     if (!explosePrefab || !exploseContainer) return;
-    InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    engine::GameObject* boom = InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    // Back out of play once it has burnt out, as the city's effect pools do, so the pool is reused
+    // instead of growing with every explosion.
+    if (boom != nullptr) StartRoutine(PutAway(boom));
+}
+
+engine::Routine MnG_GameController::PutAway(engine::Handle<engine::GameObject> effect) {
+    co_await engine::Wait{ParticlesFactory::EFFECT_SECONDS};
+    if (effect) effect->SetActive(false);
 }
 
 bool MnG_GameController::IsVideoReady() {
@@ -252,6 +262,26 @@ void MnG_GameController::HandleKeys() {
     // A player called away finds the run paused, as a level would be, the countdown to a run included.
     const bool focusLost = in.focusLost() && DesktopSettings::PauseOnFocusLoss();
     if ((pauseKey || focusLost) && running) Pause();
+}
+
+void MnG_GameController::Describe(engine::TypeBuilder<MnG_GameController>& t) {
+    t.Field("blocks", &MnG_GameController::blocks)
+        .Field("posPlayerSpawn", &MnG_GameController::posPlayerSpawn)
+        .Field("explosePrefab", &MnG_GameController::explosePrefab)
+        .Field("exploseContainer", &MnG_GameController::exploseContainer)
+        .Field("speedDifficult", &MnG_GameController::speedDifficult)
+        .Field("timeShowEnemy", &MnG_GameController::timeShowEnemy)
+        .Field("enemy", &MnG_GameController::enemy)
+        .Field("btnRespawn", &MnG_GameController::btnRespawn)
+        .Field("gameoverPanel", &MnG_GameController::gameoverPanel)
+        .Field("pausePanel", &MnG_GameController::pausePanel)
+        .Field("readyPanel", &MnG_GameController::readyPanel)
+        .Field("txtReady", &MnG_GameController::txtReady)
+        .Field("txtScoreResult", &MnG_GameController::txtScoreResult)
+        .Field("txtHighScore", &MnG_GameController::txtHighScore)
+        .Field("txtScorePause", &MnG_GameController::txtScorePause)
+        .Field("startPanel", &MnG_GameController::startPanel)
+        .Field("settingTable", &MnG_GameController::settingTable);
 }
 
 }  // namespace game

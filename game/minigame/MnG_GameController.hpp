@@ -7,7 +7,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/core/Template.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -70,28 +70,12 @@ public:
     // The continue button's video: loaded now (asking for nothing), through the ads front.
     static bool IsVideoReady();
 
-    static void Describe(engine::TypeBuilder<MnG_GameController>& t) {
-        t.Field("blocks", &MnG_GameController::blocks)
-            .Field("posPlayerSpawn", &MnG_GameController::posPlayerSpawn)
-            .Field("explosePrefab", &MnG_GameController::explosePrefab)
-            .Field("exploseContainer", &MnG_GameController::exploseContainer)
-            .Field("speedDifficult", &MnG_GameController::speedDifficult)
-            .Field("timeShowEnemy", &MnG_GameController::timeShowEnemy)
-            .Field("enemy", &MnG_GameController::enemy)
-            .Field("btnRespawn", &MnG_GameController::btnRespawn)
-            .Field("gameoverPanel", &MnG_GameController::gameoverPanel)
-            .Field("pausePanel", &MnG_GameController::pausePanel)
-            .Field("readyPanel", &MnG_GameController::readyPanel)
-            .Field("txtReady", &MnG_GameController::txtReady)
-            .Field("txtScoreResult", &MnG_GameController::txtScoreResult)
-            .Field("txtHighScore", &MnG_GameController::txtHighScore)
-            .Field("txtScorePause", &MnG_GameController::txtScorePause)
-            .Field("startPanel", &MnG_GameController::startPanel)
-            .Field("settingTable", &MnG_GameController::settingTable);
-    }
+    static void Describe(engine::TypeBuilder<MnG_GameController>& t);
 
 private:
     engine::Routine ReadyTime();
+    // Puts a shown explosion back out of play once it has burnt out (the city's effect time).
+    engine::Routine PutAway(engine::Handle<engine::GameObject> effect);
     void StartCountdown();
     void HandleKeys();
     engine::RoutineId ready_;

@@ -8,6 +8,7 @@
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
@@ -143,6 +144,13 @@ engine::Routine MnG_PlayerController::ShowGameoverPanelRoutine() {
 
 void MnG_PlayerController::Trigger(const char* clip) {
     if (anim && anim->HasClip(clip)) anim->CrossFade(clip, 0.15f);
+}
+
+void MnG_PlayerController::Describe(engine::TypeBuilder<MnG_PlayerController>& t) {
+    t.Field("speed", &MnG_PlayerController::speed)
+        .Field("force", &MnG_PlayerController::force)
+        .Field("speedIncreate", &MnG_PlayerController::speedIncreate)
+        .Field("curZ", &MnG_PlayerController::curZ);
 }
 
 }  // namespace game

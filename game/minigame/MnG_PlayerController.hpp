@@ -4,7 +4,7 @@
 #include "engine/core/Handle.hpp"
 #include "engine/core/Routine.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/tween/Tween.hpp"
 
 namespace game {
@@ -55,12 +55,7 @@ public:
     // Plays a clip of the runner (the design's animation triggers "run", "die", "idle").
     void Trigger(const char* clip);
 
-    static void Describe(engine::TypeBuilder<MnG_PlayerController>& t) {
-        t.Field("speed", &MnG_PlayerController::speed)
-            .Field("force", &MnG_PlayerController::force)
-            .Field("speedIncreate", &MnG_PlayerController::speedIncreate)
-            .Field("curZ", &MnG_PlayerController::curZ);
-    }
+    static void Describe(engine::TypeBuilder<MnG_PlayerController>& t);
 
 private:
     engine::Routine ShowGameoverPanelRoutine();

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 
@@ -14,5 +15,7 @@ void MnG_PosDetect::OnTriggerEnter(engine::Collider& other) {
     if (go->tag != TAG_PLAYER) return;
     if (MnG_GameController* game = MnG_GameController::Get()) game->BuildMap();
 }
+
+void MnG_PosDetect::Describe(engine::TypeBuilder<MnG_PosDetect>&) {}
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/physics/ITriggerHandler.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -9,7 +9,7 @@ namespace game {
 class MnG_PosDetect : public engine::Behaviour, public engine::ITriggerHandler {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
-    static void Describe(engine::TypeBuilder<MnG_PosDetect>&) {}
+    static void Describe(engine::TypeBuilder<MnG_PosDetect>&);
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
@@ -92,6 +93,13 @@ engine::Routine MnG_ThingCollision::Respawn() {
     transform().localPosition = pos;
     transform().localRotation = rot;
     if (isExplose && gameObject()->childCount() > 0) gameObject()->GetChild(0)->SetActive(false);
+}
+
+void MnG_ThingCollision::Describe(engine::TypeBuilder<MnG_ThingCollision>& t) {
+    t.Field("isRespawn", &MnG_ThingCollision::isRespawn)
+        .Field("timeRespawn", &MnG_ThingCollision::timeRespawn)
+        .Field("isExplose", &MnG_ThingCollision::isExplose)
+        .Field("isMoving", &MnG_ThingCollision::isMoving);
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/ICollisionHandler.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -38,12 +38,7 @@ public:
     // The runner's push.
     void Force(float force, const glm::vec3& dir);
 
-    static void Describe(engine::TypeBuilder<MnG_ThingCollision>& t) {
-        t.Field("isRespawn", &MnG_ThingCollision::isRespawn)
-            .Field("timeRespawn", &MnG_ThingCollision::timeRespawn)
-            .Field("isExplose", &MnG_ThingCollision::isExplose)
-            .Field("isMoving", &MnG_ThingCollision::isMoving);
-    }
+    static void Describe(engine::TypeBuilder<MnG_ThingCollision>& t);
 
 protected:
     engine::Handle<engine::Rigidbody> myRigid;

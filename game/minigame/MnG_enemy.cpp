@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/Mng_CameraFollow.hpp"
 
@@ -24,5 +25,7 @@ void MnG_enemy::Update() {
         gameObject()->SetActive(false);
     }
 }
+
+void MnG_enemy::Describe(engine::TypeBuilder<MnG_enemy>& t) { t.Field("countDown", &MnG_enemy::countDown); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/tween/Tween.hpp"
 
 namespace game {
@@ -16,7 +16,7 @@ public:
     void OnEnable() override { countDown = 1.0f; }
     void Update() override;
 
-    static void Describe(engine::TypeBuilder<MnG_enemy>& t) { t.Field("countDown", &MnG_enemy::countDown); }
+    static void Describe(engine::TypeBuilder<MnG_enemy>& t);
 
 private:
     engine::Tween move_;

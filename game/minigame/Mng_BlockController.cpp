@@ -1,6 +1,7 @@
 #include "game/minigame/Mng_BlockController.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -18,6 +19,23 @@ engine::GameObject* Mng_BlockController::GetObject(Objects& from, Objects& to) {
     from.erase(from.begin() + static_cast<std::ptrdiff_t>(i));
     to.push_back(picked);
     return picked.Get();
+}
+
+void Mng_BlockController::Awake() {
+    // Things and slots only move between these lists and parents, so with room for all of them up
+    // front laying out a block again allocates nothing.
+    size_t slots = 0;
+    for (auto* sets : {&listBarrierPos, &listPeoplePos, &listCarPos})
+        for (const ListPositions& set : *sets) {
+            slots += set.listPos.size();
+            for (const auto& h : set.listPos)
+                if (engine::GameObject* g = h.Get()) g->ReserveChildren(barrier.size() + people.size() + car.size());
+        }
+    for (auto* sets : {&listBarrierPos, &listPeoplePos, &listCarPos})
+        for (ListPositions& set : *sets) set.listPos.reserve(slots);
+    listPos.reserve(slots);
+    const size_t things = barrier.size() + people.size() + car.size();
+    for (Objects* list : {&barrier, &people, &car, &listBarrier, &listPeople, &listCar}) list->reserve(things);
 }
 
 void Mng_BlockController::ReturnObject(Objects& from, Objects& to) {
@@ -96,6 +114,16 @@ void Mng_BlockController::SetCar(int a) {
         t->SetActive(true);
         ReturnObject(listPos, listCarPos[static_cast<size_t>(a)].listPos);
     }
+}
+
+void Mng_BlockController::Describe(engine::TypeBuilder<Mng_BlockController>& t) {
+    t.Field("barrier", &Mng_BlockController::barrier)
+        .Field("listBarrierPos", &Mng_BlockController::listBarrierPos)
+        .Field("people", &Mng_BlockController::people)
+        .Field("listPeoplePos", &Mng_BlockController::listPeoplePos)
+        .Field("car", &Mng_BlockController::car)
+        .Field("listCarPos", &Mng_BlockController::listCarPos)
+        .Field("percent", &Mng_BlockController::percent);
 }
 
 }  // namespace game

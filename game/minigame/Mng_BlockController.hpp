@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/minigame/ListPositions.hpp"
 
 namespace game {
@@ -42,15 +42,9 @@ public:
     // Appends every element of `from` to `to`, in order, and empties `from`.
     static void ReturnObject(Objects& from, Objects& to);
 
-    static void Describe(engine::TypeBuilder<Mng_BlockController>& t) {
-        t.Field("barrier", &Mng_BlockController::barrier)
-            .Field("listBarrierPos", &Mng_BlockController::listBarrierPos)
-            .Field("people", &Mng_BlockController::people)
-            .Field("listPeoplePos", &Mng_BlockController::listPeoplePos)
-            .Field("car", &Mng_BlockController::car)
-            .Field("listCarPos", &Mng_BlockController::listCarPos)
-            .Field("percent", &Mng_BlockController::percent);
-    }
+    void Awake() override;
+
+    static void Describe(engine::TypeBuilder<Mng_BlockController>& t);
 
 private:
     void SetBarrier(int a, bool dif);

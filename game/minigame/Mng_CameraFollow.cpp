@@ -1,6 +1,7 @@
 #include "game/minigame/Mng_CameraFollow.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 
 namespace game {
@@ -20,6 +21,10 @@ void Mng_CameraFollow::Shake(float duration, const glm::vec3& strength) {
     // A shake still running is finished first, so the camera settles where it rests.
     shake_.Kill(true);
     shake_ = engine::Tweens::ShakePosition(target->transform(), duration, strength, 10, 90.0f, false, true);
+}
+
+void Mng_CameraFollow::Describe(engine::TypeBuilder<Mng_CameraFollow>& t) {
+    t.Field("isShowCar", &Mng_CameraFollow::isShowCar).Field("shake", &Mng_CameraFollow::shake);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/tween/Tween.hpp"
 
 namespace game {
@@ -24,9 +24,7 @@ public:
     // Shakes the camera (see Tweens::ShakePosition for the parameters).
     void Shake(float duration, const glm::vec3& strength);
 
-    static void Describe(engine::TypeBuilder<Mng_CameraFollow>& t) {
-        t.Field("isShowCar", &Mng_CameraFollow::isShowCar).Field("shake", &Mng_CameraFollow::shake);
-    }
+    static void Describe(engine::TypeBuilder<Mng_CameraFollow>& t);
 
 private:
     engine::Tween follow_;

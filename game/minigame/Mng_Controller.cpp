@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/core/KeyBindings.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
@@ -59,5 +60,7 @@ void Mng_Controller::ReadKeys() {
     if (left == right || Halted() || RunnerDead()) return;
     if (MnG_PlayerController* runner = MnG_PlayerController::Get()) runner->ChangePos(right);
 }
+
+void Mng_Controller::Describe(engine::TypeBuilder<Mng_Controller>& t) { t.Field("time", &Mng_Controller::time); }
 
 }  // namespace game

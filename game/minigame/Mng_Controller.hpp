@@ -2,7 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/PointerEvents.hpp"
 
 namespace game {
@@ -28,7 +28,7 @@ public:
     void OnDrag(const engine::PointerEventData& e) override;
     void OnPointerUp(const engine::PointerEventData& e) override;
 
-    static void Describe(engine::TypeBuilder<Mng_Controller>& t) { t.Field("time", &Mng_Controller::time); }
+    static void Describe(engine::TypeBuilder<Mng_Controller>& t);
 
 private:
     void ReadKeys();

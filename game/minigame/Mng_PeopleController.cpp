@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 
@@ -17,5 +18,7 @@ void Mng_PeopleController::OnEnable() {
     isMoving = engine::Random::Range(0, 4) != 0;
     if (anim) anim->SetBool("run", isMoving);
 }
+
+void Mng_PeopleController::Describe(engine::TypeBuilder<Mng_PeopleController>& t) { t.Base<MnG_ThingCollision>(); }
 
 }  // namespace game

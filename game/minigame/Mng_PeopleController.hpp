@@ -12,7 +12,7 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-    static void Describe(engine::TypeBuilder<Mng_PeopleController>& t) { t.Base<MnG_ThingCollision>(); }
+    static void Describe(engine::TypeBuilder<Mng_PeopleController>& t);
 
 private:
     engine::Handle<engine::Animator> anim;

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace game {
@@ -21,9 +21,7 @@ public:
     // Stores the value and shows it in plain decimal.
     void SetScore(int value);
 
-    static void Describe(engine::TypeBuilder<Mng_ScoreController>& t) {
-        t.Field("txtScore", &Mng_ScoreController::txtScore).Field("score", &Mng_ScoreController::score);
-    }
+    static void Describe(engine::TypeBuilder<Mng_ScoreController>& t);
 };
 
 }  // namespace game

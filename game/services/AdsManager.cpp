@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/scene/Fields.hpp"
 #include "game/menu/GamePlayController.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/services/ServicesStats.hpp"

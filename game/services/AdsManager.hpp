@@ -6,7 +6,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 #include "game/services/AdNetwork.hpp"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/net/LinkOpener.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 

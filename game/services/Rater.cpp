@@ -8,6 +8,7 @@
 #include "engine/net/LinkOpener.hpp"
 #include "engine/net/Reachability.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/scene/Fields.hpp"
 
 namespace game {
 

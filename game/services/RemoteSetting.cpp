@@ -11,6 +11,7 @@
 #include "engine/net/RemoteConfig.hpp"
 #include "engine/net/WebImage.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/RectTransform.hpp"

@@ -1,5 +1,6 @@
 #include "game/services/ShowAds.hpp"
 
+#include "engine/scene/Fields.hpp"
 #include "game/services/AdsManager.hpp"
 
 namespace game {
@@ -7,5 +8,7 @@ namespace game {
 void ShowAds::Show() {
     if (AdsManager* ads = AdsManager::Get()) ads->ShowRewardBasedVideo();
 }
+
+void ShowAds::Describe(engine::TypeBuilder<ShowAds>&) {}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.hpp"
-#include "engine/scene/Fields.hpp"
+#include "engine/scene/FieldsFwd.hpp"
 
 namespace game {
 
@@ -8,7 +8,7 @@ namespace game {
 class ShowAds : public engine::Behaviour {
 public:
     void Show();
-    static void Describe(engine::TypeBuilder<ShowAds>&) {}
+    static void Describe(engine::TypeBuilder<ShowAds>&);
 };
 
 }  // namespace game

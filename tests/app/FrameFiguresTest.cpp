@@ -39,4 +39,35 @@ TEST(FrameFigures, TheFirstLogicStepIsTheLoadAndStaysOutOfTheSeries) {
     EXPECT_LE(r["loadMs"].get<double>(), load * 1000.0 + 1e-3);
 }
 
+// The stages add up to the whole load, each counted from the end of the one before; a stage marked
+// after the first frame is not part of the load.
+TEST(FrameFigures, LoadStagesSplitTheLoadInOrder) {
+    report::FrameFigures f;
+    f.MarkLoadStage("scene");
+    const double sceneAt = report::SecondsSinceStart();
+    f.MarkLoadStage("window");
+    f.MarkFirstFrame();
+    f.MarkLoadStage("late");
+    nlohmann::ordered_json r;
+    f.AddToReport(r);
+    const auto& parts = r["loadParts"];
+    ASSERT_EQ(parts.size(), 3u);
+    const std::vector<std::string> order = {"scene", "window", "firstFrame"};
+    double sum = 0.0;
+    size_t i = 0;
+    for (const auto& [stage, ms] : parts.items()) {
+        EXPECT_EQ(stage, order[i++]);
+        EXPECT_GE(ms.get<double>(), 0.0);
+        sum += ms.get<double>();
+    }
+    EXPECT_LE(parts["scene"].get<double>(), sceneAt * 1000.0 + 1e-3);
+    EXPECT_NEAR(sum, r["loadMs"].get<double>(), 0.01);
+
+    report::FrameFigures none;
+    none.MarkFirstFrame();
+    nlohmann::ordered_json plain;
+    none.AddToReport(plain);
+    EXPECT_FALSE(plain.contains("loadParts"));
+}
+
 }  // namespace

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The bot plays city level 3 headless for 170 s of game time: the first two waves arrive, their soldiers
-# fire and hit, and the dinosaur loses the health the report counts.
+# The bot plays city level 3 headless through its countdown: the first two waves arrive within it, their
+# soldiers fire and hit, and the dinosaur loses the health the report counts.
 set -euo pipefail
 GAME="$1"
 . "$(dirname "$0")/common.sh"
 
-"$GAME" --headless --bot --scene 3 --seed 4 --seconds 170 --data-dir "$work/data" --report "$work/r.json" \
+"$GAME" --headless --bot --scene 3 --seed 4 --data-dir "$work/data" --report "$work/r.json" \
   2>"$work/log" || { cat "$work/log"; fail "exit $?"; }
 flat=$(tr -d ' \n' <"$work/r.json")
 army=$(grep -o '"army":{.*}' <<<"$flat") || fail "no army block: $flat"

@@ -33,7 +33,7 @@ play second
 strip() {
   python3 -c 'import json,sys
 r = json.load(open(sys.argv[1]))
-for k in ("wallSeconds", "loadMs", "logicMs", "logicCpuMs", "frameMs"):
+for k in ("wallSeconds", "loadMs", "loadParts", "logicMs", "logicCpuMs", "frameMs"):
     r.pop(k, None)
 print(json.dumps(r, indent=1, sort_keys=True))' "$1"
 }

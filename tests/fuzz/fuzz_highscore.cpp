@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!game::ListHighScore::FromJson(std::string(fuzzsupport::Text(data, size)), list, error)) return 0;
     game::ListHighScore again;
-    if (!game::ListHighScore::FromJson(list.ToJson(), again, error) || again.highScores != list.highScores) std::abort();
+    if (!game::ListHighScore::FromJson(list.ToJson(), again, error) || again.highScores != list.highScores)
+        std::abort();
     return 0;
 }

@@ -1,7 +1,6 @@
 // A scene file's text: parsed and built into a scene (not live), as a level load does.
-#include "tests/fuzz/FuzzSupport.hpp"
-
 #include "engine/core/Scene.hpp"
+#include "tests/fuzz/FuzzSupport.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::SceneLoader& loader = fuzzsupport::Loader();

@@ -1,7 +1,6 @@
 // A template file's text, registered under a fixed name and then copied as a spawner copies it.
-#include "tests/fuzz/FuzzSupport.hpp"
-
 #include "engine/core/GameObject.hpp"
+#include "tests/fuzz/FuzzSupport.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::SceneLoader& loader = fuzzsupport::Loader();

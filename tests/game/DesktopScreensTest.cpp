@@ -29,6 +29,7 @@
 #include "game/menu/UIMainManager.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
+#include "tests/game/ContentSession.hpp"
 
 namespace {
 
@@ -41,58 +42,39 @@ constexpr int RUNNER = 7;
 
 class ScreenTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine::World::Get().RemoveSystem(&events);
-        engine::World::Reset();
-        Input::Get().Reset();
-        engine::Prefs::Use(nullptr);
-    }
+    void TearDown() override { session.reset(); }
 
     void Open(int scene, glm::ivec2 screen = {1280, 720}) {
-        engine::World::Reset();
-        Input::Get().Reset();
+        session.reset();
+        game::SessionSetup setup = gametest::ContentSetup(3);
+        setup.events = true;
+        session = gametest::OpenContent(std::move(setup));
+        ASSERT_NE(session, nullptr);
         Input::Get().SetScreenSize(screen);
         screen_ = screen;
-        store = engine::PrefStore::OpenInMemory();
-        engine::Prefs::Use(store.get());
         engine::Prefs::SetInt("first_time", 1);  // not the first run, which wipes the store
         for (const auto& [key, value] : stored) engine::Prefs::SetString(key, value);
-        engine::Random::InitState(3);
-        game::RegisterGameComponents();
-        loader = std::make_unique<engine::SceneLoader>(STOMPOLIS_SOURCE_CONTENT_DIR);
+        session->BootManagers();
         std::string error;
-        ASSERT_TRUE(loader->LoadBuildList(error)) << error;
-        auto& world = engine::World::Get();
-        world.AddSystem(&events);
-        loader->Install(world);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader->GetTemplate(n, e); });
-        game::SelectScene(scene);
-        auto s = loader->LoadScene(scene, error);
-        ASSERT_TRUE(s) << error;
-        ASSERT_TRUE(loader->errors().empty()) << loader->errors().front();
-        world.SetActiveScene(std::move(s));
+        ASSERT_TRUE(session->OpenScene(scene, error)) << error;
+        ASSERT_TRUE(session->loader().errors().empty()) << session->loader().errors().front();
         Frames(2);
     }
 
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::World::Get().Step();
-            Input::Get().BeginFrame();
-        }
-    }
-    static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    static void PressPad(engine::PadButton b) {
+    void Frames(int n) { session->Frames(n); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    void PressPad(engine::PadButton b) {
         Input::Get().SetPadButton(b, true);
         Frames(1);
         Input::Get().SetPadButton(b, false);
     }
-    static void PressKey(engine::Key k) {
+    void PressKey(engine::Key k) {
         Input::Get().SetKey(k, true);
         Frames(1);
         Input::Get().SetKey(k, false);
         Frames(1);
     }
-    static void Tap(const GameObject& go) {
+    void Tap(const GameObject& go) {
         Frames(1);
         const glm::vec2 at = go.GetComponent<engine::RectTransform>()->screenRect().center();
         Input::Get().PushPointer(PointerEvent::Type::Down, 1, at);
@@ -141,9 +123,7 @@ protected:
     }
 
     std::vector<std::pair<std::string, std::string>> stored;  // put in the store before the scene opens
-    std::unique_ptr<engine::PrefStore> store;
-    std::unique_ptr<engine::SceneLoader> loader;
-    engine::EventSystem events;
+    std::unique_ptr<game::GameSession> session;
     glm::ivec2 screen_{1280, 720};
 };
 

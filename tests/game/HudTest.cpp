@@ -12,9 +12,11 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/BoxCollider.hpp"
 #include "engine/platform/EventTranslator.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/prefs/PrefStore.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "engine/ui/EventSystem.hpp"
 #include "engine/ui/RectTransform.hpp"
@@ -24,7 +26,10 @@
 #include "game/core/DataManager.hpp"
 #include "game/core/DesktopSettings.hpp"
 #include "game/dinosaur/JoystickController.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/Comfort.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/NarrowLayout.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "tests/game/ContentSession.hpp"
@@ -90,6 +95,12 @@ protected:
         return go;
     }
     void CloseBriefing() { Tap(*Find("PanelMission/Card/CloseButton")); }
+    static void ExpectInside(const GameObject& inner, const GameObject& outer) {
+        const engine::UiRect i = inner.GetComponent<engine::RectTransform>()->screenRect();
+        const engine::UiRect o = outer.GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_TRUE(i.min.x >= o.min.x && i.min.y >= o.min.y && i.max.x <= o.max.x && i.max.y <= o.max.y)
+            << inner.name << " sticks out of " << outer.name;
+    }
 
     // Which end-panel buttons show, and at which anchor, as "Back@0 Setting@1 Menu@2".
     std::string EndButtons() {
@@ -297,6 +308,51 @@ TEST_P(HudLayoutTest, InPlayWidgetsAreOnScreenAndApart) {
     ExpectOnScreen(Find("PanelSetting/SettingTable/Card"), "the settings");
 }
 
+// The end panel's buttons, however many show, sit centred under its title; the weapon slots stay off the
+// dinosaur's feet.
+TEST_P(HudLayoutTest, EndButtonsSitCentredAndTheSlotsLeaveTheFeetClear) {
+    CloseBriefing();
+    Frames(2);
+    if (const engine::Camera* cam = engine::Camera::main();
+        cam != nullptr && !game::NarrowLayout::IsNarrow(GetParam())) {
+        // Where the dinosaur stands on the screen: the bottom of its body's box.
+        const GameObject* dino = game::PlayerController::Get()->gameObject();
+        const auto* body = dino->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(body, nullptr);
+        const glm::vec3 lo = body->center - body->size * 0.5f, hi = body->center + body->size * 0.5f;
+        engine::UiRect feet{glm::vec2(1e9f), glm::vec2(-1e9f)};
+        for (const glm::vec3 corner : {glm::vec3(lo.x, lo.y, lo.z), glm::vec3(hi.x, lo.y, lo.z),
+                                       glm::vec3(lo.x, lo.y, hi.z), glm::vec3(hi.x, lo.y, hi.z)}) {
+            const glm::vec3 p =
+                cam->WorldToScreenPoint(dino->transform().TransformPoint(corner), glm::vec2(GetParam()));
+            feet.min = glm::min(feet.min, glm::vec2(p));
+            feet.max = glm::max(feet.max, glm::vec2(p));
+        }
+        const engine::UiRect slots =
+            hud->mainGame->FindChild("Weapons")->GetComponent<engine::RectTransform>()->screenRect();
+        EXPECT_FALSE(slots.Overlaps(feet)) << "the slots cover the feet at " << feet.min.x << "," << feet.min.y << " - "
+                                           << feet.max.x << "," << feet.max.y;
+    }
+    auto centred = [&](const char* screen) {
+        Frames(2);
+        const float card = Find("PanelSetting/Card")->GetComponent<engine::RectTransform>()->screenRect().center().x;
+        float sum = 0.0f;
+        int shown = 0;
+        for (const auto* b : {&hud->btnBack, &hud->btnSetting, &hud->btnRetry, &hud->btnNextLv, &hud->btnMenu})
+            if (b->Get() != nullptr && b->Get()->activeInHierarchy()) {
+                sum += CentreOf(*b->Get()).x;
+                ++shown;
+            }
+        ASSERT_GT(shown, 0) << screen;
+        EXPECT_NEAR(sum / static_cast<float>(shown), card, 1.5f) << screen;
+    };
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    centred("pause");
+    Tap(*hud->btnBack);
+    hud->GameOver();
+    centred("game over");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1920, 1080),
                                            glm::ivec2(1024, 768), glm::ivec2(800, 600), glm::ivec2(1280, 1024),
@@ -364,6 +420,26 @@ TEST_F(HudTest, TheFocusSettingIsSwitchedInTheSettingsPanelAndStored) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     SendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     game::DesktopSettings::SetPauseOnFocusLoss(true);
+}
+
+TEST_F(HudTest, TheComfortSettingStepsThroughItsLevelsAndIsStored) {
+    CloseBriefing();
+    Tap(*hud->mainGame->FindChild("PauseButton"));
+    Tap(*hud->btnSetting);
+    GameObject* button = Find("PanelSetting/SettingTable/Card/ComfortRow/ComfortButton");
+    ASSERT_NE(button, nullptr);
+    ExpectInside(*button, *Find("PanelSetting/SettingTable/Card"));
+    const engine::Text* value = button->GetComponentInChildren<engine::Text>();
+    ASSERT_NE(value, nullptr);
+    for (const auto& [text, stored] : {std::pair{"FULL", 0}, {"GENTLE", 1}, {"OFF", 2}, {"FULL", 0}}) {
+        EXPECT_EQ(value->text, text);
+        EXPECT_EQ(game::Comfort::Get(), stored);
+        Tap(*button);
+    }
+    EXPECT_EQ(engine::Prefs::GetInt(game::Comfort::KEY_COMFORT, -1), 1);
+    // A stored value out of range reads as the full effects.
+    engine::Prefs::SetInt(game::Comfort::KEY_COMFORT, 7);
+    EXPECT_EQ(game::Comfort::Get(), game::Comfort::FULL);
 }
 
 TEST_F(HudTest, ThePadsBackOpensTheSettingsAndBGoesBackOutStepByStep) {

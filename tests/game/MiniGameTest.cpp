@@ -11,6 +11,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/tween/TweenSystem.hpp"
 #include "engine/ui/Button.hpp"
+#include "game/effects/ParticlesFactory.hpp"
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "game/minigame/MnG_ThingCollision.hpp"
@@ -504,6 +505,27 @@ TEST_F(MiniGameTest, TheRunnerKnocksThingsAndDiesOnATank) {
     RunSeconds(1.2f);
     EXPECT_FLOAT_EQ(runner->transform().position().x, x);  // the dead stay put
     EXPECT_TRUE(game->gameoverPanel->activeSelf());
+}
+
+// An explosion shown by the runner goes back out of play once it has burnt out, so the next one takes
+// it again instead of the pool growing with every knock.
+TEST_F(MiniGameTest, ExplosionsGoBackToTheirPool) {
+    MakeScene();
+    GameObject* container = world().activeScene().CreateObject("Explosions");
+    GameObject* boom = world().templateScene().CreateObject("Boom");
+    game->explosePrefab = engine::Template(boom);
+    game->exploseContainer = container;
+    game->SpawnExplosion({1.0f, 0.0f, 0.0f});
+    ASSERT_EQ(container->childCount(), 1);
+    game->SpawnExplosion({2.0f, 0.0f, 0.0f});  // the first is still burning
+    ASSERT_EQ(container->childCount(), 2);
+    RunSeconds(game::ParticlesFactory::EFFECT_SECONDS + 0.1f);
+    EXPECT_FALSE(container->GetChild(0)->activeSelf());
+    EXPECT_FALSE(container->GetChild(1)->activeSelf());
+    game->SpawnExplosion({3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(container->childCount(), 2);
+    EXPECT_TRUE(container->GetChild(0)->activeSelf());
+    EXPECT_EQ(container->GetChild(0)->transform().position(), glm::vec3(3.0f, 0.0f, 0.0f));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ NARROW = {
     "TimeBox": {"anchor": [1, 1], "position": [-115, -96]},  # under the score, at the right
     "Combo": {"position": [0, -200]},                         # under the mission lines
     "Warning": {"position": [0, -276], "size": [540, 64]},
-    "Weapons": {"position": [0, 360]},                        # above the stick and the bite button
+    "Weapons": {"anchor": [0.5, 0], "position": [210, 360]},  # centred above the stick and the bite button
     "SkillButton": {"position": [-150, 300]},                 # above the bite button
     "Card": {"scale": 0.9},                                   # the end panel's card
 }
@@ -105,6 +105,7 @@ def _strip(n):
 def settings_card(close_target, close_action, close_arg=0, id_="settingTable", active=False):
     """The settings card as a level shows it (quality, sound, aiming, volume, fullscreen, focus, keys), for
     the menu and the runner: a dimmed full-screen node holding the card, closed by `close_action`."""
+    import feel_ui
     import menu
     from make_scenes import ACCENT, BAD, DIM, HELPERS, PANEL, WHITE, call, image, node, rect, text_node
     settings, setting_rows = menu.settings_rows()
@@ -114,7 +115,7 @@ def settings_card(close_target, close_action, close_arg=0, id_="settingTable", a
                  id_="closeSetting")
     card = node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
                 [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True, color=ACCENT)]
-                + setting_rows + [close] + settings_rows(HELPERS), id_="settings")
+                + setting_rows + [close] + feel_ui.settings_rows(HELPERS) + settings_rows(HELPERS), id_="settings")
     return node("SettingTable", rect(stretch=True), [image(DIM, "")], [card], id_=id_, active=active)
 
 

@@ -20,8 +20,8 @@ scenes the earlier steps wrote, so it runs last. The roster of dinosaurs is tool
 read by the dinosaur, scene and menu generators and by the sound synthesiser.
 
 --check copies the committed content/ and desktop/icons/ into a scratch folder, runs the chosen steps
-there and compares: any file that differs, appears or goes away is listed and the exit status is 1.
-The same seed writes the same bytes, so a clean tree checks clean.
+there (the nav meshes baked afresh) and compares: any file that differs, appears or goes away is
+listed and the exit status is 1. The same seed writes the same bytes, so a clean tree checks clean.
 """
 import argparse
 import filecmp
@@ -39,11 +39,12 @@ TOOLS = os.path.join(REPO, "tools")
 class Target:
     """Where the steps write: the repository itself, or a scratch copy of it."""
 
-    def __init__(self, root, build, seed):
+    def __init__(self, root, build, seed, scratch=False):
         self.content = os.path.join(root, "content")
         self.icons = os.path.join(root, "desktop", "icons")
         self.build = build
         self.seed = seed
+        self.scratch = scratch
 
 
 def python(script, *args):
@@ -73,11 +74,23 @@ STEPS = [
 STEP_NAMES = [name for name, _ in STEPS]
 
 
+def forget_nav_meshes(target):
+    """The game bakes a level only when its stored mesh no longer fits the scenery; a check bakes them
+    all afresh, so that the bytes are compared too."""
+    folder = os.path.join(target.content, "nav")
+    if target.scratch and os.path.isdir(folder):
+        for f in os.listdir(folder):
+            if f.endswith(".nav"):
+                os.remove(os.path.join(folder, f))
+
+
 def run_steps(names, target, quiet):
     for name, command in STEPS:
         if name not in names:
             continue
         argv = command(target)
+        if name == "nav":
+            forget_nav_meshes(target)
         started = time.monotonic()
         result = subprocess.run(argv, cwd=REPO, stdout=subprocess.PIPE if quiet else None)
         if result.returncode != 0:
@@ -126,7 +139,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="make_content.") as scratch:
         shutil.copytree(os.path.join(REPO, "content"), os.path.join(scratch, "content"))
         shutil.copytree(os.path.join(REPO, "desktop", "icons"), os.path.join(scratch, "desktop", "icons"))
-        run_steps(names, Target(scratch, build, args.seed), quiet=True)
+        run_steps(names, Target(scratch, build, args.seed, scratch=True), quiet=True)
         problems = compare(os.path.join(REPO, "content"), os.path.join(scratch, "content"), "content")
         problems += compare(os.path.join(REPO, "desktop", "icons"), os.path.join(scratch, "desktop", "icons"),
                             "desktop/icons")

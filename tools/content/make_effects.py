@@ -12,6 +12,8 @@ import argparse
 import json
 import os
 
+import feel_effects
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content", "templates"))
 
 
@@ -147,6 +149,8 @@ EFFECTS = [
     gas_fire(),
     muzzle_flash(),
     dust_collapse(),
+    feel_effects.building_wear(system, child),
+    feel_effects.bite_swipe(system, child),
 ]
 
 

@@ -14,6 +14,7 @@ import types
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_ui  # noqa: E402
+import feel_ui  # noqa: E402
 
 import army as army_content
 
@@ -178,6 +179,8 @@ def hud(mission_count):
                   id_="hp")
     mission_lines = [text_node(f"Mission{i}", rect("TL", (290, 30), (14, -10 - 32 * i)), "", 22, id_=f"mission{i}",
                                align="MiddleLeft") for i in range(mission_count)]
+    for line in mission_lines:
+        line.setdefault("children", []).append(feel_ui.mission_tick(HELPERS))
     missions = node("Missions", rect("TL", (318, 20 + 32 * max(mission_count, 1)), (24, -68)),
                     [image("#0b122080", "rounded", "Sliced", raycast=False)], mission_lines,
                     active=mission_count > 0)
@@ -221,7 +224,8 @@ def hud(mission_count):
                                                                            fillMethod="Horizontal", fillAmount=1)],
                                       id_=f"energy{i}")], active=False)],
                           id_=f"slot{i}"))
-    weapons = node("Weapons", rect("BC", (420, 120), (0, 0)), [], slots)
+    # Bottom right, above the bite and fire buttons: clear of the dinosaur's feet at the bottom centre.
+    weapons = node("Weapons", rect("BR", (420, 120), (-24, 250)), [], slots)
     countdown = text_node("TimeCountDown", rect("MC", (600, 120), (0, 60)), "", 72, id_="timeCountDown", active=False,
                           color=ACCENT, bold=True)
     warning = node("Warning", rect("TC", (560, 64), (0, -176)), [image("#7a0d12d8", "pill", "Sliced", raycast=False)],
@@ -231,7 +235,7 @@ def hud(mission_count):
     sensi = node("SensiWeapon", rect(stretch=True), [image("#ffffff00", ""), weapon_content.aiming_area_component()],
                  id_="sensi", active=False)
     main_game = node("MainGame", rect(stretch=True), [],
-                     [sensi, health, missions, timer, combo, score, pause, weapons, stick, attack, skill, countdown,
+                     [sensi, feel_ui.pointer(HELPERS), health, missions, timer, combo, score, pause, weapons, stick, attack, skill, countdown,
                       warning], id_="mainGame")
 
     # The mission briefing: a card over a dimmed level.
@@ -278,7 +282,8 @@ def hud(mission_count):
                                      [image(BAD, "circle"),
                                       {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
                                      [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")] + desktop_ui.settings_rows(HELPERS), id_="settings")],
+                                     id_="closeSetting")] + feel_ui.settings_rows(HELPERS) + desktop_ui.settings_rows(HELPERS),
+                               id_="settings")],
                          id_="settingTable", active=False)
     # The notice after the last city: in the gap between the high-score line and the buttons, covering
     # neither.
@@ -292,8 +297,10 @@ def hud(mission_count):
                  text_node("ScoreCaption", rect("TC", (300, 30), (0, -112)), "SCORE", 24, color="#aab4c8",
                            bold=True, outline=False),
                  text_node("ScoreFinal", rect("TC", (420, 70), (0, -140)), "0", 60, id_="scoreFinal", bold=True),
-                 text_node("HighScore", rect("TC", (420, 34), (0, -212)), "", 28, id_="highScore", color=ACCENT)]
-                + anchors + end_buttons + [noti])
+                 text_node("HighScore", rect("TC", (420, 34), (0, -212)), "", 28, id_="highScore", color=ACCENT),
+                 # The anchors and the buttons share one row, which the HUD slides to centre the buttons shown.
+                 node("ButtonRow", rect(stretch=True), [], anchors + end_buttons, id_="buttonRow"),
+                 noti])
     desktop_ui.add_narrow_layouts([main_game, card])
     panel_setting = node("PanelSetting", rect(stretch=True), [image(DIM, "")], [card, setting_table],
                          id_="panelSetting", active=False)
@@ -313,7 +320,7 @@ def hud(mission_count):
         "btnNextLv": ref("btnNextLv"), "btnBack": ref("btnBack"), "btnMenu": ref("btnMenu"),
         "btnRetry": ref("btnRetry"), "btnSetting": ref("btnSetting"), "warningTable": ref("warning"),
         "settingTable": ref("settingTable"), "notiTable": ref("noti"),
-        "positions": [ref("anchor0"), ref("anchor1"), ref("anchor2")],
+        "positions": [ref("anchor0"), ref("anchor1"), ref("anchor2")], "buttonRow": ref("buttonRow"),
         "splashBlood": ref("splash"),
     }
     return {"name": "HUD", "id": "hud",
@@ -1531,9 +1538,10 @@ def main():
                "playerPrefabsMiniGame": DINOSAUR_RUNNERS,
                "houseBroken": "rubble"}
     manager.update(army_content.data_manager_fields())
-    # The explosion templates are make_effects.py's.
+    # The explosion templates are make_effects.py's, and so are the dust of a collapse and a building's wear.
     manager.update({"smallExplosive": "explosion_small", "mediumExplosive": "explosion_medium",
-                    "bigExplosive": "explosion_big"})
+                    "bigExplosive": "explosion_big", "collapseDust": "dust_collapse", "buildingWear": "building_wear",
+                    "biteSwipe": "bite_swipe"})
     write("templates/DataManager.json", {"name": "DataManager", "components": [manager]})
     import services
     services.write_all(write)

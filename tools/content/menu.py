@@ -105,7 +105,7 @@ def settings_rows():
     return comp, rows
 
 
-SETTINGS_CARD_SIZE = (620, 520)  # room above the rows for the window's focus switch
+SETTINGS_CARD_SIZE = (620, 590)  # room above the rows for the window's focus switch, below them for comfort
 
 
 # --- the boot screen --------------------------------------------------------------------------------

@@ -229,7 +229,8 @@ Reverb::Reverb(float size, float damping, int spread) {
     const float scale = 0.6f + 0.8f * Clamp(size, 0.0f, 1.0f);
     for (int i = 0; i < 4; ++i)
         combs_[i].line.assign(static_cast<size_t>(COMB[i] * scale) + static_cast<size_t>(spread), 0.0f);
-    for (int i = 0; i < 2; ++i) allpasses_[i].line.assign(static_cast<size_t>(ALLPASS[i] + spread / 2), 0.0f);
+    for (int i = 0; i < 2; ++i)
+        allpasses_[i].line.assign(static_cast<size_t>(ALLPASS[i]) + static_cast<size_t>(spread / 2), 0.0f);
     feedback_ = 0.70f + 0.26f * Clamp(size, 0.0f, 1.0f);
     damping_ = Clamp(damping, 0.0f, 0.95f);
 }

@@ -8,6 +8,7 @@
 
 #include "CoreTestSupport.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/scene/Fields.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace {

@@ -3,10 +3,9 @@
 // returns null (with the reason) where there is no display, so the test can skip.
 
 #include <SDL.h>
-
-#include <cstdlib>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,0 +1,161 @@
+#include "game/level/MissionPointer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/scene/Fields.hpp"
+#include "engine/ui/BuiltinSprites.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/RectTransform.hpp"
+#include "game/army/ArmyManager.hpp"
+#include "game/city/BuildingContruction.hpp"
+#include "game/city/PeopleManager.hpp"
+#include "game/city/Vehicle.hpp"
+#include "game/dinosaur/PlayerController.hpp"
+#include "game/level/MapController.hpp"
+
+namespace game {
+
+namespace {
+
+bool Tagged(const engine::GameObject& go) {
+    return go.tag == "House" || go.tag == "Car" || go.tag == "People" || go.tag == "Tank" || go.tag == "ArmyCar";
+}
+
+void Collect(engine::GameObject& go, std::vector<engine::Handle<engine::GameObject>>& out) {
+    if (!go.activeSelf()) return;
+    if (Tagged(go)) out.emplace_back(&go);
+    for (const auto& child : go.children()) Collect(*child, out);
+}
+
+bool AliveVehicle(const engine::GameObject& go) {
+    const auto* v = go.GetComponent<Vehicle>();
+    return v != nullptr && !v->dead();
+}
+
+}  // namespace
+
+void MissionPointer::Describe(engine::TypeBuilder<MissionPointer>& t) { t.Field("arrow", &MissionPointer::arrow); }
+
+bool MissionPointer::Matches(const engine::GameObject& go, TypeMission type) {
+    if (!go.activeInHierarchy()) return false;
+    switch (type) {
+        case TypeMission::Car:
+            return go.tag == "Car" && AliveVehicle(go);
+        case TypeMission::Tank:
+            return go.tag == "Tank" && AliveVehicle(go);
+        case TypeMission::ArmyCar:
+            return go.tag == "ArmyCar" && AliveVehicle(go);
+        case TypeMission::People: {
+            const auto* p = go.GetComponent<PeopleManager>();
+            return go.tag == "People" && p != nullptr && !p->dead();
+        }
+        case TypeMission::Soldier: {
+            const auto* s = go.GetComponent<ArmyManager>();
+            return go.tag == "People" && s != nullptr && !s->dying();
+        }
+        case TypeMission::Building: {
+            const auto* b = go.GetComponent<BuildingContruction>();
+            return go.tag == "House" && b != nullptr && !b->isDead;
+        }
+    }
+    return false;
+}
+
+void MissionPointer::OpenKinds(std::vector<TypeMission>& open) {
+    open.clear();
+    MapController* map = MapController::Get();
+    if (map == nullptr) return;
+    for (const Mission& m : map->missions) {
+        const int* count = map->Counter(static_cast<int>(m.type));
+        if (count != nullptr && *count >= m.target) continue;
+        if (std::find(open.begin(), open.end(), m.type) == open.end()) open.push_back(m.type);
+    }
+}
+
+void MissionPointer::Start() {
+    if (!arrow) arrow = gameObject()->FindChild("Arrow");
+    Relist();
+}
+
+void MissionPointer::Relist() {
+    candidates_.clear();
+    for (const auto& root : engine::World::Get().activeScene().roots()) Collect(*root, candidates_);
+}
+
+engine::GameObject* MissionPointer::Nearest(const glm::vec3& from) {
+    OpenKinds(open_);
+    const std::vector<TypeMission>& open = open_;
+    engine::GameObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const auto& h : candidates_) {
+        engine::GameObject* go = h.Get();
+        if (go == nullptr) continue;
+        if (std::none_of(open.begin(), open.end(), [go](TypeMission t) { return Matches(*go, t); })) continue;
+        glm::vec3 d = go->transform().position() - from;
+        d.y = 0.0f;
+        const float distance = glm::length(d);
+        if (best == nullptr || distance < bestDistance) {
+            best = go;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void MissionPointer::LateUpdate() {
+    if (++frame_ % RELIST_FRAMES == 0) Relist();
+    const PlayerController* player = PlayerController::Get();
+    // The nearest is looked for again a few times a second; in between the arrow follows the one it
+    // has while that is still wanted.
+    engine::GameObject* go = target_.Get();
+    if (go != nullptr && frame_ % PICK_FRAMES != 0) {
+        OpenKinds(open_);
+        if (std::none_of(open_.begin(), open_.end(), [go](TypeMission t) { return Matches(*go, t); })) go = nullptr;
+    }
+    if (go == nullptr || frame_ % PICK_FRAMES == 0)
+        go = player != nullptr ? Nearest(player->transform().position()) : nullptr;
+    target_ = go;
+    inView_ = false;
+    engine::GameObject* arrowGo = arrow.Get();
+    engine::Image* image = arrowGo != nullptr ? arrowGo->GetComponent<engine::Image>() : nullptr;
+    auto* rect = arrowGo != nullptr ? arrowGo->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::Camera* cam = engine::Camera::main();
+    const auto* area = gameObject()->GetComponent<engine::RectTransform>();
+    const bool show = go != nullptr && image != nullptr && rect != nullptr && cam != nullptr && area != nullptr &&
+                      area->localRect().width() > 0.0f && area->screenRect().width() > 0.0f;
+    if (arrowGo != nullptr && arrowGo->activeSelf() != show) arrowGo->SetActive(show);
+    if (!show) return;
+
+    // Canvas units per pixel, from the area the arrow moves in (the whole screen).
+    const engine::UiRect& px = area->screenRect();
+    const float unit = area->localRect().width() / px.width();
+    const glm::vec2 half(area->localRect().width() * 0.5f, area->localRect().height() * 0.5f);
+    const glm::vec3 s = cam->WorldToScreenPoint(go->transform().position(), px.max - px.min);
+    // Canvas units from the centre, y up.
+    glm::vec2 at((s.x - px.width() * 0.5f) * unit, (px.height() * 0.5f - s.y) * unit);
+    const glm::vec2 inner = half - glm::vec2(EDGE_MARGIN);
+    int sprite = 0;
+    if (s.z > 0.0f && std::abs(at.x) <= inner.x && std::abs(at.y) <= inner.y - HOVER) {
+        inView_ = true;
+        at.y += HOVER;
+        sprite = ARROW_DOWN;
+    } else {
+        if (s.z <= 0.0f) at = -at;  // behind the camera the projection mirrors
+        if (glm::length(at) < 1e-3f) at = glm::vec2(0.0f, -1.0f);
+        const float k = std::min(inner.x / std::max(std::abs(at.x), 1e-3f), inner.y / std::max(std::abs(at.y), 1e-3f));
+        at *= k;
+        const float angle = std::atan2(at.y, at.x);
+        const int steps = engine::ARROW_DIRECTIONS;
+        sprite = (static_cast<int>(std::lround(angle / (2.0f * 3.14159265f) * steps)) % steps + steps) % steps;
+    }
+    rect->anchoredPosition = at;
+    const std::string name = "icon_arrow" + std::to_string(sprite);
+    if (image->sprite != name) image->sprite = name;
+}
+
+}  // namespace game

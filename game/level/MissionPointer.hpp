@@ -1,0 +1,56 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/core/Handle.hpp"
+#include "engine/scene/FieldsFwd.hpp"
+#include "game/level/Mission.hpp"
+
+namespace game {
+
+// The way to the next thing worth wrecking: an arrow on the HUD that points from the edge of the screen
+// to the nearest target of a mission still open (a car for a car mission, a standing building for a
+// building mission, ...), and that hangs over the target, pointing down at it, once it is in view. With
+// every mission done, or nothing left to find, it hides.
+class MissionPointer : public engine::Behaviour {
+public:
+    static constexpr float EDGE_MARGIN = 56.0f;  // canvas units between the arrow and the screen's edge
+    static constexpr float HOVER = 40.0f;        // canvas units above a target in view
+    static constexpr int RELIST_FRAMES = 30;     // the scene is searched for targets this often
+    static constexpr int PICK_FRAMES = 10;       // the nearest target is chosen again this often
+    static constexpr int ARROW_DOWN = 6;         // "icon_arrow6" points straight down
+
+    // The arrow: a child with an Image, moved over this object's rect (the whole screen); the child
+    // named "Arrow" unless set.
+    engine::Handle<engine::GameObject> arrow;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // Whether `go` is a live target of a mission of `type`.
+    static bool Matches(const engine::GameObject& go, TypeMission type);
+    // The kinds of the level's missions that are not yet met, into `open` (cleared first).
+    static void OpenKinds(std::vector<TypeMission>& open);
+
+    // The target it points at now; empty when hidden.
+    engine::GameObject* target() const { return target_.Get(); }
+    // True while the target is on screen and the arrow hangs over it.
+    bool inView() const { return inView_; }
+
+    static void Describe(engine::TypeBuilder<MissionPointer>& t);
+
+private:
+    void Relist();
+    engine::GameObject* Nearest(const glm::vec3& from);
+
+    std::vector<engine::Handle<engine::GameObject>> candidates_;
+    std::vector<TypeMission> open_;
+    engine::Handle<engine::GameObject> target_;
+    int frame_ = 0;
+    bool inView_ = false;
+};
+
+}  // namespace game
