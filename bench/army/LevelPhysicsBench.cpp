@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "bench/support/CountingBullet.hpp"
-#include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsBody.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
-#include "engine/prefs/PrefStore.hpp"
-#include "engine/scene/ContentPaths.hpp"
-#include "engine/scene/SceneLoader.hpp"
-#include "game/GameTypes.hpp"
+#include "game/GameSession.hpp"
 #include "game/city/PeopleManager.hpp"
-#include "game/core/Boot.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
@@ -148,62 +143,51 @@ struct TimedPhysics : engine::System {
 }  // namespace
 
 static void BM_LevelStepAgainstBullet(benchmark::State& state) {
+    // Ours, timed, and the crowd after it, as the game orders them; they outlive the session.
+    engine::PhysicsSystem physics;
+    TimedPhysics timed;
+    timed.physics = &physics;
+    engine::NavSystem nav;
+    game::SessionSetup setup;
+    setup.physics = setup.navigation = setup.audio = setup.events = false;
+    setup.firstScene = 5;
     std::string error;
-    engine::SceneLoader loader(engine::FindContentRoot({}, error));
-    if (!loader.LoadBuildList(error)) {
+    auto session = game::GameSession::Open(std::move(setup), error);
+    if (session == nullptr) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto store = engine::PrefStore::OpenInMemory();
-    engine::Prefs::Use(store.get());
-    engine::Random::InitState(1);
-    game::RegisterGameComponents();
-    auto& world = engine::World::Get();
-    loader.Install(world);
-    {
-        engine::PhysicsSystem physics;
-        TimedPhysics timed;
-        timed.physics = &physics;
-        world.AddSystem(&timed);
-        engine::NavSystem nav;
-        world.AddSystem(&nav);
-        game::BootPersistentManagers([&](const std::string& n, std::string& e) { return loader.GetTemplate(n, e); });
-        auto scene = loader.LoadScene(5, error);
-        if (scene == nullptr) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        world.SetActiveScene(std::move(scene));
-        world.Step();
-        game::UIMapManager::Get()->BackToGame(1);
-        auto* player = game::PlayerController::Get();
-        player->health = 1e9f;
-        game::ScoreManager::Get()->totalScore = 1000000;
-        for (int i = 0; i < 180; ++i) world.Step();
-        for (const auto& root : world.activeScene().roots())
-            Walk(*root, [&](engine::GameObject& go) {
-                if (auto* p = go.GetComponent<game::PeopleManager>(); p != nullptr && go.activeInHierarchy())
-                    p->RunRunRun(*player->gameObject());
-            });
-        for (int i = 0; i < 600; ++i) world.Step();
-
-        BareWorld bare(*physics.bullet()->world);
-        timed.bare = &bare;
-        for (auto _ : state) world.Step();
-        timed.bare = nullptr;
-        const auto n = static_cast<double>(timed.steps > 0 ? timed.steps : 1);
-        state.counters["ours_us"] = 1e6 * timed.oursCpu / n;
-        state.counters["bullet_us"] = 1e6 * timed.bareCpu / n;
-        state.counters["ratio"] = timed.bareCpu > 0.0 ? timed.oursCpu / timed.bareCpu : 0.0;
-        state.counters["ours_bullet_allocs"] = static_cast<double>(timed.oursBulletAllocs) / n;
-        state.counters["bare_bullet_allocs"] = static_cast<double>(timed.bareBulletAllocs) / n;
-        state.counters["bodies"] = static_cast<double>(bare.objects.size());
-        state.counters["kinematic"] = static_cast<double>(bare.followers.size());
-        world.RemoveSystem(&timed);
-        world.RemoveSystem(&nav);
-        engine::World::Reset();
+    session->AddSystem(&timed);
+    session->AddSystem(&nav);
+    if (!session->Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
-    engine::Prefs::Use(nullptr);
+    session->Step();
+    game::UIMapManager::Get()->BackToGame(1);
+    auto* player = game::PlayerController::Get();
+    player->health = 1e9f;
+    game::ScoreManager::Get()->totalScore = 1000000;
+    session->Frames(180);
+    for (const auto& root : session->world().activeScene().roots())
+        Walk(*root, [&](engine::GameObject& go) {
+            if (auto* p = go.GetComponent<game::PeopleManager>(); p != nullptr && go.activeInHierarchy())
+                p->RunRunRun(*player->gameObject());
+        });
+    session->Frames(600);
+
+    BareWorld bare(*physics.bullet()->world);
+    timed.bare = &bare;
+    for (auto _ : state) session->Step();
+    timed.bare = nullptr;
+    const auto n = static_cast<double>(timed.steps > 0 ? timed.steps : 1);
+    state.counters["ours_us"] = 1e6 * timed.oursCpu / n;
+    state.counters["bullet_us"] = 1e6 * timed.bareCpu / n;
+    state.counters["ratio"] = timed.bareCpu > 0.0 ? timed.oursCpu / timed.bareCpu : 0.0;
+    state.counters["ours_bullet_allocs"] = static_cast<double>(timed.oursBulletAllocs) / n;
+    state.counters["bare_bullet_allocs"] = static_cast<double>(timed.bareBulletAllocs) / n;
+    state.counters["bodies"] = static_cast<double>(bare.objects.size());
+    state.counters["kinematic"] = static_cast<double>(bare.followers.size());
 }
 BENCHMARK(BM_LevelStepAgainstBullet)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
