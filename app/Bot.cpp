@@ -23,8 +23,11 @@ constexpr int RETHINK_FRAMES = 30;      // a new look at the targets twice a sec
 constexpr int STUCK_CHECK_FRAMES = 90;  // a stuck check every 1.5 s
 constexpr float STUCK_METRES = 1.5f;
 constexpr int ESCAPE_FRAMES = 50;
-constexpr float HURT_SHARE = 0.4f;      // goes for a spell below this share of its health
-constexpr float LEAN_DISTANCE = 18.0f;  // close enough to a building to bite while leaning on it
+constexpr float HURT_SHARE = 0.4f;          // goes for a spell below this share of its health
+constexpr int GIVE_UP_FRAMES = 15 * 60;     // one target chased this long is left for another
+constexpr float METRES_PER_HEALTH = 0.06f;  // a building's health as extra distance (60 a blow: 3.6 m)
+constexpr float WORN_SHARE = 0.5f;          // below this share soldiers shooting at it are stamped on first
+constexpr float LEAN_DISTANCE = 18.0f;      // close enough to a building to bite while leaning on it
 
 bool Alive(const engine::GameObject& go, const std::string& tag) {
     if (const int army = botarmy::Alive(go, tag); army >= 0) return army == 1;
@@ -52,10 +55,23 @@ void Bot::SetStick(float h, float v) {
     in.SetPadAxis(engine::PadAxis::LeftY, -std::clamp(v, -1.0f, 1.0f));  // the pad's y grows downwards
 }
 
+bool Bot::Touching(const glm::vec3& at) {
+    for (const auto& h : targets_.List(frame_)) {
+        const engine::GameObject* go = h.Get();
+        if (go == nullptr || !go->activeInHierarchy() ||
+            (go->tag != "House" && go->tag != "Car" && go->tag != "People"))
+            continue;
+        const glm::vec3 d = go->transform().position() - at;
+        if (std::hypot(d.x, d.z) < BotCareless::REACH && Alive(*go, go->tag)) return true;
+    }
+    return false;
+}
+
 void Bot::PickTarget(const glm::vec3& from) {
     const game::MapController* map = game::MapController::Get();
     const game::PlayerController* player = game::PlayerController::Get();
     std::vector<std::string> wanted;
+    bool soldiersWanted = false;
     if (map != nullptr) {
         for (const auto& m : map->missions) {
             const int* counter = const_cast<game::MapController*>(map)->Counter(static_cast<int>(m.type));
@@ -64,6 +80,7 @@ void Bot::PickTarget(const glm::vec3& from) {
             if (m.type == game::TypeMission::People) wanted.emplace_back("People");
             if (m.type == game::TypeMission::Building) wanted.emplace_back("House");
             botarmy::WantedFor(m.type, wanted);
+            soldiersWanted = soldiersWanted || m.type == game::TypeMission::Soldier;
         }
     }
     if (wanted.empty()) wanted = {"Car", "People", "House"};  // no open mission: wreck for points
@@ -72,6 +89,14 @@ void Bot::PickTarget(const glm::vec3& from) {
                                 : 0.0f;
     const bool hurt = player != nullptr && maxHealth > 0.0f && player->health < HURT_SHARE * maxHealth;
     if (hurt) wanted = {"Spell"};
+    // A building it is already leaning on is finished first: walking off loses the blows so far.
+    if (!hurt && kind_ == Kind::Building && target_ && Alive(*target_, target_->tag) &&
+        std::hypot(target_->transform().position().x - from.x, target_->transform().position().z - from.z) <
+            LEAN_DISTANCE)
+        return;
+    // Soldiers firing at it are worth a detour while their mission is open or it is worn down.
+    const bool soldiersMatter =
+        soldiersWanted || (player != nullptr && maxHealth > 0.0f && player->health < WORN_SHARE * maxHealth);
 
     engine::GameObject* best = nullptr;
     float bestScore = 1e30f;
@@ -85,11 +110,15 @@ void Bot::PickTarget(const glm::vec3& from) {
         const float flat = std::hypot(d.x, d.z);
         // Soldiers shooting at it are stamped on whatever the missions say (unless it needs a spell).
         const bool wantedTag = std::find(wanted.begin(), wanted.end(), go.tag) != wanted.end();
-        if (!wantedTag && (hurt || !botarmy::Threat(go, flat))) continue;
+        if (!wantedTag && (hurt || !botarmy::Threat(go, flat, soldiersMatter))) continue;
         if (&go == avoid_.Get() || !Alive(go, go.tag)) continue;
         // Buildings are slow to bring down: a person or car a little farther is worth more.
-        const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat);
-        const float score = flat * weight + jitter(rng_);
+        const float weight = (go.tag == "House" ? 1.6f : 1.0f) * botarmy::Weight(go, flat, soldiersMatter);
+        float score = flat * weight + jitter(rng_);
+        // A stout building costs many blows: about as much as a walk of a few metres each.
+        if (go.tag == "House")
+            if (const auto* b = go.GetComponent<game::BuildingContruction>())
+                score += METRES_PER_HEALTH * static_cast<float>(std::max(b->health, 0));
         if (score < bestScore) {
             bestScore = score;
             best = &go;
@@ -98,7 +127,18 @@ void Bot::PickTarget(const glm::vec3& from) {
     // A weapon lying close by while a slot is free comes first.
     if (!hurt)
         if (engine::GameObject* gun = weapons_.PickUpNearby(from, candidates)) best = gun;
-    if (best != target_.Get()) ++targetsChosen_;
+    if (best != target_.Get()) {
+        ++targetsChosen_;
+        targetSince_ = frame_;
+    } else if (best != nullptr && frame_ - targetSince_ > GIVE_UP_FRAMES &&
+               !(kind_ == Kind::Building && std::hypot(best->transform().position().x - from.x,
+                                                       best->transform().position().z - from.z) < LEAN_DISTANCE)) {
+        // Chased this long without getting it (a pick-up out of reach, a person it cannot corner): leave
+        // it for a while.
+        avoid_ = best;
+        avoidFrames_ = 600;
+        best = nullptr;
+    }
     target_ = best;
     kind_ = best == nullptr                              ? Kind::None
             : best->tag == "Car"                         ? Kind::Car
@@ -158,6 +198,12 @@ void Bot::BeforeFrame() {
 
     const glm::vec3 at = player->transform().position();
     const glm::vec3 forward = player->transform().forward() * (player->isReverse ? -1.0f : 1.0f);
+    if (careless) {
+        const BotCareless::Controls c = careless_.Frame(at, [&] { return Touching(at); });
+        SetStick(c.h, c.v);
+        if (c.bite) in.SetKey(engine::Key::Space, spaceDown_ = true);
+        return;
+    }
 
     if (avoidFrames_ > 0 && --avoidFrames_ == 0) avoid_ = nullptr;
     const BotWeapons::Legs legs = weapons_.BeforeFrame(target_.Get(), at);

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "app/BotCareless.hpp"
 #include "app/BotMenu.hpp"
 #include "app/BotTargets.hpp"
 #include "app/BotWeapons.hpp"
@@ -18,12 +19,14 @@
 // generator, so with the game's seed fixed it plays the same game every time.
 class Bot {
 public:
-    explicit Bot(uint64_t seed) : rng_(seed), runner_(seed) {}
+    explicit Bot(uint64_t seed) : rng_(seed), careless_(seed), runner_(seed) {}
     // Before each logic frame: look at the level, then set the controls for the frame.
     void BeforeFrame();
 
     // The run came through the menu: the bot also plays the menu and goes on after a level ends.
     bool throughMenu = false;
+    // Plays a level as a careless player would (BotCareless) instead of going for its missions.
+    bool careless = false;
 
     // Targets chosen so far, for the report.
     int targetsChosen() const { return targetsChosen_; }
@@ -33,12 +36,14 @@ private:
     void PickTarget(const glm::vec3& from);
     void Steer(const glm::vec3& from, const glm::vec3& forward);
     void SetStick(float h, float v);
+    bool Touching(const glm::vec3& at);
 
     std::mt19937 rng_;
     engine::Handle<engine::GameObject> target_;
     Kind kind_ = Kind::None;
     int frame_ = 0;
     int targetsChosen_ = 0;
+    int targetSince_ = 0;  // frame the current target was chosen
     // Stuck detection: where it was at the last check, and the frames left of an escape.
     glm::vec3 lastCheck_{0.0f};
     int escapeFrames_ = 0;
@@ -47,6 +52,7 @@ private:
     int avoidFrames_ = 0;
     bool spaceDown_ = false;
     bool enterDown_ = false;
+    BotCareless careless_;
     BotMenu menu_;
     BotWeapons weapons_;
     BotTargets targets_;

@@ -30,16 +30,17 @@ void WantedFor(game::TypeMission type, std::vector<std::string>& wanted) {
     if (type == game::TypeMission::ArmyCar) add("ArmyCar");
 }
 
-bool Threat(const engine::GameObject& go, float distance) {
+bool Threat(const engine::GameObject& go, float distance, bool soldiersMatter) {
     // A soldier in its range, or an army car in reach of its machine gun (its bursts hurt most).
     if (go.tag == "ArmyCar") return distance <= game::ArmyVehicle::RANGE + 5.0f;
-    return distance <= game::ArmyManager::RANGE + 5.0f && go.GetComponent<game::ArmyManager>() != nullptr;
+    return soldiersMatter && distance <= game::ArmyManager::RANGE + 5.0f &&
+           go.GetComponent<game::ArmyManager>() != nullptr;
 }
 
-float Weight(const engine::GameObject& go, float distance) {
+float Weight(const engine::GameObject& go, float distance, bool soldiersMatter) {
     // A soldier or army car shooting at it is the first thing to stamp on; tanks are slow to crush, so
     // only when nothing else is near.
-    if (Threat(go, distance)) return 0.4f;
+    if (Threat(go, distance, soldiersMatter)) return 0.4f;
     if (go.tag == "Tank") return 1.4f;
     return 1.0f;
 }

@@ -14,9 +14,10 @@ int Alive(const engine::GameObject& go, const std::string& tag);
 // The tags the bot looks for to advance a mission of `type`; adds nothing for kinds the city serves.
 void WantedFor(game::TypeMission type, std::vector<std::string>& wanted);
 // The bot's distance weight for `go` at `distance` metres: soldiers in range count as much nearer.
-float Weight(const engine::GameObject& go, float distance);
+float Weight(const engine::GameObject& go, float distance, bool soldiersMatter = true);
 // True for a soldier or army car within its firing range of `from`: worth turning to while no mission
-// needs it.
-bool Threat(const engine::GameObject& go, float distance);
+// needs it. Soldiers count only while `soldiersMatter` (their mission is open, or the dinosaur is worn
+// down); a lone soldier's shots do less harm than the time it takes to chase every one of them.
+bool Threat(const engine::GameObject& go, float distance, bool soldiersMatter = true);
 
 }  // namespace botarmy

@@ -25,6 +25,7 @@ constexpr float ON_TARGET_DEGREES = 2.5f;
 constexpr int GIVE_UP_FRAMES = 5 * 60;
 constexpr float HURT_SHARE = 0.5f;  // no shot this long after taking it: put it back
 constexpr int COOLDOWN_FRAMES = 3 * 60;
+constexpr int HOLD_FRAMES = 10 * 60;
 
 constexpr engine::Key SLOT_KEYS[] = {engine::Key::Num1, engine::Key::Num2, engine::Key::Num3, engine::Key::Num4};
 
@@ -151,7 +152,9 @@ BotWeapons::Legs BotWeapons::BeforeFrame(engine::GameObject* target, const glm::
     }
     // A beam burns only while held.
     in.SetPadAxis(engine::PadAxis::TriggerRight, fired_ && gun->isLaser ? 1.0f : 0.0f);
-    if (!fired_ && frames_ > GIVE_UP_FRAMES) {
+    // No shot this long after taking it, or still in hand long after the first (a weapon that needs more
+    // presses than the bot gives, or a target out of sight): put it back and walk on.
+    if ((!fired_ && frames_ > GIVE_UP_FRAMES) || frames_ > HOLD_FRAMES) {
         in.SetKey(engine::Key::Escape, escapeDown_ = true);
         cooldown_ = COOLDOWN_FRAMES;
     }

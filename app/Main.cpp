@@ -292,6 +292,7 @@ int Run(const Options& opt) {
     std::optional<Bot> bot;
     if (opt.bot) bot.emplace(opt.seed.value_or(1));
     if (bot) bot->throughMenu = opt.scene < 0;
+    if (bot) bot->careless = opt.botCareless;
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
     // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are

@@ -30,7 +30,8 @@ const char* UsageText() {
            "  --scene N         start in the scene with build index N (0 menu, 1-5 city levels, 6 sandbox, 7 mini "
            "game; default: the boot screen, then the menu)\n"
            "  --headless        run without a window at the fixed frame time, as fast as the machine allows\n"
-           "  --bot             let a bot play through the same controls (with --seed, the same game each time)\n"
+           "  --bot [careless]  let a bot play through the same controls (with --seed, the same game each time);\n"
+           "                    a careless bot only wanders and bites what it bumps into\n"
            "  --no-optimizer    draw static scenery object by object instead of merged (for comparisons)\n"
            "  --bake-nav        bake the scene's navigation mesh and store it in the content (tools/nav/bake_nav.sh)\n"
            "  --frames N        stop after N frames\n"
@@ -87,6 +88,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             inlineValue = a.substr(eq + 1);
             a.resize(eq);
         }
+        if (a == "--bot" && !o.prefsCommand) {
+            // The bot's way of playing is an optional word: `--bot`, `--bot careless`, `--bot=careless`.
+            std::optional<std::string> mode;
+            if (inlineValue) {
+                mode = *inlineValue;
+                inlineValue.reset();
+            } else if (i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0) {
+                mode = args[++i];
+            }
+            if (mode && *mode != "careless") {
+                error = "--bot takes no value or 'careless', got '" + *mode + "'";
+                return false;
+            }
+            o.bot = true;
+            o.botCareless = mode.has_value();
+            continue;
+        }
         if (!ParseFlag(a, o, error, value)) return false;
         if (inlineValue) {
             error = a + " takes no value, got '" + a + "=" + *inlineValue + "'";
@@ -121,8 +139,6 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--bot") {
-            o.bot = true;
         } else if (a == "--no-optimizer") {
             o.optimizer = false;
         } else if (a == "--bake-nav") {

@@ -31,10 +31,11 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
-    bool bot = false;       // a player made of code drives the controls
-    bool optimizer = true;  // merge static scenery into one mesh per level
-    bool bakeNav = false;   // bake navigation on load and store it where the surface's storedMesh says
-    int scene = -1;         // -1: the boot screen, then the menu; else the build index to start in
+    bool bot = false;          // a player made of code drives the controls
+    bool botCareless = false;  // --bot careless: the bot wanders and bites what it bumps into
+    bool optimizer = true;     // merge static scenery into one mesh per level
+    bool bakeNav = false;      // bake navigation on load and store it where the surface's storedMesh says
+    int scene = -1;            // -1: the boot screen, then the menu; else the build index to start in
     std::optional<uint64_t> seed;
     std::filesystem::path dataDir;     // empty: the user's data directory
     std::filesystem::path contentDir;  // empty: searched for

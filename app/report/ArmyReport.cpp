@@ -22,7 +22,8 @@ void AddArmyReport(nlohmann::ordered_json& report) {
                       {"spawned", std::move(spawned)},
                       {"shots", s.shots},
                       {"hitsOnPlayer", s.hitsOnPlayer},
-                      {"damageToPlayer", s.damageToPlayer}};
+                      {"damageToPlayer", s.damageToPlayer},
+                      {"met", s.met}};
 }
 
 }  // namespace app

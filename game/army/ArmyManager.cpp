@@ -77,7 +77,7 @@ void ArmyManager::Shoot() {
     // The muzzle flash, if the soldier carries one.
     if (auto* flash = gameObject()->GetComponentInChildren<engine::ParticleSystem>(true)) flash->Restart();
     ArmyStats::Shot();
-    if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, SHOT_DAMAGE);
+    if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, SHOT_DAMAGE, gameObject());
     SoundManager* sound = SoundManager::Get();
     if (sound == nullptr) return;
     engine::AudioSource* ch = sound->Channel(engine::Random::Range(FIRST_GUN_CHANNEL, LAST_GUN_CHANNEL + 1));

@@ -1,5 +1,8 @@
 #include "game/army/ArmyStats.hpp"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
 namespace game {
@@ -9,7 +12,7 @@ ArmyStats& ArmyStats::Get() {
     return stats;
 }
 
-void ArmyStats::HitPlayer(PlayerController& player, float damage) {
+void ArmyStats::HitPlayer(PlayerController& player, float damage, const engine::GameObject* shooter) {
     const float before = player.health;
     player.GetHit(damage);
     const float taken = before - player.health;
@@ -17,6 +20,12 @@ void ArmyStats::HitPlayer(PlayerController& player, float damage) {
     ArmyStats& s = Get();
     s.hitsOnPlayer += 1;
     s.damageToPlayer += static_cast<double>(taken);
+    for (const engine::GameObject* go = shooter; go != nullptr; go = go->parent()) {
+        const auto it = s.waveOf.find(go);
+        if (it == s.waveOf.end()) continue;
+        if (std::find(s.met.begin(), s.met.end(), it->second) == s.met.end()) s.met.push_back(it->second);
+        break;
+    }
 }
 
 }  // namespace game

@@ -1,8 +1,13 @@
 #pragma once
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "game/army/ArmyType.hpp"
+
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
@@ -17,6 +22,10 @@ struct ArmyStats {
     int shots = 0;
     int hitsOnPlayer = 0;
     double damageToPlayer = 0.0;
+    // Wave numbers, in the order it happened, whose units first hit the dinosaur: the waves it met.
+    std::vector<int> met;
+    // The wave that last brought each unit into play (a pooled unit may come back with a later one).
+    std::unordered_map<const engine::GameObject*, int> waveOf;
 
     static ArmyStats& Get();
     static void Reset() { Get() = ArmyStats{}; }
@@ -25,7 +34,11 @@ struct ArmyStats {
     static void Shot() { Get().shots += 1; }
     // `damage` dealt to the dinosaur through its GetHit; counts as a hit only when its health went down
     // (a dead dinosaur or an ended level takes none).
-    static void HitPlayer(PlayerController& player, float damage);
+    // `shooter` is the unit that fired, or an object under it (a helicopter's rocket); its wave counts
+    // as met.
+    static void HitPlayer(PlayerController& player, float damage, const engine::GameObject* shooter = nullptr);
+    // `unit` has just come into play with `wave`.
+    static void Called(const engine::GameObject& unit, int wave) { Get().waveOf[&unit] = wave; }
 };
 
 }  // namespace game

@@ -14,9 +14,10 @@ void ArmyVehicle::Resume() {
 
 engine::Routine ArmyVehicle::Shoot() {
     const float part = damage * 0.25f;
-    auto fire = [part] {
+    // The routine ends with this object, so the shooter outlives every call.
+    auto fire = [part, shooter = gameObject()] {
         ArmyStats::Shot();
-        if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, part);
+        if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, part, shooter);
     };
     if (particle) particle->SetActive(true);
     if (anim) anim->SetBool("shoot", true);

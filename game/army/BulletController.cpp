@@ -63,7 +63,7 @@ void BulletController::OnTriggerEnter(engine::Collider& other) {
     Trail(false);
     if (rigid) rigid->SetVelocity(glm::vec3(0.0f));
     if (hit->tag == TAG_PLAYER)
-        if (auto* p = hit->GetComponentInParent<PlayerController>()) ArmyStats::HitPlayer(*p, damage);
+        if (auto* p = hit->GetComponentInParent<PlayerController>()) ArmyStats::HitPlayer(*p, damage, gameObject());
     StartRoutine(SetPosAgain());
 }
 

@@ -44,6 +44,10 @@ void WeaponHolding::ShowEnergyBar(bool on) {
 
 void WeaponHolding::SetInfo(WeaponItem* item) {
     if (item == nullptr) return;
+    // The weapon in hand goes away with its slot: no slot would hold it any more, so it could be neither
+    // fired nor put back.
+    if (const PlayerController* p = PlayerController::Get(); p != nullptr && weapon && p->Gun() == weapon.Get())
+        PutBack();
     weapon = item;
     id = item->id;
     if (icon) {

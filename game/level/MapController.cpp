@@ -193,6 +193,7 @@ engine::Routine MapController::SpawnArmyRoutine(int wave) {
                 static_cast<size_t>(k) < pos.size() ? pos[static_cast<size_t>(k)].Get() : nullptr;
             if (factory == nullptr || at == nullptr) continue;
             engine::GameObject* unit = factory->SpawnArmy(u.type, at->transform().position());
+            if (unit != nullptr) ArmyStats::Called(*unit, wave);
             if (unit != nullptr && u.marked) MarkWave3(*unit);
         }
         co_await engine::Wait{WAVE_BATCH_SECONDS};

@@ -1,9 +1,13 @@
 #include "game/level/ProcessMap.hpp"
 
+#include <cmath>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/core/Layers.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 
@@ -17,11 +21,21 @@ engine::GameObject* PlaceOf(engine::Collider& other) {
 }
 }  // namespace
 
+void ProcessMap::Awake() {
+    if (gameObject()->layer != PLACE_LAYER) return;
+    for (int layer = 0; layer < engine::Physics::LAYER_COUNT; ++layer)
+        if (layer != PLACE_LAYER) engine::Physics::IgnoreLayerCollision(PLACE_LAYER, layer);
+}
+
 void ProcessMap::LateUpdate() {
     if (!followPlayer) return;
     if (const PlayerController* p = PlayerController::Get()) {
         glm::vec3 at = p->transform().position();
-        at.y = transform().position().y;
+        const glm::vec3 now = transform().position();
+        at.y = now.y;
+        // A wide volume is costly to move (the broadphase looks again at all it covers), so it follows
+        // in steps of `followStep` metres.
+        if (std::hypot(at.x - now.x, at.z - now.z) < followStep) return;
         transform().SetPosition(at);
     }
 }
@@ -34,6 +48,8 @@ void ProcessMap::OnTriggerExit(engine::Collider& other) {
     if (engine::GameObject* place = PlaceOf(other)) place->GetChild(0)->SetActive(false);
 }
 
-void ProcessMap::Describe(engine::TypeBuilder<ProcessMap>& t) { t.Field("followPlayer", &ProcessMap::followPlayer); }
+void ProcessMap::Describe(engine::TypeBuilder<ProcessMap>& t) {
+    t.Field("followPlayer", &ProcessMap::followPlayer).Field("followStep", &ProcessMap::followStep);
+}
 
 }  // namespace game

@@ -40,7 +40,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
         // Empty would quietly mean the player's real data folder.
         BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"}, BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
-        BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"}));
+        BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"},
+        BadFlag{{"--bot", "wild"}, "--bot takes no value or 'careless', got 'wild'"}, BadFlag{{"--bot="}, "got ''"}));
+
+// The bot's way of playing is an optional word after --bot; a flag after it is not taken for one.
+TEST(Options, BotModeIsAnOptionalWord) {
+    struct Case {
+        std::vector<std::string> args;
+        bool careless;
+        int scene;
+    };
+    for (const Case& c : {Case{{"--bot"}, false, -1}, Case{{"--bot", "careless"}, true, -1},
+                          Case{{"--bot=careless", "--scene", "3"}, true, 3}, Case{{"--bot", "--scene", "2"}, false, 2},
+                          Case{{"--scene", "4", "--bot", "careless", "--headless"}, true, 4}}) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.args, o, error)) << error;
+        EXPECT_TRUE(o.bot) << c.args[0];
+        EXPECT_EQ(o.botCareless, c.careless) << c.args.size();
+        EXPECT_EQ(o.scene, c.scene);
+    }
+}
 
 TEST(Options, SwipesAndKeysAreScripted) {
     Options o;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bot plays city level 1 headless and wins within the countdown; the report's counts agree with
-# what the missions needed; the same seed plays the same game again, byte for byte.
+# what the missions needed; the same seed plays the same game again, byte for byte; a careless bot loses.
 set -euo pipefail
 GAME="$1"
 . "$(dirname "$0")/common.sh"
@@ -39,4 +39,8 @@ print(json.dumps(r, indent=1, sort_keys=True))' "$1"
 }
 diff <(strip "$work/first.json") <(strip "$work/second.json") >/dev/null \
   || fail "two runs with seed 1 differ: $(diff <(strip "$work/first.json") <(strip "$work/second.json"))"
-echo "bot won level 1 with $seconds s left; replay identical"
+# A careless player (it wanders and bites what it bumps into) does not win the same level.
+"$GAME" --headless --bot careless --scene 1 --seed 1 --data-dir "$work/careless" --report "$work/careless.json" \
+  2>"$work/careless.log" || { cat "$work/careless.log"; fail "careless: exit $?"; }
+grep -q '"outcome": "loss"' "$work/careless.json" || fail "the careless bot did not lose: $(cat "$work/careless.json")"
+echo "bot won level 1 with $seconds s left; replay identical; the careless bot lost"

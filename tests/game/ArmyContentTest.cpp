@@ -12,6 +12,7 @@
 #include "engine/nav/NavMeshAgent.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Rigidbody.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "game/GameTypes.hpp"
 #include "game/army/ArmyManager.hpp"
@@ -94,6 +95,21 @@ TEST_F(ArmyContentTest, EveryArmyTypeHasAnInactiveTemplateWithItsBehaviour) {
         EXPECT_EQ(t->GetChild(0)->name, "Wreck") << name;
         EXPECT_GT(v->maxHp, 0.0f) << name;
         EXPECT_FLOAT_EQ(v->health, v->maxHp) << name;
+        // The wreck and the model child that hits shake, nothing else: every mesh (the turning gun
+        // too) moves with the shake, and the collider's object stays still.
+        EXPECT_EQ(t->childCount(), 2) << name;
+        const GameObject* model = t->FindChild("Model");
+        ASSERT_NE(model, nullptr) << name;
+        EXPECT_NE(model->GetComponentInChildren<engine::MeshRenderer>(true), nullptr) << name;
+        const auto* armed = t->GetComponent<game::ArmyVehicle>();
+        const auto* tank = t->GetComponent<game::TankVehicle>();
+        const engine::GameObject* gun = armed != nullptr  ? armed->Gun.Get()
+                                        : tank != nullptr ? tank->Gun.Get()
+                                                          : nullptr;
+        if (armed != nullptr || tank != nullptr) {
+            ASSERT_NE(gun, nullptr) << name;
+            EXPECT_EQ(gun->parent(), model) << name;
+        }
     }
     EXPECT_EQ(TemplateOf(ArmyType::tank)->tag, "Tank");
     EXPECT_EQ(TemplateOf(ArmyType::armyCar)->tag, "ArmyCar");

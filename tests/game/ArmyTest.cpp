@@ -330,6 +330,29 @@ TEST_F(ArmyTest, SoldierShootsFromExactlyTwentyMetresEveryTimeToReloadWithItsRel
     EXPECT_FALSE(anim->GetBool("reload"));
 }
 
+TEST_F(ArmyTest, AWaveIsMetWhenOneOfItsUnitsHitsTheDinosaur) {
+    StartLevel();
+    // A unit no wave called hits without meeting anything.
+    GameObject* stray = Unit(ArmyType::armyRife, {20.0f, 0, 0});
+    RunSeconds(1.3f);
+    ASSERT_EQ(ArmyStats::Get().hitsOnPlayer, 1);
+    EXPECT_TRUE(ArmyStats::Get().met.empty());
+    stray->SetActive(false);
+
+    score->totalScore = 1000;
+    RunSeconds(2.5f);
+    ASSERT_EQ(ArmyStats::Get().waves, std::vector<int>{1});
+    EXPECT_TRUE(ArmyStats::Get().met.empty()) << "called is not met: wave 1 is still 200 m away";
+    // One of wave 1's riflemen walks up and fires; the others stay far.
+    GameObject* rifle = nullptr;
+    for (const Spawn& u : spawned)
+        if (u.type == ArmyType::armyRife && rifle == nullptr) rifle = u.unit;
+    ASSERT_NE(rifle, nullptr);
+    rifle->transform().localPosition = {0, 0, -20.0f};
+    RunSeconds(1.5f);
+    EXPECT_EQ(ArmyStats::Get().met, std::vector<int>{1});
+}
+
 TEST_F(ArmyTest, SoldierChasesAgainWhenTheDinosaurWalksOff) {
     StartLevel();
     GameObject* s = Unit(ArmyType::armyRife, {15.0f, 0, 0});

@@ -41,10 +41,12 @@
 #include "game/city/ThingCollision.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/city/VehicleManager.hpp"
+#include "game/core/Layers.hpp"
 #include "game/dinosaur/SpawnGun.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DeadZone.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/ProcessMap.hpp"
 #include "tests/game/ContentSession.hpp"
 
 namespace {
@@ -398,6 +400,51 @@ TEST_P(CityContentTest, MissionTargetsCanBeMet) {
             EXPECT_GE(near, 2 * m.target) << kind << " near the start";
         }
     }
+}
+
+// The street furniture of a city level waits in places that the volume carried with the dinosaur
+// switches on: each piece inside its place's volume, the contents off until the volume comes, and the
+// volume reaching past the longest weapon's shot, so nothing the dinosaur can touch or hit is off.
+TEST_P(CityContentTest, FurnitureWaitsInPlacesTheDinosaursVolumeSwitches) {
+    if (GetParam() == 6) GTEST_SKIP() << "the sandbox's places hold decorations (SandboxTest)";
+    if (GetParam() < 3) GTEST_SKIP() << "a small town keeps its furniture on: the volume would cover most of it";
+    City c = Load(GetParam());
+    ASSERT_NE(c.scene, nullptr);
+    const GameObject* window = c.scene->Find("PlaceWindow");
+    ASSERT_NE(window, nullptr);
+    const auto* process = window->GetComponent<game::ProcessMap>();
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(process->followPlayer);
+    EXPECT_EQ(window->layer, game::PLACE_LAYER);
+    const auto* reach = window->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(reach->isTrigger);
+    EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2, 70.0f) << "a weapon's shot reaches 70 m";
+    EXPECT_NE(window->GetComponent<engine::Rigidbody>(), nullptr) << "a moving trigger needs a body";
+    // It may lag the dinosaur by its step, still leaving the weapon's reach inside.
+    EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2 - process->followStep, 70.0f);
+
+    int props = 0;
+    for (const auto& root : c.scene->roots())
+        Walk(*root, [&](const GameObject& go) {
+            if (go.GetComponent<game::ThingCollision>() == nullptr) return;
+            ++props;
+            const GameObject* contents = go.parent();
+            const GameObject* place = contents != nullptr ? contents->parent() : nullptr;
+            ASSERT_NE(place, nullptr) << PathOf(go);
+            EXPECT_EQ(place->tag, "Place") << PathOf(go);
+            EXPECT_EQ(place->layer, game::PLACE_LAYER) << PathOf(go);
+            EXPECT_EQ(place->GetChild(0), contents) << PathOf(go);
+            EXPECT_FALSE(contents->activeSelf()) << PathOf(go);
+            const auto* box = place->GetComponent<engine::BoxCollider>();
+            ASSERT_NE(box, nullptr) << PathOf(*place);
+            EXPECT_TRUE(box->isTrigger);
+            const Foot area = BoxFoot(*place, *box, "place");
+            const glm::vec3 at = go.transform().position();
+            EXPECT_TRUE(at.x >= area.x0 && at.x <= area.x1 && at.z >= area.z0 && at.z <= area.z1)
+                << PathOf(go) << " lies outside its place";
+        });
+    EXPECT_GT(props, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, CityContentTest, ::testing::Values(1, 2, 3, 4, 5, 6),

@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "engine/physics/BoxCollider.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/SceneLoader.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/Layers.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/level/CustomMap.hpp"
 #include "game/level/DisableMap.hpp"
 #include "game/level/ProcessMap.hpp"
@@ -165,6 +168,56 @@ TEST_F(SandboxTest, APlacesContentsShowWhileItIsInsideTheVolumeEachTime) {
         EXPECT_FALSE(contents->activeSelf());
     }
     EXPECT_FALSE(otherChild->activeSelf());  // other tags are left alone
+}
+
+// On the place layer the volume sees places on that layer only: a place left on the default layer is
+// no longer switched, and the furniture it covers costs the volume nothing.
+TEST_F(SandboxTest, OnThePlaceLayerTheVolumeMeetsOnlyWhatIsOnThatLayer) {
+    auto* window = Volume<game::ProcessMap>("Window", {100, 0, 0}, {20, 10, 20});
+    window->gameObject()->layer = game::PLACE_LAYER;
+    auto place = [this](const std::string& name, int layer) {
+        GameObject* go = world().activeScene().CreateObject(name);
+        go->tag = "Place";
+        go->layer = layer;
+        go->transform().SetPosition({100, 0, 0});
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        box->size = glm::vec3(8.0f);
+        return AddObject(go, "Contents", false);
+    };
+    GameObject* onLayer = place("Place0", game::PLACE_LAYER);
+    GameObject* offLayer = place("Place1", 0);
+    window->gameObject()->SetActive(true);
+    Frames(3);
+    EXPECT_TRUE(onLayer->activeSelf());
+    EXPECT_FALSE(offLayer->activeSelf());
+    window->transform().SetPosition({0, 0, 0});
+    Frames(3);
+    EXPECT_FALSE(onLayer->activeSelf());
+    engine::Physics::ResetLayerCollisions();  // the matrix outlives the world
+}
+
+// A following volume catches up with the dinosaur once it has walked `followStep` metres, not before.
+TEST_F(SandboxTest, AFollowingVolumeCatchesUpInSteps) {
+    GameObject* dino = world().activeScene().CreateObject("Dino");
+    dino->AddComponent<game::PlayerController>();
+    auto* window = Volume<game::ProcessMap>("Window", {0, 5, 0}, {20, 10, 20});
+    window->followPlayer = true;
+    window->followStep = 10.0f;
+    window->gameObject()->SetActive(true);
+    Frames(1);
+    ASSERT_EQ(game::PlayerController::Get(), dino->GetComponent<game::PlayerController>());
+    struct Step {
+        glm::vec3 dino;
+        glm::vec3 window;
+    };
+    for (const Step& s : {Step{{6, 0, 6}, {0, 5, 0}}, Step{{8, 3, 6.5f}, {8, 5, 6.5f}},
+                          Step{{-1, 0, 6.5f}, {8, 5, 6.5f}}, Step{{-2.1f, 0, 6.5f}, {-2.1f, 5, 6.5f}}}) {
+        dino->transform().SetPosition(s.dino);
+        Frames(1);
+        const glm::vec3 at = window->transform().position();
+        EXPECT_NEAR(glm::distance(at, s.window), 0.0f, 1e-4f) << s.dino.x << "," << s.dino.z;
+    }
 }
 
 // The generated sandbox and mini game as the game loads them, on the real physics world.

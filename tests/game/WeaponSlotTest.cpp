@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.hpp"
+#include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/WeaponHolding.hpp"
 #include "game/dinosaur/WeaponItem.hpp"
 
@@ -60,6 +61,31 @@ TEST_F(WeaponSlotTest, AnEmptiedSlotIsTakenFirstAndLeavesTheTurnAlone) {
     hud->SetUIWeaponHolding(items[5]);
     EXPECT_EQ(SlotIds(), (std::vector<int>{14, 11, 15, 13}));
     EXPECT_EQ(hud->indexChange, 1);
+}
+
+// A pick-up whose turn falls on the slot of the weapon in hand puts that weapon away first: left in
+// hand with no slot holding it, it could be neither fired nor put back, and the dinosaur stood aiming
+// for good.
+TEST_F(WeaponSlotTest, ReplacingTheSlotOfTheWeaponInHandPutsThatWeaponAway) {
+    auto* player = game::PlayerController::Get();
+    ASSERT_NE(player, nullptr);
+    for (int i = 0; i < 4; ++i) hud->SetUIWeaponHolding(items[static_cast<size_t>(i)]);
+    ASSERT_TRUE(hud->weapons[0]->TakeInHand());
+    ASSERT_EQ(player->Gun(), items[0]);
+    hud->SetUIWeaponHolding(items[4]);  // the turn is at slot 0
+    EXPECT_EQ(SlotIds(), (std::vector<int>{14, 11, 12, 13}));
+    EXPECT_EQ(player->Gun(), nullptr);
+    EXPECT_EQ(hud->weapons[0]->bg->color, game::WeaponHolding::STORED_BG);
+    // The new one can be taken in hand and put back as any other.
+    ASSERT_TRUE(hud->weapons[0]->TakeInHand());
+    EXPECT_EQ(player->Gun(), items[4]);
+    hud->weapons[0]->PutBack();
+    EXPECT_EQ(player->Gun(), nullptr);
+
+    // The turn on a slot not in hand leaves the weapon in hand alone.
+    ASSERT_TRUE(hud->weapons[2]->TakeInHand());
+    hud->SetUIWeaponHolding(items[5]);  // slot 1
+    EXPECT_EQ(player->Gun(), items[2]);
 }
 
 TEST_F(WeaponSlotTest, SlotShowsTheStoredWeaponAndClearsOnUnSet) {

@@ -69,15 +69,15 @@ def wheels(half_w, axles, r=0.42, width=0.32, color="#22262b"):
 # drum, the sniper a very long barrel with a scope, the rocket soldier a fat tube over the shoulder.
 # timeToReload is the rhythm of its shots (40 health each); speed is the agent's walking speed.
 SOLDIERS = {
-    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=6.0,
+    "armyRPG": dict(name="soldier_rpg", uniform="#6e3b2c", helmet="#4a2a20", trim="#e8a33a", reload=9.0,
                     speed=4.0, weapon="rpg"),
-    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=4.5,
+    "armyRife": dict(name="soldier_rifle", uniform="#5a6b2e", helmet="#3f4b20", trim="#c9c27a", reload=7.0,
                      speed=4.6, weapon="rifle"),
-    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=6.0,
+    "armySniper": dict(name="soldier_sniper", uniform="#b89b62", helmet="#8a7245", trim="#5a4a2a", reload=9.0,
                        speed=4.2, weapon="sniper"),
     "armySubmachine": dict(name="soldier_submachine", uniform="#34415e", helmet="#222a3d", trim="#9fb3d9",
-                           reload=3.5, speed=5.0, weapon="submachine"),
-    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=4.0,
+                           reload=5.5, speed=5.0, weapon="submachine"),
+    "armyShotgun": dict(name="soldier_shotgun", uniform="#5d6066", helmet="#3b3e44", trim="#d9483a", reload=6.0,
                         speed=4.8, weapon="shotgun"),
 }
 
@@ -299,7 +299,7 @@ def army_car_template():
         mesh("Spare", (0, 1.15, -2.5), (0.9, 0.3, 0.9), "#22262b", "cylinder", rot=(90, 0, 0))]
     return {"name": "army_car", "tag": "ArmyCar", "active": False,
             "components": body_of(ARMY_CAR_SIZE) + [
-                {"type": "ArmyVehicle", "health": 150, "maxHp": 150, "starScore": 60, "speed": 8, "damage": 60,
+                {"type": "ArmyVehicle", "health": 150, "maxHp": 150, "starScore": 60, "speed": 8, "damage": 20,
                  "Gun": ref("gun"), "particle": ref("muzzle")},
                 {"type": "NavMeshAgent", "speed": 8, "acceleration": 8, "stoppingDistance": 18, "radius": 1.5,
                  "height": 2.2},
@@ -337,7 +337,7 @@ def tank_template():
         mesh("StarR", (1.46, 1.3, 0.5), (0.02, 0.6, 0.6), "#f4f4ee")]
     return {"name": "tank", "tag": "Tank", "active": False,
             "components": body_of(TANK_SIZE) + [
-                {"type": "TankVehicle", "health": 400, "maxHp": 400, "starScore": 150, "speed": 5, "damage": 100,
+                {"type": "TankVehicle", "health": 400, "maxHp": 400, "starScore": 150, "speed": 5, "damage": 60,
                  "Gun": ref("turret")},
                 {"type": "NavMeshAgent", "speed": 5, "acceleration": 4, "angularSpeed": 60, "stoppingDistance": 50,
                  "radius": 2.2, "height": 2.6},
@@ -362,7 +362,7 @@ def rocket(i, x):
     return {"name": f"Rocket{i}", "tag": "Bullet", "transform": {"position": [x, -0.4, 1.2]},
             "components": [{"type": "Rigidbody", "mass": 1, "useGravity": False, "freezeRotation": True},
                            {"type": "SphereCollider", "radius": 0.5, "isTrigger": True},
-                           {"type": "BulletController", "damage": 60, "speed": 45, "timeAlive": 3.0}, trail],
+                           {"type": "BulletController", "damage": 40, "speed": 45, "timeAlive": 3.0}, trail],
             "children": [mesh("Shell", (0, 0, 0), (0.3, 0.3, 0.9), "#e8e4d8", "sphere", shadows=False),
                          mesh("Core", (0, 0, 0), (0.5, 0.5, 0.5), "#ffb347", "sphere", emissive=1.0, shadows=False)]}
 

@@ -18,46 +18,49 @@ import feel_ui  # noqa: E402
 
 import army as army_content
 
+import regions
+
 import weapons as weapon_content
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 
 BUILD = ["Main", "Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox", "MiniGame"]
 
-# Per level: countdown seconds, missions (kind, target), spell seconds, army thresholds, and the city
-# generator's parameters:
+# Per level: countdown seconds, missions (kind, target), spell seconds, army thresholds, where the army
+# arrives (see level_scene), and the city generator's parameters:
 #   blocks      blocks per side (the one at the origin is the start square)
 #   street      roadway width; block: block side, pavement ring included (metres)
 #   density     share of lots that get a building; parks: share of blocks that are parks
 #   heights     building height range (metres); patterns: how blocks are cut into lots ("tower": one
 #               tower on a forecourt)
+#   toughness   buildings' health against the size rule of building_stats (1: as it gives)
 #   furniture   share of places between the lamps that get a prop
 #   people, cars, trucks   how many; near: how many of the cars and of the people stand near the start
 LEVELS = {
-    1: dict(seconds=150, missions=[("Car", 4), ("People", 10), ("Building", 3)], spells=[120, 80, 40],
-            army=[800, 2500, 5000],
-            city=dict(blocks=3, street=14, block=44, density=0.9, heights=(8, 18), parks=0.1,
+    1: dict(seconds=150, missions=[("Car", 4), ("People", 15), ("Building", 6)], spells=[120, 80, 40],
+            army=[3000, 15000, 30000],
+            city=dict(blocks=3, street=14, block=44, density=0.9, heights=(8, 18), parks=0.1, toughness=1.2,
                       patterns=["2x2", "3x2", "2x3", "3x3"], furniture=0.5, people=60, cars=14, trucks=2,
                       near=(10, 26))),
-    2: dict(seconds=180, missions=[("Car", 8), ("People", 20), ("Building", 6)], spells=[150, 100, 50],
-            army=[1500, 5000, 14000],
+    2: dict(seconds=190, missions=[("Car", 8), ("People", 18), ("Building", 10)], spells=[150, 100, 50],
+            army=[6000, 25000, 60000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
-    3: dict(seconds=210, missions=[("Car", 10), ("People", 25), ("Building", 10), ("Soldier", 8)], spells=[180, 120, 60],
-            army=[1500, 4500, 12000],
-            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1,
+    3: dict(seconds=240, missions=[("Car", 10), ("People", 30), ("Building", 14), ("Soldier", 8)], spells=[180, 120, 60],
+            army=[5000, 15000, 30000], arrivals="edges",
+            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1, toughness=0.7,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
-    4: dict(seconds=240, missions=[("Car", 12), ("People", 30), ("Building", 14), ("Soldier", 15),
+    4: dict(seconds=300, missions=[("Car", 12), ("People", 30), ("Building", 10), ("Soldier", 15),
                                              ("ArmyCar", 2)], spells=[200, 140, 80, 30],
-            army=[2500, 6500, 12000],
-            city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08,
+            army=[5000, 15000, 30000], arrivals="edges",
+            city=dict(blocks=5, street=15, block=46, density=0.92, heights=(10, 44), parks=0.08, toughness=0.6,
                       patterns=["2x2", "2x2", "3x2", "tower"], furniture=0.55, people=110, cars=30, trucks=5,
                       near=(6, 20))),
-    5: dict(seconds=300, missions=[("Car", 15), ("People", 40), ("Building", 20), ("Soldier", 20),
+    5: dict(seconds=360, missions=[("Car", 15), ("People", 30), ("Building", 10), ("Soldier", 20),
                                              ("ArmyCar", 3), ("Tank", 1)], spells=[250, 180, 120, 60],
-            army=[3000, 7000, 14000],
-            city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06,
+            army=[6000, 16000, 25000], arrivals="edges",
+            city=dict(blocks=6, street=16, block=48, density=0.95, heights=(12, 60), parks=0.06, toughness=0.55,
                       patterns=["2x2", "2x2", "tower", "tower"], furniture=0.6, people=140, cars=36, trucks=6,
                       near=(6, 20))),
 }
@@ -539,7 +542,7 @@ def flat_roof(h, w, d, rng, parts):
             parts.append(mesh(f"Unit{k}", (ox, h + 1.1, oz), (sx, 1.0, sz), "#b9c0c6"))
 
 
-def building(n, x, z, w, d, floors, style, front, rng):
+def building(n, x, z, w, d, floors, style, front, rng, toughness=1.0):
     """A building unit at (x, z) on the pavement: the unit object, its "Block" child (the tag, the
     collider and the game's BuildingContruction) and the meshes under Block's "Model" child, which sink
     with Block and shake on their own, so that a hit never moves the collider. `front` is the unit vector (fx, fz) towards the street it faces. Returns (unit, height)."""
@@ -605,6 +608,7 @@ def building(n, x, z, w, d, floors, style, front, rng):
         canopy = (4.0, 0.25, 1.8) if fz else (1.8, 0.25, 4.0)
         parts.append(mesh("Canopy", (fx * (face + 0.9), 3.4, fz * (face + 0.9)), canopy, "#3d4756"))
     health, score, time = building_stats(w, d, h)
+    health = max(150, int(round(health * toughness / 10) * 10))  # never below the smallest of building_stats
     block = {"name": "Block", "tag": "House",
              "components": [{"type": "BoxCollider", "center": [0, round(h / 2, 2), 0],
                              "size": [round(w, 2), round(h, 2), round(d, 2)]},
@@ -1192,7 +1196,8 @@ class City:
         if not self.occ.take(footprint(x, z, w, d)):
             return
         floors = self.floors_for(style)
-        unit, h = building(self.count["building"], x, z, w, d, floors, style, front, self.rng)
+        unit, h = building(self.count["building"], x, z, w, d, floors, style, front, self.rng,
+                           self.p.get("toughness", 1.0))
         self.count["building"] += 1
         self.buildings.append(unit)
 
@@ -1393,7 +1398,7 @@ def spell(i, pos):
     return {"name": f"Spell{i}", "active": False, "transform": {"position": [round(v, 2) for v in pos]},
             "children": [{"name": "Orb", "tag": "Spell", "transform": {"position": [0, 1.6, 0]},
                           "components": [{"type": "SphereCollider", "radius": 1.6},
-                                         {"type": "SpellDonate", "hpDonate": 250}],
+                                         {"type": "SpellDonate", "hpDonate": 400}],
                           "children": [
                               mesh("Glow", (0, 0, 0), (1.8, 1.8, 1.8), "#5ee07a", "sphere", emissive=0.6),
                               mesh("CrossV", (0, 0, 0), (0.5, 1.3, 2.0), "#ffffff", emissive=0.6),
@@ -1431,15 +1436,20 @@ def effect_pools():
                          {"name": "Big", "id": "poolBig"}]}
 
 
-def level_scene(index, name, seconds, missions, spells, army, city):
+def level_scene(index, name, seconds, missions, spells, army, city, arrivals="corners"):
     # Spells wait in the streets round the start square; weapons lie in the square.
     half = city.pitch / 2
     spell_children = [spell(i, (-half + half / 2 * (i % 5), 0.1, -half if i < 5 else half)) for i in range(10)]
     # One of each weapon: the fifth lies inside the start circle, which is kept clear anyway.
     weapons = [weapon_content.pickup(weapon_content.KINDS[i % len(weapon_content.KINDS)], f"Weapon{i}", (x, 0.12, z))
                for i, (x, z) in enumerate(WEAPON_SPOTS + [weapon_content.START_SPOT])]
-    # The army comes in at two far corners of the ring road.
+    # The army comes in on the ring road: at two far corners, or (arrivals="edges", the bigger towns,
+    # where a corner is a long walk from anywhere) at the middle crossings of two opposite edges.
     lo, hi = city.lines[0], city.lines[-1]
+    a0, a1 = (lo, hi), (hi, lo)
+    if arrivals == "edges":
+        mid = city.lines[len(city.lines) // 2]
+        a0, a1 = (lo, mid), (hi, mid)
     objects = [
         {"name": "MapController", "id": "map", "transform": {"position": [0, 0, 0], "rotation": [0, 0, 0]},
          "components": [
@@ -1449,8 +1459,8 @@ def level_scene(index, name, seconds, missions, spells, army, city):
               "pos": [ref("arrival0"), ref("arrival1")], "hpSpell": ref("spells")},
              {"type": "ScoreManager"}]},
         hud(len(missions)),
-        {"name": "ArmyArrival0", "id": "arrival0", "transform": {"position": [round(lo, 2), 0, round(hi, 2)]}},
-        {"name": "ArmyArrival1", "id": "arrival1", "transform": {"position": [round(hi, 2), 0, round(lo, 2)]}},
+        {"name": "ArmyArrival0", "id": "arrival0", "transform": {"position": [round(a0[0], 2), 0, round(a0[1], 2)]}},
+        {"name": "ArmyArrival1", "id": "arrival1", "transform": {"position": [round(a1[0], 2), 0, round(a1[1], 2)]}},
         {"name": "HpSpell", "id": "spells", "children": spell_children},
         sound_manager(),
         effect_pools(),
@@ -1556,8 +1566,11 @@ def main():
     for i in range(1, 6):
         p = LEVELS[i]
         city = City(p["city"], args.seed, i).build()
-        write(f"scenes/Level{i}.json", level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"],
-                                                   p["army"], city))
+        scene = level_scene(i, f"Level{i}", p["seconds"], p["missions"], p["spells"], p["army"], city,
+                            p.get("arrivals", "corners"))
+        if regions.wanted(city):
+            regions.add_places(scene["objects"], city)
+        write(f"scenes/Level{i}.json", scene)
     import sandbox
     write("scenes/Sandbox.json", sandbox.scene(sys.modules[__name__], args.seed))
     import runner

@@ -12,6 +12,8 @@ Called by make_scenes.py with that module, whose city generator and scene parts 
 """
 import math
 
+import regions
+
 SECONDS = 120
 SPELLS = [90, 60, 30]
 ARMY = [1000, 3000, 6000]
@@ -98,14 +100,14 @@ def scene(ms, seed):
     places = []
     for i, cx in enumerate(city.centres):
         for j, cz in enumerate(city.centres):
-            places.append({"name": f"Place{i}_{j}", "tag": "Place",
+            places.append({"name": f"Place{i}_{j}", "tag": "Place", "layer": regions.PLACE_LAYER,
                            "transform": {"position": r2((cx, 0, cz))},
                            "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 5, 0],
                                            "size": [city.block, 10, city.block]}],
                            "children": [{"name": "Contents", "active": False,
                                          "children": decorations(ms, f"{i}_{j}", 0.0, 0.0, half, rng)}]})
     objects.append({"name": "Places", "children": places})
-    objects.append({"name": "PlaceWindow", "transform": {"position": [0, 5, 0]},
+    objects.append({"name": "PlaceWindow", "layer": regions.PLACE_LAYER, "transform": {"position": [0, 5, 0]},
                     "components": [{"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                                    {"type": "BoxCollider", "isTrigger": True,
                                     "size": [PROCESS_REACH, 20, PROCESS_REACH]},
