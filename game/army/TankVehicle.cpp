@@ -14,7 +14,8 @@ engine::Routine TankVehicle::Shoot() {
     if (Gun)
         if (auto* blast = Gun->GetComponentInChildren<engine::ParticleSystem>(true)) blast->Restart();
     ArmyStats::Shot();
-    if (PlayerController* p = PlayerController::Get()) ArmyStats::HitPlayer(*p, static_cast<float>(damage), gameObject());
+    if (PlayerController* p = PlayerController::Get())
+        ArmyStats::HitPlayer(*p, static_cast<float>(damage), gameObject());
     if (const SoundManager* sound = SoundManager::Get()) PlayGunSound(GUN_CHANNEL, sound->tank);
     co_await engine::Wait{6.0f};
     if (anim) anim->SetBool("shoot", false);
