@@ -1,4 +1,6 @@
 // A scene file's text, loaded as the live level with physics and navigation, and played for a few frames.
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/nav/NavSystem.hpp"

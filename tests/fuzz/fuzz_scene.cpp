@@ -1,4 +1,6 @@
 // A scene file's text: parsed and built into a scene (not live), as a level load does.
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.hpp"
 #include "tests/fuzz/FuzzSupport.hpp"
 

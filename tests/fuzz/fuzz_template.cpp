@@ -1,4 +1,6 @@
 // A template file's text, registered under a fixed name and then copied as a spawner copies it.
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.hpp"
 #include "tests/fuzz/FuzzSupport.hpp"
 
