@@ -1343,8 +1343,9 @@ def stage(city, index):
     """The 3D objects of a level: settings, camera, scenery, colliders, buildings, props, vehicles,
     people and the objects the game's systems look for."""
     size = 2 * city.extent
-    fog_start = max(70.0, 0.6 * city.extent)
     fog_end = city.extent + 110.0
+    # The chase camera stands about 90 m from the dinosaur: the haze starts beyond it.
+    fog_start = min(max(100.0, 0.6 * city.extent + 30.0), fog_end - 80.0)
     ground = size + 2 * fog_end
     objects = [
         {"name": "RenderSettings", "components": [{
