@@ -271,7 +271,7 @@ TEST_F(PointerTest, ATargetOnScreenGlowsUntilItIsDoneOrOutOfTheView) {
     engine::GameObject* car = Thing("Car", {0.0f, 0.0f, 60.0f});
     engine::GameObject* house = Thing("House", {0.0f, 0.0f, 90.0f});
     house->AddComponent<engine::MeshRenderer>()->mesh = "box";
-    house->transform().localScale = glm::vec3{12.0f, 30.0f, 12.0f};
+    house->transform().SetLocalScale(glm::vec3{12.0f, 30.0f, 12.0f});
     Frames(game::MissionPointer::RELIST_FRAMES + 1);
     ASSERT_EQ(pointer->target(), car);
     EXPECT_EQ(pointer->outlined(), car);
@@ -294,7 +294,7 @@ TEST_F(PointerTest, ATargetOnScreenGlowsUntilItIsDoneOrOutOfTheView) {
     EXPECT_TRUE(engine::Highlights::Get().Has(house));
 
     // A long building whose middle is out of the picture but whose end shows still counts as in view.
-    house->transform().localScale = glm::vec3{60.0f, 30.0f, 12.0f};
+    house->transform().SetLocalScale(glm::vec3{60.0f, 30.0f, 12.0f});
     house->transform().SetPosition(player->transform().position() + glm::vec3(140.0f, 15.0f, 90.0f));
     ASSERT_GT(camGo->GetComponent<engine::Camera>()->WorldToScreenPoint(house->transform().position(), {1280, 720}).x,
               1280.0f);
@@ -311,8 +311,8 @@ TEST_F(PointerTest, TheHangingArrowGivesWayOverTheDinosaur) {
     StartWithPointer({{game::TypeMission::Car, 1}});
     engine::GameObject* body = AddObject(dino, "Body");
     body->AddComponent<engine::MeshRenderer>()->mesh = "box";
-    body->transform().localPosition = glm::vec3{0.0f, 7.0f, 0.0f};
-    body->transform().localScale = glm::vec3{6.0f, 14.0f, 20.0f};
+    body->transform().SetLocalPosition(glm::vec3{0.0f, 7.0f, 0.0f});
+    body->transform().SetLocalScale(glm::vec3{6.0f, 14.0f, 20.0f});
     // Just ahead of the dinosaur, low: seen from the camera behind and above, it lies over the body.
     engine::GameObject* car = Thing("Car", {0.0f, 0.0f, 12.0f});
     Frames(game::MissionPointer::RELIST_FRAMES + 1);
