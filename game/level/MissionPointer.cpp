@@ -173,11 +173,17 @@ void MissionPointer::LateUpdate() {
         inView_ = true;
         at.y += HOVER;
         sprite = ARROW_DOWN;
-        // Over the dinosaur (a target just ahead of it, seen past its back) the glow alone shows it.
+        // Where it would lie over the dinosaur (a target just ahead of it, seen past its back or hidden
+        // behind it) it hangs just above the dinosaur's head instead; with no room there the glow alone
+        // shows the target.
         if (show && player != nullptr) {
             const glm::vec2 centre(s.x, s.y - HOVER / unit);
             const glm::vec2 size = rect->sizeDelta / unit * 0.5f;
-            show = !ScreenBox::Of(*player->gameObject(), *cam, screen).Overlaps(centre - size, centre + size);
+            const ScreenBox body = ScreenBox::Of(*player->gameObject(), *cam, screen);
+            if (body.Overlaps(centre - size, centre + size)) {
+                at.y = (px.height() * 0.5f - body.min.y) * unit + rect->sizeDelta.y * 0.5f;
+                show = at.y <= inner.y;
+            }
         }
     } else {
         if (s.z <= 0.0f) at = -at;  // behind the camera the projection mirrors

@@ -20,6 +20,7 @@
 #include "game/level/Comfort.hpp"
 #include "game/level/Impacts.hpp"
 #include "game/level/MissionPointer.hpp"
+#include "game/level/ScreenBox.hpp"
 #include "tests/game/DinoFixture.hpp"
 
 namespace {
@@ -318,6 +319,18 @@ TEST_F(PointerTest, TheHangingArrowGivesWayOverTheDinosaur) {
     Frames(game::MissionPointer::RELIST_FRAMES + 1);
     ASSERT_EQ(pointer->target(), car);
     EXPECT_TRUE(pointer->inView());
+    EXPECT_TRUE(engine::Highlights::Get().Has(car));
+    // Over the dinosaur's head, not on its back: clear of the dinosaur's box on screen.
+    const auto* cam = camGo->GetComponent<engine::Camera>();
+    const game::ScreenBox seen = game::ScreenBox::Of(*dino, *cam, {1280.0f, 720.0f});
+    ASSERT_TRUE(seen.valid);
+    ASSERT_TRUE(arrow->activeSelf());
+    const float arrowBottom = 360.0f - (ArrowAt().y - 28.0f);  // screen pixels, y down
+    EXPECT_LE(arrowBottom, seen.min.y + 1.0f);
+    // Pressed against the top of the screen there is no room: the glow alone shows it.
+    body->transform().SetLocalScale({6.0f, 40.0f, 20.0f});
+    body->transform().SetLocalPosition({0.0f, 20.0f, 0.0f});
+    Frames(1);
     EXPECT_FALSE(arrow->activeSelf());
     EXPECT_TRUE(engine::Highlights::Get().Has(car)) << "the glow still shows it";
 
