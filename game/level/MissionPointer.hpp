@@ -15,8 +15,8 @@ namespace game {
 // to the nearest target of a mission still open (a car for a car mission, a standing building for a
 // building mission, ...), and that hangs over the target, pointing down at it, once it is in view. With
 // every mission done, or nothing left to find, it hides. A target on screen also glows with a soft
-// outline, so it stands out among the buildings; the hanging arrow gives way where it would cover
-// the dinosaur.
+// outline, so it stands out among the buildings; where the hanging arrow would lie over the dinosaur
+// it hangs above the dinosaur's head instead.
 class MissionPointer : public engine::Behaviour {
 public:
     static constexpr float EDGE_MARGIN = 56.0f;  // canvas units between the arrow and the screen's edge
