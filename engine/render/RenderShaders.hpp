@@ -31,6 +31,12 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vEmissive;
+#ifdef SHADOWS
+uniform vec3 uSunDir;
+uniform mat4 uLightViewProj;  // world to the shadow map's texture coordinates and depth, 0..1
+uniform vec4 uShadowParams;
+out vec3 vShadowCoord;
+#endif
 // sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
 // decoding them here rather than per pixel changes nothing on the screen.
 vec3 ToLinear(vec3 c) {
@@ -47,6 +53,21 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
 #endif
     vUv = aUv;
+#ifdef SHADOWS
+    // Where the sun's map is read, worked out per vertex: the light's projection is affine, so it
+    // interpolates exactly. Pushing the point off the surface along its normal keeps faces from
+    // shadowing themselves (acne) without the gap under objects that a large depth bias leaves;
+    // grazing faces need more. For flat shading the mesh's own normal gives the direction (a box's
+    // face normals stay true under uneven scale).
+#ifdef FLAT
+    vec3 sn = normalize(mat3(iModel) * aNormal);
+#else
+    vec3 sn = normalize(vNormal);
+#endif
+    float sl = clamp(dot(sn, uSunDir), 0.0, 1.0);
+    float slope = sqrt(1.0 - sl * sl);
+    vShadowCoord = (uLightViewProj * vec4(world.xyz + sn * uShadowParams.x * (0.6 + 1.6 * slope), 1.0)).xyz;
+#endif
     vec4 c = aColor * iColor;
     vColor = vec4(ToLinear(c.rgb), c.a);
     vEmissive = iParams.x;
@@ -71,20 +92,14 @@ uniform vec3 uFogColor;      // linear
 uniform vec2 uFogRange;      // start, end in metres
 uniform sampler2D uTexture;  // sRGB texture: sampled linear
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
 
 #ifdef SHADOWS
-float SunVisibility(vec3 n, float nDotL, float distance) {
-    // Pushing the lookup off the surface along its normal keeps faces from shadowing themselves
-    // (acne) without the gap under objects that a large depth bias leaves; grazing faces need more.
-    float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0));
-    vec3 p = vWorldPos + n * uShadowParams.x * (0.6 + 1.6 * slope);
-    vec4 lp = uLightViewProj * vec4(p, 1.0);
-    vec3 sc = lp.xyz / lp.w * 0.5 + 0.5;
+in vec3 vShadowCoord;
+float SunVisibility(float distance) {
     // One lookup: the hardware's comparison with linear filtering blends four depth tests, a soft
     // edge one texel wide. Outside the map (border) counts as lit.
-    float visibility = sc.z >= 1.0 ? 1.0 : texture(uShadowMap, sc);
+    float visibility = vShadowCoord.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadowCoord);
     float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(visibility, 1.0, fade);
 }
@@ -108,7 +123,7 @@ void main() {
     float nDotL = max(dot(n, uSunDir), 0.0);
     float sun = nDotL;
 #ifdef SHADOWS
-    sun *= SunVisibility(n, nDotL, distance);
+    sun *= SunVisibility(distance);
 #endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 color = albedo * (ambient + uSunColor * sun);

@@ -784,7 +784,10 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     u.groundAmbient = groundAmbient;
     u.fogColor = Linear(env.fogColor);
     u.fogRange = glm::vec2(env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
-    u.lightViewProjection = fit.viewProjection;
+    // Clip space to the map's 0..1 texture coordinates and depth, so the shaders read it as it comes.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    u.lightViewProjection = toTexture * fit.viewProjection;
     const float fadeEnd = env.shadowDistance;
     u.shadowParams =
         glm::vec4(fit.texelWorldSize, 1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
