@@ -279,7 +279,7 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vLocal;  // corner in the particle's own turning frame, -1..1
 out vec2 vView;   // the same corner in the view's frame (light comes from the view's top left)
-out vec4 vColor;
+out vec4 vColor;  // rgb linear
 out vec3 vWorldPos;
 void main() {
     vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
@@ -289,7 +289,8 @@ void main() {
     vec3 world = iPositionSize.xyz + (uCameraRight * r.x + uCameraUp * r.y) * (0.5 * iPositionSize.w);
     vLocal = c;
     vView = r;
-    vColor = iColor;
+    // Decoded per vertex: a particle's colour is one for the whole quad.
+    vColor = vec4(pow(max(iColor.rgb, vec3(0.0)), vec3(2.2)), iColor.a);
     vWorldPos = world;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -305,12 +306,15 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform bool uAdditive;
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
     float d = length(vLocal);
-    float e = d * (1.0 + 0.07 * sin(5.0 * atan(vLocal.y, vLocal.x)));
+    // The rim wobbles five times around: sin(5 a) of the corner's angle a, from sin a alone
+    // (16 s^5 - 20 s^3 + 5 s), which spares every pixel an arc tangent and a sine.
+    float s = vLocal.y / max(d, 1e-6);
+    float s2 = s * s;
+    float e = d * (1.0 + 0.07 * (s * (5.0 + s2 * (16.0 * s2 - 20.0))));
     if (e >= 1.0) discard;
-    vec3 color = ToLinear(vColor.rgb);
+    vec3 color = vColor.rgb;
     float a = clamp(vColor.a, 0.0, 1.0);
     if (uAdditive) {
         a *= 1.0 - smoothstep(0.25, 1.0, e);
