@@ -79,11 +79,13 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
     const long bulletBefore = bench::bulletAllocations.load();
     long frames = 0;
     const bool rockets = state.range(0) != 0;
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         if (rockets) FireRocket(static_cast<int>(frames));
         session->Step();
         ++frames;
     }
+    bench::TraceAllocations(false);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
     state.counters["bullet_allocs_per_frame"] = benchmark::Counter(

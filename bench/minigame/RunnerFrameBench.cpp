@@ -50,6 +50,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
     const long bulletBefore = bench::bulletAllocations.load();
     long frames = 0, quiet = 0, recycles = 0, recycleAllocs = 0;
     const int scoreBefore = game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0;
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         keepRunning();
         const long at = bench::allocations.load();
@@ -62,6 +63,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
         }
         ++frames;
     }
+    bench::TraceAllocations(false);
     const int knocks =
         (game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0) - scoreBefore;
     state.counters["knocks"] = benchmark::Counter(knocks);

@@ -8,11 +8,14 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "bench/support/AllocTrace.hpp"
+
 namespace bench {
 inline std::atomic<long> bulletAllocations{0};
 
 inline void* CountingBulletAlloc(size_t n) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    WriteAllocationStack("btAlignedAlloc");
     return std::malloc(n);
 }
 inline void CountingBulletFree(void* p) { std::free(p); }

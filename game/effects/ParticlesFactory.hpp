@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <glm/vec3.hpp>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Behaviour.hpp"
@@ -28,10 +30,21 @@ public:
     engine::Handle<engine::GameObject> GO;            // the empty object new containers are copied from
     engine::Handle<engine::AudioSource> audioSource;  // the channel the last explosion sounded on
 
+    // Explosions of each size made with the level, and the most of that size shown at once: when every
+    // copy is out, the one shown longest ago is taken for the new explosion, so a heavy fight neither
+    // grows the pools nor goes without its newest blasts. 0 or less: no copies ahead, the pool grows
+    // whenever all are out.
+    int smallCopies = 24, mediumCopies = 10, bigCopies = 6;
+
     // Seconds an explosion stays out before it returns to its pool.
     static constexpr float EFFECT_SECONDS = 3.0f;
 
     void Start() override;
+
+    // Makes sure the pool kept for `tpl`'s name holds at least `count` copies, made now and left free.
+    void Prewarm(const engine::Template& tpl, int count);
+    // Fills each explosion pool to its number of copies (from DataManager's templates); on the first frame.
+    void PrewarmExplosions();
 
     // An explosion of the size at a world position, with its sound; it frees itself after 3 s.
     void SpawnParticle(Explosive ex, const glm::vec3& position);
@@ -46,6 +59,15 @@ public:
     engine::Routine DisableEffect(engine::Handle<engine::GameObject> go);
 
     static void Describe(engine::TypeBuilder<ParticlesFactory>& t);
+
+private:
+    void PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count);
+
+    // Per explosion size, by child index: the game time each copy was last shown.
+    std::array<std::vector<double>, 3> shownAt_;
+    // Explosions taken again while still out: the DisableEffect of their earlier showing must leave
+    // them alone (an entry per pending one).
+    std::vector<engine::Handle<engine::GameObject>> retaken_;
 };
 
 }  // namespace game
