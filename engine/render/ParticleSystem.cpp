@@ -222,6 +222,7 @@ const std::vector<ParticleSystem*>& ParticleSystem::Live() { return LiveList(); 
 void ParticleSystem::ListLive(bool on) {
     auto& list = LiveList();
     if (on && liveIndex_ < 0) {
+        if (list.capacity() == 0) list.reserve(1024);  // a level's worth, so a busy fight does not grow it
         liveIndex_ = static_cast<int32_t>(list.size());
         list.push_back(this);
     } else if (!on && liveIndex_ >= 0) {

@@ -8,6 +8,7 @@
 #include "engine/core/Random.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/core/DataManager.hpp"
@@ -44,11 +45,16 @@ void ParticlesFactory::PrewarmExplosions() {
 
 void ParticlesFactory::PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count) {
     if (!tpl) return;
+    std::vector<engine::GameObject*> made;
     while (container.childCount() < count) {
         engine::GameObject* copy = engine::World::Get().Instantiate(*tpl.get(), &container);
-        if (copy == nullptr) return;
-        copy->SetActive(false);
+        if (copy == nullptr) break;
+        made.push_back(copy);
     }
+    // Their bodies are built once now, and kept aside while the copies wait, so that a copy's first
+    // showing finds its body ready.
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
+    for (engine::GameObject* copy : made) copy->SetActive(false);
 }
 
 void ParticlesFactory::Prewarm(const engine::Template& tpl, int count) {
