@@ -61,14 +61,15 @@ void ParticlesFactory::Prewarm(const engine::Template& tpl, int count) {
     if (!tpl || count <= 0) return;
     auto it = dictParent.find(tpl.name());
     engine::GameObject* holder = it != dictParent.end() ? it->second.Get() : nullptr;
+    engine::GameObject* first = nullptr;
     if (holder == nullptr) {
         // The first copy makes the container, as a first request would.
-        engine::GameObject* first = GetObjectPool(tpl);
+        first = GetObjectPool(tpl);
         if (first == nullptr) return;
-        first->SetActive(false);
         holder = first->parent();
     }
-    if (holder != nullptr) PrewarmInto(tpl, *holder, count);
+    if (holder != nullptr) PrewarmInto(tpl, *holder, count);  // places the first copy's body too
+    if (first != nullptr) first->SetActive(false);
 }
 
 engine::GameObject* ParticlesFactory::GetObjectPool(const engine::Template& tpl, engine::GameObject* container) {
