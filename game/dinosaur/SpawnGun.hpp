@@ -12,9 +12,8 @@ namespace game {
 
 // One per level: drops a random weapon pick-up somewhere in its rectangle (`x` by `z` metres, centred on
 // it) every `minTimeSpawn` to `maxTimeSpawn` seconds, from its first frame for as long as the level runs.
-// Collapsing buildings also drop from its `guns`, through Drop. At most `maxOnGround` pick-ups lie in the
-// level at once: a drop beyond that takes the one lying longest away first (back to its pool), so
-// weapons nobody collects do not pile up over a long level.
+// Collapsing buildings also drop from its `guns`, through Drop. A pick-up lying on the ground is never
+// taken by a later drop; `copiesAtLoad` of each kind are made with the level so the first drops make none.
 class SpawnGun : public engine::Behaviour {
 public:
     static inline engine::Handle<SpawnGun> Instance;
@@ -23,27 +22,18 @@ public:
     float x = 0.0f, z = 0.0f;
     std::vector<engine::Template> guns;
     float minTimeSpawn = 20.0f, maxTimeSpawn = 40.0f;
-    int maxOnGround = 4;  // 0 or less: no bound
+    int copiesAtLoad = 4;  // pick-ups of each kind made with the level
 
-    void Awake() override;
+    void Awake() override { Instance = this; }
     void Start() override;
 
-    // Drops `gun` at `at` from the level's pools, keeping to `maxOnGround`; the pick-up, or null.
+    // Drops `gun` at `at` from the level's pools; the pick-up, or null.
     engine::GameObject* Drop(const engine::Template& gun, const glm::vec3& at);
-    // Pick-ups of this level still lying where they fell, oldest first.
-    int lyingCount() const;
 
     static void Describe(engine::TypeBuilder<SpawnGun>& t);
 
 private:
     engine::Routine SpawnRoutine();
-    void ForgetTaken();
-
-    struct Lying {
-        engine::Handle<engine::GameObject> item;
-        engine::Handle<engine::GameObject> pool;  // the container it fell into; the dinosaur takes it out
-    };
-    std::vector<Lying> lying_;  // oldest first
 };
 
 }  // namespace game

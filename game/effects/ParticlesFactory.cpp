@@ -1,12 +1,9 @@
 #include "game/effects/ParticlesFactory.hpp"
 
-#include <algorithm>
-
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/render/ParticleSystem.hpp"
@@ -26,7 +23,7 @@ void ParticlesFactory::Start() {
     // Everything the level will show is made now, with the level, instead of in the middle of a fight.
     PrewarmExplosions();
     if (const SpawnGun* guns = SpawnGun::Get())
-        for (const engine::Template& gun : guns->guns) Prewarm(gun, guns->maxOnGround);
+        for (const engine::Template& gun : guns->guns) Prewarm(gun, guns->copiesAtLoad);
 }
 
 void ParticlesFactory::PrewarmExplosions() {
@@ -36,10 +33,7 @@ void ParticlesFactory::PrewarmExplosions() {
         const int copies[3] = {smallCopies, mediumCopies, bigCopies};
         for (size_t i = 0; i < 3; ++i) {
             if (containers[i] != nullptr) PrewarmInto(*templates[i], *containers[i], copies[i]);
-            shownAt_[i].assign(static_cast<size_t>(std::max(copies[i], 0)), -1.0);
         }
-        retaken_.reserve(
-            2 * static_cast<size_t>(std::max(smallCopies, 0) + std::max(mediumCopies, 0) + std::max(bigCopies, 0)));
     }
 }
 
@@ -93,41 +87,14 @@ engine::GameObject* ParticlesFactory::GetObjectPool(const engine::Template& tpl)
 engine::GameObject* ParticlesFactory::GetParticle(Explosive ex) {
     const DataManager* data = DataManager::Get();
     if (data == nullptr) return nullptr;
-    const size_t size = ex == Explosive::small ? 0 : ex == Explosive::medium ? 1 : 2;
-    const engine::Template& tpl = size == 0   ? data->smallExplosive
-                                  : size == 1 ? data->mediumExplosive
-                                              : data->bigExplosive;
-    engine::GameObject* container = size == 0 ? small.Get() : size == 1 ? medium.Get() : big.Get();
-    const int cap = size == 0 ? smallCopies : size == 1 ? mediumCopies : bigCopies;
-    std::vector<double>& shown = shownAt_[size];
-    engine::GameObject* e = nullptr;
-    if (container != nullptr && cap > 0 && container->childCount() >= cap) {
-        // Full: the first free copy, else the one shown longest ago, shown again from its start.
-        if (shown.size() < static_cast<size_t>(container->childCount()))
-            shown.resize(static_cast<size_t>(container->childCount()), -1.0);
-        int index = -1, oldest = 0;
-        for (int i = 0; i < container->childCount() && index < 0; ++i) {
-            if (!container->GetChild(i)->activeSelf())
-                index = i;
-            else if (shown[static_cast<size_t>(i)] < shown[static_cast<size_t>(oldest)])
-                oldest = i;
-        }
-        if (index < 0) {
-            index = oldest;
-            container->GetChild(index)->SetActive(false);
-            retaken_.emplace_back(container->GetChild(index));
-        }
-        e = container->GetChild(index);
-        shown[static_cast<size_t>(index)] = engine::Time::timeAsDouble();
-        return e;
+    switch (ex) {
+        case Explosive::small:
+            return GetObjectPool(data->smallExplosive, small.Get());
+        case Explosive::medium:
+            return GetObjectPool(data->mediumExplosive, medium.Get());
+        default:
+            return GetObjectPool(data->bigExplosive, big.Get());
     }
-    e = GetObjectPool(tpl, container);
-    if (e != nullptr && container != nullptr) {
-        const int index = e->GetSiblingIndex();
-        if (shown.size() <= static_cast<size_t>(index)) shown.resize(static_cast<size_t>(index) + 1, -1.0);
-        shown[static_cast<size_t>(index)] = engine::Time::timeAsDouble();
-    }
-    return e;
 }
 
 void ParticlesFactory::SpawnParticle(Explosive ex, const glm::vec3& position) {
@@ -165,13 +132,7 @@ engine::GameObject* ParticlesFactory::SpawnObjectPool(const engine::Template& tp
 
 engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObject> go) {
     co_await engine::Wait{EFFECT_SECONDS};
-    if (!go) co_return;
-    // Taken again for a newer explosion while this showing was still out: that one frees it.
-    if (auto it = std::find(retaken_.begin(), retaken_.end(), go); it != retaken_.end()) {
-        retaken_.erase(it);
-        co_return;
-    }
-    go->SetActive(false);
+    if (go) go->SetActive(false);
 }
 
 void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {

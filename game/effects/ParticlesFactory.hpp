@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <glm/vec3.hpp>
 #include <map>
 #include <string>
@@ -30,10 +29,8 @@ public:
     engine::Handle<engine::GameObject> GO;            // the empty object new containers are copied from
     engine::Handle<engine::AudioSource> audioSource;  // the channel the last explosion sounded on
 
-    // Explosions of each size made with the level, and the most of that size shown at once: when every
-    // copy is out, the one shown longest ago is taken for the new explosion, so a heavy fight neither
-    // grows the pools nor goes without its newest blasts. 0 or less: no copies ahead, the pool grows
-    // whenever all are out.
+    // Explosions of each size made with the level, so that a fight shows them without making any; a
+    // pool still grows by one copy when every copy is out, as pools always do.
     int smallCopies = 24, mediumCopies = 10, bigCopies = 6;
 
     // Seconds an explosion stays out before it returns to its pool.
@@ -62,12 +59,6 @@ public:
 
 private:
     void PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count);
-
-    // Per explosion size, by child index: the game time each copy was last shown.
-    std::array<std::vector<double>, 3> shownAt_;
-    // Explosions taken again while still out: the DisableEffect of their earlier showing must leave
-    // them alone (an entry per pending one).
-    std::vector<engine::Handle<engine::GameObject>> retaken_;
 };
 
 }  // namespace game

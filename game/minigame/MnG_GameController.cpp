@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Input.hpp"
@@ -54,8 +53,6 @@ void MnG_GameController::Start() {
         if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
         for (engine::GameObject* boom : made)
             if (boom != nullptr) boom->SetActive(false);
-        boomShownAt_.assign(static_cast<size_t>(exploseContainer->childCount()), -1.0);
-        boomShowing_.assign(static_cast<size_t>(exploseContainer->childCount()), 0);
     }
     // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
     for (size_t i = 2; i < blocks.size(); ++i)
@@ -132,45 +129,15 @@ engine::GameObject* MnG_GameController::InstantiateObjectPool(const engine::Game
 
 void MnG_GameController::SpawnExplosion(const glm::vec3& pos) {
     if (!explosePrefab || !exploseContainer) return;
-    engine::GameObject& container = *exploseContainer;
-    const int n = container.childCount();
-    if (boomShownAt_.size() < static_cast<size_t>(n)) {
-        boomShownAt_.resize(static_cast<size_t>(n), -1.0);
-        boomShowing_.resize(static_cast<size_t>(n), 0);
-    }
-    // The first free copy; else, with the pool at its size, the one shown longest ago; else a new one.
-    int index = -1, oldest = 0;
-    for (int i = 0; i < n && index < 0; ++i) {
-        if (!container.GetChild(i)->activeSelf())
-            index = i;
-        else if (boomShownAt_[static_cast<size_t>(i)] < boomShownAt_[static_cast<size_t>(oldest)])
-            oldest = i;
-    }
-    if (index < 0 && exploseCopies > 0 && n >= exploseCopies) {
-        index = oldest;
-        container.GetChild(index)->SetActive(false);  // shown again from its start
-    }
-    engine::GameObject* boom = nullptr;
-    if (index >= 0) {
-        boom = container.GetChild(index);
-        boom->transform().SetPosition(pos);
-        boom->SetActive(true);
-    } else {
-        boom = InstantiateObjectPool(*explosePrefab.get(), container, pos);
-        index = container.childCount() - 1;
-        boomShownAt_.push_back(-1.0);
-        boomShowing_.push_back(0);
-    }
-    const auto i = static_cast<size_t>(index);
-    boomShownAt_[i] = engine::Time::timeAsDouble();
-    ++boomShowing_[i];
-    // Back out of play once it has burnt out, as the city's effect pools do.
-    StartRoutine(PutAway(boom, index, boomShowing_[i]));
+    engine::GameObject* boom = InstantiateObjectPool(*explosePrefab.get(), *exploseContainer, pos);
+    // Back out of play once it has burnt out, as the city's effect pools do, so the pool is reused
+    // instead of growing with every explosion.
+    if (boom != nullptr) StartRoutine(PutAway(boom));
 }
 
-engine::Routine MnG_GameController::PutAway(engine::Handle<engine::GameObject> effect, int index, uint32_t showing) {
+engine::Routine MnG_GameController::PutAway(engine::Handle<engine::GameObject> effect) {
     co_await engine::Wait{ParticlesFactory::EFFECT_SECONDS};
-    if (effect && boomShowing_[static_cast<size_t>(index)] == showing) effect->SetActive(false);
+    if (effect) effect->SetActive(false);
 }
 
 bool MnG_GameController::IsVideoReady() {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -31,8 +30,8 @@ public:
     engine::Handle<engine::GameObject> posPlayerSpawn;
     engine::Template explosePrefab;
     engine::Handle<engine::GameObject> exploseContainer;
-    // Explosions made with the scene, and the most shown at once: when all are out, the one shown
-    // longest ago is taken again. 0 or less: none ahead, the pool grows when all are out.
+    // Explosions made with the scene, so a run shows them without making any (the pool still grows
+    // when all are out).
     int exploseCopies = 6;
     float speedDifficult = 20.0f;  // runner speed above which blocks are laid in hard mode
     float timeShowEnemy = 3.0f;    // seconds the edge warning lasts
@@ -79,15 +78,11 @@ public:
 private:
     engine::Routine ReadyTime();
     // Puts a shown explosion back out of play once it has burnt out (the city's effect time).
-    engine::Routine PutAway(engine::Handle<engine::GameObject> effect, int index, uint32_t showing);
+    engine::Routine PutAway(engine::Handle<engine::GameObject> effect);
     void StartCountdown();
     void HandleKeys();
     engine::RoutineId ready_;
     bool counting_ = false;  // the "Ready, 3, 2, 1" countdown runs: a pause stops it, and Resume runs it again
-    // By child of exploseContainer: when each explosion was last shown, and how many times, so that a copy
-    // taken again is not put away by its earlier showing's routine.
-    std::vector<double> boomShownAt_;
-    std::vector<uint32_t> boomShowing_;
 };
 
 }  // namespace game

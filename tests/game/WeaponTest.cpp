@@ -547,7 +547,6 @@ TEST_F(WeaponTest, TheSpawnerDropsEachTemplateAlikeInsideItsRectangle) {
     spawner->x = 40.0f;
     spawner->z = 20.0f;
     spawner->minTimeSpawn = spawner->maxTimeSpawn = 0.25f;
-    spawner->maxOnGround = 0;  // every drop stays, so the pools count them
     for (const char* name : {"gunA", "gunB", "gunC"})
         spawner->guns.emplace_back(world().templateScene().CreateObject(name));
     spawnGo->SetActive(true);
@@ -572,45 +571,27 @@ TEST_F(WeaponTest, TheSpawnerDropsEachTemplateAlikeInsideItsRectangle) {
     EXPECT_LE(total, 300);
 }
 
-// Pick-ups nobody collects do not pile up: past the bound a drop first puts back the one lying longest,
-// and the pools stop growing. One the dinosaur took is no longer lying and is left alone.
-TEST_F(WeaponTest, UncollectedPickUpsStayWithinTheBoundOldestPutBackFirst) {
+// Pick-ups are made ahead, with the level: the first drops take them without growing the pool; a drop
+// past them makes a fresh copy, for a pick-up lying on the ground is never taken by a later drop.
+TEST_F(WeaponTest, DropsTakeThePickUpsMadeAheadAndNeverOneLyingOnTheGround) {
     StartArmed();
-    GameObject* spawnGo = world().activeScene().CreateObject("SpawnGun");
-    spawnGo->SetActive(false);
-    auto* spawner = spawnGo->AddComponent<game::SpawnGun>();
-    spawner->minTimeSpawn = spawner->maxTimeSpawn = 1000.0f;  // dropped by hand below
-    spawner->maxOnGround = 3;
     const engine::Template gunA(world().templateScene().CreateObject("gunA"));
-    const engine::Template gunB(world().templateScene().CreateObject("gunB"));
-    spawnGo->SetActive(true);
-    Frames(1);
+    factory->Prewarm(gunA, 2);
+    GameObject* pool = factory->dictParent.at("gunA").Get();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->childCount(), 2);
+    EXPECT_FALSE(pool->GetChild(0)->activeSelf());
+    EXPECT_FALSE(pool->GetChild(1)->activeSelf());
 
-    GameObject* taken = spawner->Drop(gunA, {0.0f, 0.0f, 0.0f});
-    ASSERT_NE(taken, nullptr);
-    taken->SetParent(player->gameObject());  // what the dinosaur's touch does with a pick-up
-    EXPECT_EQ(spawner->lyingCount(), 0);
-
-    std::vector<GameObject*> drops;
-    for (int i = 1; i <= 3; ++i) drops.push_back(spawner->Drop(i % 2 != 0 ? gunB : gunA, {float(i), 0.0f, 0.0f}));
-    EXPECT_EQ(spawner->lyingCount(), 3);
-    GameObject* fourth = spawner->Drop(gunA, {4.0f, 0.0f, 0.0f});
-    EXPECT_EQ(spawner->lyingCount(), 3);
-    EXPECT_FALSE(drops[0]->activeSelf());  // the oldest (a gunB) went back to its pool
-    EXPECT_EQ(drops[1]->transform().position(), glm::vec3(2.0f, 0.0f, 0.0f));
-    EXPECT_EQ(drops[2]->transform().position(), glm::vec3(3.0f, 0.0f, 0.0f));
-    EXPECT_EQ(fourth->transform().position(), glm::vec3(4.0f, 0.0f, 0.0f));
-
-    for (int i = 0; i < 60; ++i) spawner->Drop(i % 3 == 0 ? gunB : gunA, {float(10 + i), 0.0f, 0.0f});
-    EXPECT_EQ(spawner->lyingCount(), 3);
-    int out = 0;
-    for (const auto& [name, pool] : factory->dictParent) {
-        EXPECT_LE(pool->childCount(), 3) << name;
-        for (int i = 0; i < pool->childCount(); ++i) out += pool->GetChild(i)->activeSelf() ? 1 : 0;
-    }
-    EXPECT_EQ(out, 3);
-    EXPECT_TRUE(taken->activeSelf());
-    EXPECT_EQ(taken->parent(), player->gameObject());
+    GameObject* first = factory->SpawnObjectPool(gunA, nullptr, {1.0f, 0.0f, 0.0f});
+    GameObject* second = factory->SpawnObjectPool(gunA, nullptr, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pool->childCount(), 2);
+    GameObject* third = factory->SpawnObjectPool(gunA, nullptr, {3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pool->childCount(), 3);
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(first->transform().position(), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(second->transform().position(), glm::vec3(2.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
