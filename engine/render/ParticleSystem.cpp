@@ -163,7 +163,8 @@ bool FieldCodec<ParticleCurve>::Read(const Json& j, ParticleCurve& out, ReadCont
 
 ParticleSystem::ParticleSystem() = default;
 
-// A copy (Instantiate) takes the settings; it starts with an empty pool and not playing.
+// A copy (Instantiate) takes the settings and not playing; its pool is made here, with the copy (at a
+// level's load for pooled effects), so that its first play in the middle of a level allocates nothing.
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Behaviour(o),
       playOnAwake(o.playOnAwake),
@@ -186,7 +187,9 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       worldSpace(o.worldSpace),
       mesh(o.mesh),
       spin(o.spin),
-      additive(o.additive) {}
+      additive(o.additive) {
+    EnsurePool();
+}
 
 ParticleSystem::~ParticleSystem() { ListLive(false); }
 
@@ -219,6 +222,7 @@ const std::vector<ParticleSystem*>& ParticleSystem::Live() { return LiveList(); 
 void ParticleSystem::ListLive(bool on) {
     auto& list = LiveList();
     if (on && liveIndex_ < 0) {
+        if (list.capacity() == 0) list.reserve(1024);  // a level's worth, so a busy fight does not grow it
         liveIndex_ = static_cast<int32_t>(list.size());
         list.push_back(this);
     } else if (!on && liveIndex_ >= 0) {
