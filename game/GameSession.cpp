@@ -27,6 +27,7 @@
 #include "game/GameTypes.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
+#include "game/city/Tumble.hpp"
 #include "game/core/Boot.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
 #include "game/menu/SettingController.hpp"
@@ -58,6 +59,7 @@ void GameSession::ResetGlobals() {
     AdsManager::networkFactory = nullptr;
     ArmyStats::Reset();
     WeaponStats::Reset();
+    BodyStats::Reset();
     ServicesStats::Reset();
     MnG_GameController::continues = 0;
     MnG_PlayerController::stats = {};
