@@ -4,6 +4,7 @@
 
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Assert.hpp"
@@ -51,6 +52,7 @@ void GameSession::ResetGlobals() {
     engine::QualitySettings::SetLevel(engine::QualitySettings::NORMAL);
     engine::AudioListener::pause = false;
     engine::AudioListener::volume = 1.0f;
+    engine::AudioGroup::ResetAll();
     engine::NavMeshSurface::storeBakes = false;
     DrawCallOptimizer::mergeEnabled = true;
     SettingController::setFullscreen = nullptr;

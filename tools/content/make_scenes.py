@@ -1426,7 +1426,13 @@ def sound_manager():
                       "gunVehicle": "gun_vehicle", "gunHelicopter": "gun_helicopter", "helicopter": "helicopter",
                       "winGame": "win_game", "coin": "coin", "loseGame": "lose_game"}, **SOUNDS)],
             "children": [{"name": "Music", "id": "music",
-                          "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35}]}]}
+                          "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35,
+                                          "group": BACKGROUND}]}]}
+
+
+# The audio group of the sounds that run under the action (the music, the dinosaur's footsteps, a held
+# flame or laser): big impacts dip them all at once.
+BACKGROUND = "background"
 
 
 def effect_pools():
