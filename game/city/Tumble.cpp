@@ -86,14 +86,37 @@ void Tumble::Shove(engine::Rigidbody& body, const engine::GameObject& giant, eng
         flank = box->size.x * g.lossyScale().x * 0.5f;
     }
     const glm::vec3 at = go.transform().position();
-    const glm::vec3 away = AwayFrom(middle, g.forward(), at);
+    glm::vec3 away = AwayFrom(middle, g.forward(), at);
 
     // Far enough sideways that the car's near side clears the flank.
     const glm::vec3 right = glm::normalize(glm::vec3(g.forward().z, 0.0f, -g.forward().x));
     const float offSide = std::abs(glm::dot(at - middle, right));
     const float sideShare = std::max(0.3f, std::abs(glm::dot(away, right)));
-    const float need = (flank + ReachAlong(go, away) + CLEARANCE - offSide) / sideShare;
-    const float slide = RoomAlong(go, away, std::clamp(need, MIN_SLIDE, MAX_SLIDE));
+    const float reach = ReachAlong(go, away);
+    // Metres along the shove that take the car's near side past the giant's flank, from `off` metres
+    // out on the side it goes to.
+    const auto needFrom = [&](float off) { return (flank + reach + CLEARANCE - off) / sideShare; };
+    const float want = std::clamp(needFrom(offSide), MIN_SLIDE, MAX_SLIDE);
+    float slide = RoomAlong(go, away, want);
+    if (slide < want) {
+        // Against a wall on that side: out under the giant to its other flank, if there is room there.
+        const glm::vec3 side = glm::dot(away, right) * right;
+        const glm::vec3 other = glm::normalize(away - 2.0f * side);
+        const float across = std::max(MIN_SLIDE, needFrom(-offSide));
+        if (const float room = RoomAlong(go, other, across); room >= across) {
+            away = other;
+            slide = room;
+        }
+    }
+    if (slide < MIN_ROOM && agent == nullptr) {
+        // Boxed in between the giant and the walls: it stays where it is, and the giant walks over it
+        // as over the trampled, instead of standing at it as at a wall.
+        if (const int layer = giant.layer; layer != 0 && layer != CORPSE_LAYER) {
+            engine::Physics::IgnoreLayerCollision(CORPSE_LAYER, layer);
+            go.layer = CORPSE_LAYER;
+        }
+        return;
+    }
 
     if (agent != nullptr && agent->enabled()) {
         agent->SetEnabled(false);
@@ -122,6 +145,13 @@ void Tumble::Shove(engine::Rigidbody& body, const engine::GameObject& giant, eng
     BodyStats& stats = BodyStats::Get();
     ++stats.carsShoved;
     stats.shovedFarthest = std::max(stats.shovedFarthest, slide);
+}
+
+void Tumble::Touching(engine::Rigidbody& body, const engine::GameObject& giant, engine::NavMeshAgent* agent,
+                      float now) {
+    if (now < nextShove_) return;
+    nextShove_ = now + RETRY_SECONDS;
+    Shove(body, giant, agent);
 }
 
 void Tumble::Step(float dt) {

@@ -36,6 +36,8 @@ public:
     static constexpr float HOP = 0.6f;            // metres at the middle of the slide
     static constexpr float ROLL_DEGREES = 90.0f;  // onto its side
     static constexpr float TURN_DEGREES = 25.0f;  // a vehicle on an agent only slews round
+    static constexpr float MIN_ROOM = 0.5f;       // metres: with less on both sides it is boxed in
+    static constexpr float RETRY_SECONDS = 0.5f;  // a car the giant keeps leaning on is shoved again this often
 
     // The direction a thing at `at` is pushed by a giant at `giant` heading along `heading` (both
     // flattened): to the side it stands on, a little along the heading (back for what is behind the
@@ -46,6 +48,11 @@ public:
     // it is not kinematic (thrown by its own death) or already sliding. `agent`, when given, is left for
     // the slide and put back on the mesh where the vehicle ends.
     void Shove(engine::Rigidbody& body, const engine::GameObject& giant, engine::NavMeshAgent* agent);
+    // The giant touches the body (a contact's start, or every step it goes on): a Shove, at most one
+    // each RETRY_SECONDS of game time `now`. A car slid only part of the way, or that the giant follows
+    // and leans on again, goes on out of its way. One boxed in with no room on either side (and no
+    // agent) stays put and the giant walks over it, as over the trampled (CORPSE_LAYER).
+    void Touching(engine::Rigidbody& body, const engine::GameObject& giant, engine::NavMeshAgent* agent, float now);
     // Every physics step (before the step): places the body along its slide.
     void Step(float dt);
     bool active() const { return active_; }
@@ -61,6 +68,7 @@ private:
     glm::quat turnFrom_{1.0f, 0.0f, 0.0f, 0.0f}, turnTo_{1.0f, 0.0f, 0.0f, 0.0f};
     float ground_ = 0.0f;  // world height of what it stood on
     float seconds_ = 0.0f;
+    float nextShove_ = 0.0f;  // game seconds
     bool active_ = false;
 };
 

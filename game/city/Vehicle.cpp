@@ -54,12 +54,20 @@ void Vehicle::HideWreck() {
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
     if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
     // Whatever the hit, the giant does not stand in the car nor stop at it as at a wall.
-    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
-        tumble_.Shove(*body, *c.gameObject,
-                      navMesh ? navMesh.Get() : gameObject()->GetComponent<engine::NavMeshAgent>());
+    Touched(*c.gameObject);
     if (isDead || !PlayerManager::InPlay()) return;
     if (!refusal_.Admit(engine::Time::time())) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
+}
+
+void Vehicle::OnCollisionStay(const engine::Collision& c) {
+    if (c.gameObject != nullptr && c.gameObject->tag == TAG_PLAYER) Touched(*c.gameObject);
+}
+
+void Vehicle::Touched(const engine::GameObject& giant) {
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, giant, navMesh ? navMesh.Get() : gameObject()->GetComponent<engine::NavMeshAgent>(),
+                         engine::Time::time());
 }
 
 void Vehicle::FixedUpdate() { tumble_.Step(engine::Time::fixedDeltaTime()); }

@@ -36,6 +36,7 @@ public:
 
     void OnEnable() override;
     void OnCollisionEnter(const engine::Collision& c) override;
+    void OnCollisionStay(const engine::Collision& c) override;
     void FixedUpdate() override;
     void GetHit(float damage);
     bool dead() const { return isDead; }
@@ -52,6 +53,8 @@ protected:
     virtual void Resume() {}
     void HideWreck();
     engine::Routine Dead();
+    // The dinosaur's body touches it: out of its way (Tumble).
+    void Touched(const engine::GameObject& giant);
 
     bool isDead = false;
     engine::Handle<engine::Animator> anim;

@@ -14,9 +14,16 @@ namespace game {
 
 void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
     if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
-    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>()) tumble_.Shove(*body, *c.gameObject, nullptr);
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, *c.gameObject, nullptr, engine::Time::time());
     if (isDead || !PlayerManager::InPlay()) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
+}
+
+void VehicleManager::OnCollisionStay(const engine::Collision& c) {
+    if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, *c.gameObject, nullptr, engine::Time::time());
 }
 
 void VehicleManager::FixedUpdate() { tumble_.Step(engine::Time::fixedDeltaTime()); }

@@ -16,6 +16,7 @@ public:
     float health = 50.0f;
 
     void OnCollisionEnter(const engine::Collision& c) override;
+    void OnCollisionStay(const engine::Collision& c) override;
     void FixedUpdate() override;
     void GetHit(float damage);
     static void Describe(engine::TypeBuilder<VehicleManager>& t);

@@ -27,6 +27,7 @@
 #include "game/city/TreeFall.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/core/Boot.hpp"
+#include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
 #include "game/level/DeadZone.hpp"
@@ -248,6 +249,42 @@ TEST_F(RealLevelTest, ACarInTheWayIsShovedClearOfTheDinosaurAndTakesItsHit) {
         EXPECT_LT(highest, stood.y + 2.0f) << "thrown into the air";
         EXPECT_NEAR(at.y, stood.y + 0.95f, 0.05f) << "lying on the ground on its side";
         EXPECT_FLOAT_EQ(car->health, before - dino->GetComponent<game::PlayerManager>()->damage);
+    }
+}
+
+// A car with a wall on the side the giant would shove it to goes out under the giant to its other
+// flank; boxed in on both sides it stays, and the giant walks over it instead of stopping at it.
+TEST_F(RealLevelTest, ACarAgainstAWallGoesOutTheOtherSideOrIsWalkedOver) {
+    constexpr float SIDE = 2.0f;  // the car stands this far to the giant's +x
+    for (const bool boxedIn : {false, true}) {
+        SCOPED_TRACE(boxedIn ? "walls on both sides" : "a wall on its side");
+        Open(1);
+        auto* car = engine::World::Get().activeScene().Find("Traffic")->GetComponentInChildren<game::Car>();
+        ASSERT_NE(car, nullptr);
+        car->health = car->maxHp = 1000.0f;
+        GameObject* go = car->gameObject();
+        const glm::vec3 stood = go->transform().position();
+        const float flank = dino->GetComponent<engine::BoxCollider>()->size.x / 2;
+        auto wall = [&](float x) {
+            GameObject* w = engine::World::Get().activeScene().CreateObject("Wall");
+            w->transform().SetPosition({x, stood.y + 2.0f, stood.z});
+            w->AddComponent<engine::BoxCollider>()->size = {1.0f, 4.0f, 30.0f};
+        };
+        wall(stood.x + 1.6f);
+        if (boxedIn) wall(stood.x - SIDE - flank - 0.8f);
+        highest = stood.y;
+        WalkInto(*go, SIDE, 2.0f, 0.4f, 150);
+
+        const glm::vec3 at = go->transform().position();
+        EXPECT_GT(dino->transform().position().z, stood.z - 17.0f) << "the dinosaur was stopped at the car";
+        EXPECT_LT(highest, stood.y + 2.0f);
+        if (boxedIn) {
+            EXPECT_EQ(go->layer, game::CORPSE_LAYER);
+            EXPECT_NEAR(at.x, stood.x, 0.01f) << "boxed in, yet it moved";
+        } else {
+            EXPECT_LT(at.x, dino->transform().position().x - flank) << "not out on the giant's other flank";
+            EXPECT_NE(go->layer, game::CORPSE_LAYER);
+        }
     }
 }
 
