@@ -103,7 +103,7 @@ void Tumble::Shove(engine::Rigidbody& body, const engine::GameObject& giant, eng
         const glm::vec3 side = glm::dot(away, right) * right;
         const glm::vec3 other = glm::normalize(away - 2.0f * side);
         const float across = std::max(MIN_SLIDE, needFrom(-offSide));
-        if (const float room = RoomAlong(go, other, across); room >= across) {
+        if (const float room = RoomAlong(go, other, across); across <= MAX_ACROSS && room >= across) {
             away = other;
             slide = room;
         }
@@ -162,7 +162,8 @@ void Tumble::Step(float dt) {
         return;
     }
     seconds_ += dt;
-    const float t = std::min(1.0f, seconds_ / SECONDS);
+    // A long slide (out to the far flank) takes longer, at no more than the usual speed.
+    const float t = std::min(1.0f, seconds_ / (SECONDS * std::max(1.0f, glm::length(to_ - from_) / MAX_SLIDE)));
     const float eased = 1.0f - (1.0f - t) * (1.0f - t);
     const glm::quat turn = glm::slerp(turnFrom_, turnTo_, eased);
     glm::vec3 at = from_ + (to_ - from_) * eased;

@@ -36,6 +36,7 @@ public:
     static constexpr float HOP = 0.6f;            // metres at the middle of the slide
     static constexpr float ROLL_DEGREES = 90.0f;  // onto its side
     static constexpr float TURN_DEGREES = 25.0f;  // a vehicle on an agent only slews round
+    static constexpr float MAX_ACROSS = 16.0f;    // metres: farthest slide out under the giant to its far flank
     static constexpr float MIN_ROOM = 0.5f;       // metres: with less on both sides it is boxed in
     static constexpr float RETRY_SECONDS = 0.5f;  // a car the giant keeps leaning on is shoved again this often
 
