@@ -94,6 +94,7 @@ void WindowView::Draw(double cpuSeconds) {
     f.sky = s.skyDrawCalls;
     f.particles = s.particleDrawCalls + s.lineDrawCalls;
     f.opaque = s.drawCalls - s.skyDrawCalls - f.particles;
+    f.highlight = s.highlightDrawCalls;
     f.composite = s.compositeDrawCalls;
     f.opaqueTriangles = s.triangles - s.particleTriangles;
     f.particleTriangles = s.particleTriangles;
@@ -177,6 +178,7 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
                         {"sky", round3(mean([](const FrameSample& f) { return f.sky; }))},
                         {"opaque", round3(mean([](const FrameSample& f) { return f.opaque; }))},
                         {"particles", round3(mean([](const FrameSample& f) { return f.particles; }))},
+                        {"highlight", round3(mean([](const FrameSample& f) { return f.highlight; }))},
                         {"composite", round3(mean([](const FrameSample& f) { return f.composite; }))},
                         {"ui", round3(mean([](const FrameSample& f) { return f.ui; }))}}}};
     r["uiDrawCalls"] = {{"mean", round3(ui.mean)}, {"max", static_cast<uint64_t>(ui.max)}};

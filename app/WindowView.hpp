@@ -59,13 +59,13 @@ private:
     engine::UiRenderer ui_;
 
     struct FrameSample {
-        uint32_t shadow = 0, sky = 0, opaque = 0, particles = 0, composite = 0, ui = 0;
+        uint32_t shadow = 0, sky = 0, opaque = 0, particles = 0, highlight = 0, composite = 0, ui = 0;
         uint64_t opaqueTriangles = 0, particleTriangles = 0, shadowTriangles = 0;
         double cpuSeconds = 0.0;       // logic and the draw calls' submission, no swap
         double frameSeconds = 0.0;     // present to present
         double otherCpuSeconds = 0.0;  // CPU of the process's other threads over the frame
         double mainCpuSeconds = 0.0;   // CPU of the main thread over the frame
-        uint32_t Total() const { return shadow + sky + opaque + particles + composite + ui; }
+        uint32_t Total() const { return shadow + sky + opaque + particles + highlight + composite + ui; }
     };
     static double CpuSeconds(int clockId);
 

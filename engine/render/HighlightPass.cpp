@@ -26,20 +26,23 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCenter;
 uniform vec3 uExtents;
-uniform float uGrow;  // metres per metre of distance from the camera
+uniform float uGrow[3];  // per shell: metres per metre of distance from the camera
+flat out int vShell;
 void main() {
+    vShell = gl_InstanceID;
     vec3 d = clamp((aPosition - uCenter) / max(uExtents, vec3(1e-4)), -1.0, 1.0);
     vec3 world = (iModel * vec4(aPosition, 1.0)).xyz;
     vec3 out_ = normalize(iModel[0].xyz) * d.x + normalize(iModel[1].xyz) * d.y + normalize(iModel[2].xyz) * d.z;
     float distance = max(length(world - uCameraPos), 0.5);
-    gl_Position = uViewProj * vec4(world + out_ * (uGrow * distance), 1.0);
+    gl_Position = uViewProj * vec4(world + out_ * (uGrow[gl_InstanceID] * distance), 1.0);
 }
 )glsl";
 
 constexpr const char* HIGHLIGHT_FS = R"glsl(#version 330 core
-uniform vec4 uColor;  // premultiplied
+uniform vec4 uColor[3];  // per shell, premultiplied
+flat in int vShell;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = uColor[vShell]; }
 )glsl";
 
 // Width and strength of each shell, outermost first.
@@ -128,14 +131,21 @@ void HighlightPass::Draw(const glm::mat4& viewProjection, const glm::vec3& camer
         glUniform3fv(centerAt, 1, &mesh.bounds.center()[0]);
         glUniform3fv(extentsAt, 1, &mesh.bounds.extents()[0]);
         const glm::vec4 c = colors_[i];
+        // The shells are instances of one draw, outermost first (instances are drawn in order); the
+        // object's matrix holds for all of them, so the instance columns step once per SHELLS.
+        float grow[SHELLS];
+        glm::vec4 shell[SHELLS];
         for (int s = 0; s < SHELLS; ++s) {
-            glUniform1f(growAt, widths_[i] * SHELL_WIDTH[s] * pixelAngle);
-            const glm::vec4 shell = c * SHELL_ALPHA[s];
-            glUniform4f(colorAt, shell.r, shell.g, shell.b, shell.a);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
-                                    1);
-            ++drawCalls_;
+            grow[s] = widths_[i] * SHELL_WIDTH[s] * pixelAngle;
+            shell[s] = c * SHELL_ALPHA[s];
         }
+        glUniform1fv(growAt, SHELLS, grow);
+        glUniform4fv(colorAt, SHELLS, &shell[0][0]);
+        for (uint32_t col = 0; col < 4; ++col) glVertexAttribDivisor(GpuMesh::ATTRIB_MODEL + col, SHELLS);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
+                                SHELLS);
+        for (uint32_t col = 0; col < 4; ++col) glVertexAttribDivisor(GpuMesh::ATTRIB_MODEL + col, 1);
+        ++drawCalls_;
         ++meshes_;
     }
     glBindVertexArray(0);

@@ -804,6 +804,7 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     const float drawnHeight = static_cast<float>((offscreen ? sceneSize : drawableSize).y);
     highlight_->Draw(viewProjection, cameraPos,
                      2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / drawnHeight);
+    stats_.highlightDrawCalls = highlight_->drawCalls();
 
     DrawParticles(env, FrameLight{sunDir, sunColor, skyAmbient, groundAmbient}, view, viewProjection, cameraPos,
                   camera->transform().forward());

@@ -33,6 +33,7 @@ struct RenderStats {
     uint64_t shadowTriangles = 0;     // the sun's depth pass
     uint64_t particleTriangles = 0;   // of triangles: mesh particles
     uint32_t compositeDrawCalls = 0;  // the offscreen image drawn onto the screen (not in drawCalls)
+    uint32_t highlightDrawCalls = 0;  // the soft outlines' shells (not in drawCalls)
 };
 
 // The sun's shadow projection of a frame: one cascade around the camera's view out to the shadow
