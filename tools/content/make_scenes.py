@@ -15,6 +15,7 @@ import types
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_ui  # noqa: E402
 import feel_ui  # noqa: E402
+from nodes import mesh, ref  # noqa: E402,F401
 
 import army as army_content
 
@@ -65,10 +66,6 @@ LEVELS = {
                       near=(6, 20))),
 }
 # The sandbox's city and rules: tools/content/sandbox.py.
-
-
-def ref(i):
-    return {"ref": i}
 
 
 # --- HUD building blocks -------------------------------------------------------------------------
@@ -343,26 +340,6 @@ FURNITURE = 1.0      # distance of lamps, bins and benches from the kerb
 START_CLEAR = 11.0   # radius round the origin that stays empty: the dinosaur spawns there
 
 TEXTURES = {}        # texture name under content/textures/ -> PNG bytes, written by main()
-
-
-def mesh(name, pos, scale, color, mesh_name="box", rot=None, shadows=True, emissive=None, id_=None, tag=None,
-         texture=None):
-    t = {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale]}
-    if rot:
-        t["rotation"] = [round(v, 2) for v in rot]
-    r = {"type": "MeshRenderer", "mesh": mesh_name, "color": color}
-    if texture:
-        r["texture"] = texture
-    if not shadows:
-        r["castShadows"] = False
-    if emissive:
-        r["emissive"] = emissive
-    n = {"name": name, "transform": t, "components": [r]}
-    if id_:
-        n["id"] = id_
-    if tag:
-        n["tag"] = tag
-    return n
 
 
 def group(name, pos, children, rot=None, scale=None, active=True):
