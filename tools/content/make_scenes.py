@@ -269,19 +269,7 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
-    import menu
-    settings, setting_rows = menu.settings_rows()
-    setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
-                               [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT)] + setting_rows + [
-                                node("Close", rect("TR", (60, 60), (-14, -14)),
-                                     [image(BAD, "circle"),
-                                      {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
-                                     [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")] + feel_ui.settings_rows(HELPERS) + desktop_ui.settings_rows(HELPERS),
-                               id_="settings")],
-                         id_="settingTable", active=False)
+    setting_table = desktop_ui.settings_card("hud", "UIMapManager.CloseSettingPanel")
     # The notice after the last city: in the gap between the high-score line and the buttons, covering
     # neither.
     noti = node("Noti", rect("MC", (600, 66), (0, -37)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
