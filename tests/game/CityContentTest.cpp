@@ -248,7 +248,7 @@ TEST_P(CityContentTest, TheGroundHoldsWhatIsDrawnAndTheEdgeHoldsTheDinosaurIn) {
     };
     const GameObject* drawn = c.scene->Find("Ground");
     ASSERT_NE(drawn, nullptr);
-    const float lawn = drawn->transform().localScale.x / 2;
+    const float lawn = drawn->transform().localScale().x / 2;
     const GameObject* ground = c.scene->Find("GroundCollider");
     EXPECT_GE(half(ground, 0), lawn);
     EXPECT_GE(half(ground, 2), lawn);
@@ -483,7 +483,7 @@ TEST_P(CityTemplateTest, LoadsWithoutErrors) {
         EXPECT_TRUE(t->GetComponentsInChildren<engine::BoxCollider>(true).empty()) << "rubble has no colliders";
         float reach = 0;
         Walk(*t, [&](const GameObject& go) {
-            const glm::vec3 p = go.transform().localPosition, s = go.transform().localScale;
+            const glm::vec3 p = go.transform().localPosition(), s = go.transform().localScale();
             reach = std::max({reach, std::abs(p.x) + s.x / 2, std::abs(p.z) + s.z / 2});
         });
         EXPECT_GT(2 * reach * 0.007f, 12.0f);

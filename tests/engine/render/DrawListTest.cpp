@@ -72,19 +72,37 @@ TEST_F(DrawListTest, RenderersSharingMeshAndMaterialBecomeOneInstancedGroup) {
     }
 }
 
+TEST_F(DrawListTest, ColourPassGoesNearToFarByGroupAndWithinEach) {
+    // Placed in no order; a cylinder far off, a sphere and a box of another material in between.
+    for (const float z : {80.0f, 300.0f, 10.0f, 40.0f}) AddRenderer("Box", "box", {0, 0, z});
+    AddRenderer("Far", "cylinder", {0, 0, 200});
+    AddRenderer("Near", "sphere", {0, 0, 20});
+    MeshRenderer* other = AddRenderer("Other", "box", {0, 0, 120});
+    other->receiveShadows = !other->receiveShadows;
+    builder.SetViewRules({{0, 0, 0}, 500.0f, 0.0f, 0.0f});
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.groups.size(), 4u);
+    std::vector<std::string> order;
+    for (const auto& g : l.groups) order.push_back(g.mesh->name + (g.firstInstance == 5 ? " other" : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{"box", "sphere", "box other", "cylinder"}));
+    std::vector<float> boxes;
+    for (uint32_t i = 0; i < l.groups[0].instanceCount; ++i) boxes.push_back(l.instances[i].model[3].z);
+    EXPECT_EQ(boxes, (std::vector<float>{10, 40, 80, 300}));
+}
+
 TEST_F(DrawListTest, InstancesCarryTheWorldMatrixOfNestedObjects) {
     GameObject* block = scene().CreateObject("Block");
-    block->transform().localPosition = {3, 1, 40};
+    block->transform().SetLocalPosition({3, 1, 40});
     block->transform().SetLocalEulerAngles({0, 30, 0});
-    block->transform().localScale = {2, 1, 0.5f};
+    block->transform().SetLocalScale({2, 1, 0.5f});
     GameObject* floor = scene().CreateObject("Floor");
     floor->SetParent(block, false);
-    floor->transform().localPosition = {1, 4, -2};
+    floor->transform().SetLocalPosition({1, 4, -2});
     floor->transform().SetLocalEulerAngles({10, -45, 5});
-    floor->transform().localScale = {1, 3, 1};
+    floor->transform().SetLocalScale({1, 3, 1});
     GameObject* sign = scene().CreateObject("Sign");
     sign->SetParent(floor, false);
-    sign->transform().localPosition = {0.5f, 0.25f, 1};
+    sign->transform().SetLocalPosition({0.5f, 0.25f, 1});
     sign->transform().SetLocalEulerAngles({0, 0, 90});
     sign->AddComponent<MeshRenderer>()->SetMesh("box");
 
@@ -143,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variation{"ReceiveShadows", [](MeshRenderer& r, const auto&) { r.receiveShadows = false; }, 2},
                       Variation{"MirroringScale",
                                 [](MeshRenderer& r, const auto&) {
-                                    r.transform().localScale = {-1, 1, 1};
+                                    r.transform().SetLocalScale({-1, 1, 1});
                                 },
                                 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -248,7 +266,7 @@ TEST_F(DrawListTest, OnlyLiveRenderersAreListed) {
 
     // A copy of a live renderer is a renderer of its own.
     GameObject* copy = World::Get().Instantiate(*c->gameObject());
-    copy->transform().localPosition.z = 13;
+    copy->transform().SetLocalPosition({copy->transform().localPosition().x, copy->transform().localPosition().y, 13});
     EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{10, 12, 13}));
 
     World::Get().Destroy(c->gameObject());
@@ -261,7 +279,7 @@ TEST_F(DrawListTest, UnknownMeshIsReportedOnceAndDrawsOnceRegistered) {
     GameObject* parent = scene().CreateObject("City");
     GameObject* go = scene().CreateObject("Taxi");
     go->SetParent(parent, false);
-    go->transform().localPosition = {0, 0, 10};
+    go->transform().SetLocalPosition({0, 0, 10});
     go->AddComponent<MeshRenderer>()->mesh = "taxi";
 
     EXPECT_TRUE(BuildColor().groups.empty());
