@@ -250,9 +250,16 @@ void NavMeshSurface::Start() {
 
 bool NavMeshSurface::LoadStored(std::string& why) {
     const std::filesystem::path path = std::filesystem::path(contentRoot()) / storedMesh;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        // A folder in its place would open, then throw on the first read.
+        why = fmt::format("the stored mesh {} is {}", path.string(),
+                          std::filesystem::exists(path, ec) ? "not a file" : "missing");
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        why = fmt::format("the stored mesh {} is missing", path.string());
+        why = fmt::format("the stored mesh {} cannot be opened", path.string());
         return false;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -38,13 +38,13 @@ bool UiAnimation::UsesScale() const {
 bool UiAnimation::Play(const std::string& trigger) {
     for (size_t i = 0; i < clips.size(); ++i)
         if (clips[i].trigger == trigger) {
-            Start(i);
+            StartClip(i);
             return true;
         }
     return false;
 }
 
-void UiAnimation::Start(size_t clip) {
+void UiAnimation::StartClip(size_t clip) {
     const UiAnimKind kind = clips[clip].kind;
     // One clip per channel: a new pop replaces a running fade, a repeat restarts.
     active_.erase(std::remove_if(active_.begin(), active_.end(),
@@ -125,7 +125,7 @@ void UiAnimation::Apply() {
 void UiAnimation::ConsumeTriggers() {
     if (Animator* anim = gameObject()->GetComponent<Animator>())
         for (size_t i = 0; i < clips.size(); ++i)
-            if (!clips[i].trigger.empty() && anim->ConsumeTrigger(clips[i].trigger)) Start(i);
+            if (!clips[i].trigger.empty() && anim->ConsumeTrigger(clips[i].trigger)) StartClip(i);
 }
 
 void UiAnimation::OnEnable() {

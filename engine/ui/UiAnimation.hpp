@@ -61,7 +61,7 @@ private:
         size_t clip;
         float time;
     };
-    void Start(size_t clip);
+    void StartClip(size_t clip);
     void ConsumeTriggers();
     void Advance(float dt);
     void Apply();

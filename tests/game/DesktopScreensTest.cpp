@@ -30,6 +30,7 @@
 #include "game/minigame/MnG_GameController.hpp"
 #include "game/minigame/MnG_PlayerController.hpp"
 #include "tests/game/ContentSession.hpp"
+#include "tests/support/ScreenLayout.hpp"
 
 namespace {
 
@@ -108,18 +109,9 @@ protected:
 
     // Each widget lies inside the screen, and none covers another.
     void ExpectOnScreenAndApart(const char* root, const std::vector<std::string>& paths) {
-        std::vector<std::pair<std::string, engine::UiRect>> seen;
-        for (const std::string& p : paths) {
-            GameObject* go = Find(root, p);
-            if (go == nullptr) continue;
-            EXPECT_TRUE(go->activeInHierarchy()) << p << " is not shown";
-            const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
-            EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= screen_.x + 0.5f &&
-                        r.max.y <= screen_.y + 0.5f)
-                << p << " runs off the screen: " << r.min.x << "," << r.min.y << " - " << r.max.x << "," << r.max.y;
-            for (const auto& [other, o] : seen) EXPECT_FALSE(r.Overlaps(o)) << p << " overlaps " << other;
-            seen.emplace_back(p, r);
-        }
+        std::vector<std::pair<std::string, const GameObject*>> widgets;
+        for (const std::string& p : paths) widgets.emplace_back(p, Find(root, p));
+        testsupport::ExpectOnScreenAndApart(widgets, screen_);
     }
 
     std::vector<std::pair<std::string, std::string>> stored;  // put in the store before the scene opens

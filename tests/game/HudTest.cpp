@@ -33,6 +33,7 @@
 #include "game/level/ScoreManager.hpp"
 #include "game/level/UIMapManager.hpp"
 #include "tests/game/ContentSession.hpp"
+#include "tests/support/ScreenLayout.hpp"
 
 namespace {
 
@@ -278,11 +279,7 @@ protected:
     void SetUp() override { Open(1, GetParam()); }
 
     void ExpectOnScreen(const GameObject* go, const std::string& what) {
-        ASSERT_NE(go, nullptr) << what;
-        const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
-        const glm::vec2 screen = GetParam();
-        EXPECT_TRUE(r.min.x >= 0.0f && r.min.y >= 0.0f && r.max.x <= screen.x && r.max.y <= screen.y)
-            << what << " runs off the screen: " << r.min.x << "," << r.min.y << " - " << r.max.x << "," << r.max.y;
+        testsupport::ExpectOnScreen(go, what, GetParam());
     }
 };
 
@@ -294,14 +291,9 @@ TEST_P(HudLayoutTest, InPlayWidgetsAreOnScreenAndApart) {
     Frames(2);  // their places are set as they start, and laid out the frame after
     const char* names[] = {"HealthBar", "Missions",     "TimeBox",     "ScoreBox", "PauseButton", "Weapons",
                            "Joystick",  "AttackButton", "SkillButton", "Combo",    "Warning"};
-    std::vector<std::pair<std::string, engine::UiRect>> rects;
-    for (const char* n : names) {
-        GameObject* go = hud->mainGame->FindChild(n);
-        ExpectOnScreen(go, n);
-        const engine::UiRect r = go->GetComponent<engine::RectTransform>()->screenRect();
-        for (const auto& [other, o] : rects) EXPECT_FALSE(r.Overlaps(o)) << n << " overlaps " << other;
-        rects.emplace_back(n, r);
-    }
+    std::vector<std::pair<std::string, const GameObject*>> widgets;
+    for (const char* n : names) widgets.emplace_back(n, hud->mainGame->FindChild(n));
+    testsupport::ExpectOnScreenAndApart(widgets, GetParam());
     Tap(*hud->mainGame->FindChild("PauseButton"));
     ExpectOnScreen(Find("PanelSetting/Card"), "the pause panel");
     Tap(*hud->btnSetting);

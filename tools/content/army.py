@@ -7,19 +7,9 @@ Imported by make_scenes.py; every function returns plain JSON-ready data. Sizes 
 before it activates it.
 """
 
+from nodes import mesh, ref
+
 # --- small builders (the same JSON shapes as make_scenes.py writes) ------------------------------
-
-
-def mesh(name, pos, scale, color, mesh_name="box", rot=None, emissive=None, shadows=True):
-    t = {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale]}
-    if rot:
-        t["rotation"] = [round(v, 2) for v in rot]
-    r = {"type": "MeshRenderer", "mesh": mesh_name, "color": color}
-    if emissive:
-        r["emissive"] = emissive
-    if not shadows:
-        r["castShadows"] = False
-    return {"name": name, "transform": t, "components": [r]}
 
 
 def group(name, pos, children, rot=None, id_=None, active=True, components=None):
@@ -35,10 +25,6 @@ def group(name, pos, children, rot=None, id_=None, active=True, components=None)
         n["components"] = components
     n["children"] = children
     return n
-
-
-def ref(i):
-    return {"ref": i}
 
 
 def wreck(size, scale=2.2):

@@ -104,7 +104,7 @@ def _strip(n):
 
 def settings_card(close_target, close_action, close_arg=0, id_="settingTable", active=False):
     """The settings card as a level shows it (quality, sound, aiming, volume, fullscreen, focus, keys), for
-    the menu and the runner: a dimmed full-screen node holding the card, closed by `close_action`."""
+    the level, the menu and the runner: a dimmed full-screen node holding the card, closed by `close_action`."""
     import feel_ui
     import menu
     from make_scenes import ACCENT, BAD, DIM, HELPERS, PANEL, WHITE, call, image, node, rect, text_node

@@ -15,6 +15,7 @@ import types
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_ui  # noqa: E402
 import feel_ui  # noqa: E402
+from nodes import mesh, ref  # noqa: E402,F401
 
 import army as army_content
 
@@ -66,10 +67,6 @@ LEVELS = {
                       near=(6, 20))),
 }
 # The sandbox's city and rules: tools/content/sandbox.py.
-
-
-def ref(i):
-    return {"ref": i}
 
 
 # --- HUD building blocks -------------------------------------------------------------------------
@@ -273,19 +270,7 @@ def hud(mission_count):
         icon_button("BtnMenu", rect("MC", (150, 130), (190, -140)), "#6b7690", "icon_home", "MENU",
                     calls=[call("map", "MapController.BackToMenu")], id_="btnMenu"),
     ]
-    import menu
-    settings, setting_rows = menu.settings_rows()
-    setting_table = node("SettingTable", rect(stretch=True), [image(DIM, "")],
-                         [node("Card", rect("MC", menu.SETTINGS_CARD_SIZE), [image(PANEL, "rounded", "Sliced"), settings],
-                               [text_node("Title", rect("TC", (500, 60), (0, -24)), "SETTINGS", 40, bold=True,
-                                          color=ACCENT)] + setting_rows + [
-                                node("Close", rect("TR", (60, 60), (-14, -14)),
-                                     [image(BAD, "circle"),
-                                      {"type": "Button", "calls": [call("hud", "UIMapManager.CloseSettingPanel")]}],
-                                     [node("Icon", rect("MC", (28, 28)), [image(WHITE, "icon_close", raycast=False)])],
-                                     id_="closeSetting")] + feel_ui.settings_rows(HELPERS) + desktop_ui.settings_rows(HELPERS),
-                               id_="settings")],
-                         id_="settingTable", active=False)
+    setting_table = desktop_ui.settings_card("hud", "UIMapManager.CloseSettingPanel")
     # The notice after the last city: in the gap between the high-score line and the buttons, covering
     # neither.
     noti = node("Noti", rect("MC", (600, 66), (0, -37)), [image("#0b1220e0", "rounded", "Sliced", raycast=False)],
@@ -344,26 +329,6 @@ FURNITURE = 1.0      # distance of lamps, bins and benches from the kerb
 START_CLEAR = 11.0   # radius round the origin that stays empty: the dinosaur spawns there
 
 TEXTURES = {}        # texture name under content/textures/ -> PNG bytes, written by main()
-
-
-def mesh(name, pos, scale, color, mesh_name="box", rot=None, shadows=True, emissive=None, id_=None, tag=None,
-         texture=None):
-    t = {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale]}
-    if rot:
-        t["rotation"] = [round(v, 2) for v in rot]
-    r = {"type": "MeshRenderer", "mesh": mesh_name, "color": color}
-    if texture:
-        r["texture"] = texture
-    if not shadows:
-        r["castShadows"] = False
-    if emissive:
-        r["emissive"] = emissive
-    n = {"name": name, "transform": t, "components": [r]}
-    if id_:
-        n["id"] = id_
-    if tag:
-        n["tag"] = tag
-    return n
 
 
 def group(name, pos, children, rot=None, scale=None, active=True):

@@ -11,24 +11,7 @@ import math
 import struct
 import zlib
 
-
-def _ref(i):
-    return {"ref": i}
-
-
-def _mesh(name, pos, scale, color, mesh_name="box", rot=None, emissive=None, shadows=True, id_=None):
-    t = {"position": [round(v, 3) for v in pos], "scale": [round(v, 3) for v in scale]}
-    if rot:
-        t["rotation"] = [round(v, 2) for v in rot]
-    r = {"type": "MeshRenderer", "mesh": mesh_name, "color": color}
-    if not shadows:
-        r["castShadows"] = False
-    if emissive:
-        r["emissive"] = emissive
-    n = {"name": name, "transform": t, "components": [r]}
-    if id_:
-        n["id"] = id_
-    return n
+from nodes import mesh, ref
 
 
 def _empty(name, pos, id_=None, children=(), rot=None, active=True, components=()):
@@ -77,41 +60,41 @@ def _model(kind, color):
     dark, metal = "#20252b", "#8c96a3"
     parts, shells = [], []
     if kind == "gun":
-        parts += [_mesh("Body", (0, 0, -0.2), (0.8, 0.8, 2.6), color),
-                  _mesh("Barrel", (0, 0.1, 1.5), (0.32, 0.32, 2.2), dark, "cylinder", rot=(90, 0, 0)),
-                  _mesh("Sight", (0, 0.55, 0.2), (0.16, 0.3, 0.5), dark),
-                  _mesh("Drum", (0, -0.5, -0.2), (0.7, 0.4, 0.7), metal, "cylinder")]
+        parts += [mesh("Body", (0, 0, -0.2), (0.8, 0.8, 2.6), color),
+                  mesh("Barrel", (0, 0.1, 1.5), (0.32, 0.32, 2.2), dark, "cylinder", rot=(90, 0, 0)),
+                  mesh("Sight", (0, 0.55, 0.2), (0.16, 0.3, 0.5), dark),
+                  mesh("Drum", (0, -0.5, -0.2), (0.7, 0.4, 0.7), metal, "cylinder")]
     elif kind == "fireball":
-        parts += [_mesh("Tank", (0, 0, -0.5), (1.1, 1.1, 1.8), color, "capsule", rot=(90, 0, 0)),
-                  _mesh("Nozzle", (0, 0, 1.6), (0.9, 1.4, 0.9), dark, "cone", rot=(-90, 0, 0)),
-                  _mesh("Ember", (0, 0, 2.1), (0.6, 0.6, 0.6), "#ffb340", "sphere", emissive=0.9, shadows=False)]
+        parts += [mesh("Tank", (0, 0, -0.5), (1.1, 1.1, 1.8), color, "capsule", rot=(90, 0, 0)),
+                  mesh("Nozzle", (0, 0, 1.6), (0.9, 1.4, 0.9), dark, "cone", rot=(-90, 0, 0)),
+                  mesh("Ember", (0, 0, 2.1), (0.6, 0.6, 0.6), "#ffb340", "sphere", emissive=0.9, shadows=False)]
         for i in range(6):
             sid = f"shell{i}"
             side = -1 if i % 2 == 0 else 1
-            parts.append(_mesh(f"Orb{i}", (0.75 * side, 0.2, -1.1 + 0.55 * (i // 2)), (0.42, 0.42, 0.42), "#ff7a1a",
-                               "sphere", emissive=0.8, shadows=False, id_=sid))
+            parts.append(mesh(f"Orb{i}", (0.75 * side, 0.2, -1.1 + 0.55 * (i // 2)), (0.42, 0.42, 0.42), "#ff7a1a",
+                              "sphere", emissive=0.8, shadows=False, id_=sid))
             shells.append(sid)
     elif kind == "rocket":
-        parts += [_mesh("Pod", (0, 0, 0), (1.6, 1.2, 2.4), color),
-                  _mesh("Rail", (0, -0.75, 0), (0.5, 0.3, 2.0), dark)]
+        parts += [mesh("Pod", (0, 0, 0), (1.6, 1.2, 2.4), color),
+                  mesh("Rail", (0, -0.75, 0), (0.5, 0.3, 2.0), dark)]
         for i in range(4):
             sid = f"shell{i}"
             x, y = (-0.4 if i % 2 == 0 else 0.4), (0.25 if i < 2 else -0.25)
             parts.append({"name": f"Rocket{i}", "id": sid, "transform": {"position": [x, y, 1.25]},
-                          "children": [_mesh("Tip", (0, 0, 0.2), (0.34, 0.5, 0.34), "#d83b2a", "cone", rot=(90, 0, 0))]})
+                          "children": [mesh("Tip", (0, 0, 0.2), (0.34, 0.5, 0.34), "#d83b2a", "cone", rot=(90, 0, 0))]})
             shells.append(sid)
     elif kind == "flame":
-        parts += [_mesh("Tank0", (-0.45, 0, -0.6), (0.7, 0.7, 1.6), "#c9302c", "capsule", rot=(90, 0, 0)),
-                  _mesh("Tank1", (0.45, 0, -0.6), (0.7, 0.7, 1.6), "#c9302c", "capsule", rot=(90, 0, 0)),
-                  _mesh("Body", (0, 0.1, 0.6), (0.6, 0.6, 1.6), color),
-                  _mesh("Pipe", (0, 0.1, 1.8), (0.3, 0.3, 1.4), dark, "cylinder", rot=(90, 0, 0)),
-                  _mesh("Pilot", (0, 0.1, 2.5), (0.3, 0.3, 0.3), "#4aa8ff", "sphere", emissive=0.9, shadows=False)]
+        parts += [mesh("Tank0", (-0.45, 0, -0.6), (0.7, 0.7, 1.6), "#c9302c", "capsule", rot=(90, 0, 0)),
+                  mesh("Tank1", (0.45, 0, -0.6), (0.7, 0.7, 1.6), "#c9302c", "capsule", rot=(90, 0, 0)),
+                  mesh("Body", (0, 0.1, 0.6), (0.6, 0.6, 1.6), color),
+                  mesh("Pipe", (0, 0.1, 1.8), (0.3, 0.3, 1.4), dark, "cylinder", rot=(90, 0, 0)),
+                  mesh("Pilot", (0, 0.1, 2.5), (0.3, 0.3, 0.3), "#4aa8ff", "sphere", emissive=0.9, shadows=False)]
     elif kind == "laser":
-        parts += [_mesh("Body", (0, 0, -0.3), (0.9, 0.7, 2.2), color),
-                  _mesh("Coil0", (0, 0, 0.9), (0.9, 0.2, 0.9), metal, "cylinder", rot=(90, 0, 0)),
-                  _mesh("Coil1", (0, 0, 1.4), (0.75, 0.2, 0.75), metal, "cylinder", rot=(90, 0, 0)),
-                  _mesh("Emitter", (0, 0, 2.2), (0.5, 0.5, 0.8), "#7df9ff", "capsule", rot=(90, 0, 0), emissive=0.9,
-                        shadows=False)]
+        parts += [mesh("Body", (0, 0, -0.3), (0.9, 0.7, 2.2), color),
+                  mesh("Coil0", (0, 0, 0.9), (0.9, 0.2, 0.9), metal, "cylinder", rot=(90, 0, 0)),
+                  mesh("Coil1", (0, 0, 1.4), (0.75, 0.2, 0.75), metal, "cylinder", rot=(90, 0, 0)),
+                  mesh("Emitter", (0, 0, 2.2), (0.5, 0.5, 0.8), "#7df9ff", "capsule", rot=(90, 0, 0), emissive=0.9,
+                       shadows=False)]
     return parts, shells
 
 
@@ -138,7 +121,7 @@ def _muzzle(kind):
                     {"type": "LineRenderer", "width": 1.4, "startColor": "#fff0a0e0", "endColor": "#ff5a1a40",
                      "points": [[0, 0, 0], [0, 0, 0]]},
                     {"type": "Flame", "damage": 9, "forceDamage": 15, "range": 22, "timeDelay": 0.25,
-                     "headEffect": _ref("flameTip"), "eff": "burn_mark"},
+                     "headEffect": ref("flameTip"), "eff": "burn_mark"},
                     {"type": "AudioSource", "clip": "flamethrower", "loop": True, "playOnAwake": True, "volume": 0.5,
                      "spatialBlend": 0, "group": "background"}],
                 "children": [jet, tip]}
@@ -148,13 +131,13 @@ def _muzzle(kind):
                   loop=True, duration=1.0, rate=40, maxParticles=40, additive=True, lifetime=[0.2, 0.4],
                   startSpeed=[3.0, 8.0], gravity=0.6, startSize=[0.3, 0.6], shape="sphere", radius=0.3,
                   colorOverLife=[[0, "#ffffffff"], [0.3, "#8ff6ffff"], [1, "#2a7dff00"]])],
-              "children": [_mesh("Glow", (0, 0, 0), (1.6, 1.6, 1.6), "#b8fbff", "sphere", emissive=1.0, shadows=False)]}
+              "children": [mesh("Glow", (0, 0, 0), (1.6, 1.6, 1.6), "#b8fbff", "sphere", emissive=1.0, shadows=False)]}
     beam = {"name": "Laser", "id": "beam", "active": False,
             "components": [
                 {"type": "LineRenderer", "width": 0.45, "startColor": "#e8ffffff", "endColor": "#5ce8ffe0",
                  "points": [[0, 0, 0], [0, 0, 0]]},
                 {"type": "LaserController", "damage": 22, "forceDamage": 6, "timeDelay": 0.15,
-                 "eff": _ref("laserImpact")},
+                 "eff": ref("laserImpact")},
                 {"type": "AudioSource", "clip": "laser", "loop": True, "playOnAwake": True, "volume": 0.45,
                  "spatialBlend": 0, "group": "background"}],
             "children": [impact]}
@@ -167,24 +150,24 @@ def weapon_template(kind):
     muzzle_children, beam = _muzzle(kind)
     model_parts.append(_empty("Muzzle", (0, 0.1, MUZZLE_Z), id_="muzzle", children=muzzle_children))
     item = {"type": "WeaponItem", "id": w["id"], "icon": f"weapon_{kind}", "isLaser": w["magazine"] == 0,
-            "bulletMagazine": w["magazine"], "timeDelayShooting": w["delay"], "posShoot": _ref("muzzle"),
-            "aim": _ref("model"), "indexPos": w["mount"], "timeCountDown": w["countdown"],
-            "effWhenItem": _ref("glow"), "cam": _ref("cam"), "col": _ref("weapon")}
+            "bulletMagazine": w["magazine"], "timeDelayShooting": w["delay"], "posShoot": ref("muzzle"),
+            "aim": ref("model"), "indexPos": w["mount"], "timeCountDown": w["countdown"],
+            "effWhenItem": ref("glow"), "cam": ref("cam"), "col": ref("weapon")}
     if beam:
-        item["beam"] = _ref(beam)
+        item["beam"] = ref(beam)
     else:
         item["bullet"] = f"projectile_{kind}"
-        item["shootingEffect"] = _ref("flash")
-        item["bulletObjView"] = [_ref(s) for s in shells]
+        item["shootingEffect"] = ref("flash")
+        item["bulletObjView"] = [ref(s) for s in shells]
     glow = {"name": "Glow", "id": "glow", "children": [
-        _mesh("Disc", (0, 0.06, 0), (3.6, 0.1, 3.6), "#ffe066", "cylinder", emissive=0.7, shadows=False),
-        _mesh("Beacon", (0, 4.0, 0), (0.5, 3.0, 0.5), "#fff3b0", "cylinder", emissive=0.8, shadows=False)]}
+        mesh("Disc", (0, 0.06, 0), (3.6, 0.1, 3.6), "#ffe066", "cylinder", emissive=0.7, shadows=False),
+        mesh("Beacon", (0, 4.0, 0), (0.5, 3.0, 0.5), "#fff3b0", "cylinder", emissive=0.8, shadows=False)]}
     return {
         "name": template_name(kind), "id": "weapon", "tag": "Gun",
         "components": [item, {"type": "BoxCollider", "center": [0, 1.3, 0], "size": [3, 2.6, 3.4]}],
         "children": [
             glow,
-            _mesh("Post", (0, MODEL_Y / 2, 0), (0.35, MODEL_Y, 0.35), "#2a3038", "cylinder"),
+            mesh("Post", (0, MODEL_Y / 2, 0), (0.35, MODEL_Y, 0.35), "#2a3038", "cylinder"),
             _empty("Model", (0, MODEL_Y, 0), id_="model", children=model_parts),
             _empty("Cam", CAM, id_="cam"),
         ],
@@ -202,7 +185,7 @@ def projectile_templates():
             # A trigger: it leaves the muzzle on the dinosaur's back without bouncing off the body.
             {"type": "BoxCollider", "size": [0.5, 1.6, 0.5], "isTrigger": True},
             {"type": "Bullet", "damage": 34, "force": 60, "forceDamage": 40, "soundShoot": "gun_shot", "lifeTime": 2.5}],
-        "children": [_mesh("Tracer", (0, 0, 0), (0.5, 1.4, 0.5), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
+        "children": [mesh("Tracer", (0, 0, 0), (0.5, 1.4, 0.5), "#fff1a0", "capsule", emissive=1.0, shadows=False)]}
     fireball = {
         "name": "projectile_fireball",
         "components": [
@@ -212,8 +195,8 @@ def projectile_templates():
              "explosePrefabs": "explosion_small"},
             {"type": "AudioSource", "clip": "fireball", "playOnAwake": True, "volume": 0.6, "spatialBlend": 0}],
         "children": [
-            _mesh("Core", (0, 0, 0), (1.2, 1.2, 1.2), "#fff0a0", "sphere", emissive=1.0, shadows=False),
-            _mesh("Shell", (0, 0, 0), (1.9, 1.9, 1.9), "#ff7a1add", "sphere", emissive=0.9, shadows=False),
+            mesh("Core", (0, 0, 0), (1.2, 1.2, 1.2), "#fff0a0", "sphere", emissive=1.0, shadows=False),
+            mesh("Shell", (0, 0, 0), (1.9, 1.9, 1.9), "#ff7a1add", "sphere", emissive=0.9, shadows=False),
             {"name": "Trail", "components": [_particles(
                 loop=True, duration=1.0, rate=50, maxParticles=40, additive=True, lifetime=[0.3, 0.5],
                 startSpeed=[0.3, 1.0], startSize=[1.0, 1.6], shape="sphere", radius=0.5, spin=[-90, 90],
@@ -227,11 +210,11 @@ def projectile_templates():
             {"type": "Rocket", "damage": 160, "force": 2000, "forceDamage": 90, "lifeTime": 4, "rangeAOE": 9,
              "explosePrefabs": "explosion_medium"}],
         "children": [
-            _mesh("Body", (0, 0, 0), (0.45, 1.6, 0.45), "#d9d4c7", "cylinder", rot=(90, 0, 0)),
-            _mesh("Nose", (0, 0, 1.05), (0.45, 0.6, 0.45), "#d83b2a", "cone", rot=(90, 0, 0)),
-            _mesh("FinV", (0, 0, -0.65), (0.06, 0.8, 0.5), "#d83b2a"),
-            _mesh("FinH", (0, 0, -0.65), (0.8, 0.06, 0.5), "#d83b2a"),
-            _mesh("Exhaust", (0, 0, -1.0), (0.45, 0.45, 0.45), "#ffd070", "sphere", emissive=1.0, shadows=False),
+            mesh("Body", (0, 0, 0), (0.45, 1.6, 0.45), "#d9d4c7", "cylinder", rot=(90, 0, 0)),
+            mesh("Nose", (0, 0, 1.05), (0.45, 0.6, 0.45), "#d83b2a", "cone", rot=(90, 0, 0)),
+            mesh("FinV", (0, 0, -0.65), (0.06, 0.8, 0.5), "#d83b2a"),
+            mesh("FinH", (0, 0, -0.65), (0.8, 0.06, 0.5), "#d83b2a"),
+            mesh("Exhaust", (0, 0, -1.0), (0.45, 0.45, 0.45), "#ffd070", "sphere", emissive=1.0, shadows=False),
             {"name": "Smoke", "transform": {"position": [0, 0, -1.1]}, "components": [_particles(
                 loop=True, duration=1.0, rate=40, maxParticles=60, lifetime=[0.6, 1.0], startSpeed=[0.2, 0.8],
                 drag=1.0, gravity=-0.05, startSize=[0.6, 1.0], shape="sphere", radius=0.2, spin=[-40, 40],
@@ -243,7 +226,7 @@ def projectile_templates():
 def burn_mark_template():
     """Where the flame licks: a scorch on the surface and small flames on it."""
     return {"name": "burn_mark", "children": [
-        _mesh("Scorch", (0, 0, 0), (2.0, 0.06, 2.0), "#1e1612", "cylinder", shadows=False),
+        mesh("Scorch", (0, 0, 0), (2.0, 0.06, 2.0), "#1e1612", "cylinder", shadows=False),
         {"name": "Fire", "components": [_particles(
             loop=True, duration=1.0, rate=16, maxParticles=20, additive=True, lifetime=[0.4, 0.7],
             startSpeed=[1.5, 2.5], gravity=-0.2, startSize=[0.7, 1.1], shape="sphere", radius=0.6,
@@ -279,13 +262,13 @@ def spawner(extent):
 def aim_marker():
     """The aim marker: hidden until a weapon is in hand and the camera looks at something."""
     return {"name": "AimMarker", "id": "aimMarker", "active": False, "children": [
-        _mesh("Ring", (0, 0, 0), (2.4, 0.08, 2.4), "#ff3b3b", "cylinder", emissive=1.0, shadows=False),
-        _mesh("Dot", (0, 0.05, 0), (0.8, 0.1, 0.8), "#ffffff", "cylinder", emissive=1.0, shadows=False)]}
+        mesh("Ring", (0, 0, 0), (2.4, 0.08, 2.4), "#ff3b3b", "cylinder", emissive=1.0, shadows=False),
+        mesh("Dot", (0, 0.05, 0), (0.8, 0.1, 0.8), "#ffffff", "cylinder", emissive=1.0, shadows=False)]}
 
 
 def aiming_area_component():
     """SensitivityWeapon on the HUD's aiming area."""
-    return {"type": "SensitivityWeapon", "smooth": 5, "target": _ref("aimMarker")}
+    return {"type": "SensitivityWeapon", "smooth": 5, "target": ref("aimMarker")}
 
 
 # --- slot icons ----------------------------------------------------------------------------------------

@@ -261,6 +261,12 @@ TEST_F(BakeTest, AStoredMeshLoadsInsteadOfABakeAndAStaleOrBrokenOneIsBakedAgainW
              write(good.size()), Building("Kiosk", 30.0f, -30.0f, {6.0f, 4.0f, 6.0f});
          },
          "is stale"},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(stored);
+             std::filesystem::create_directory(stored);
+         },
+         "is not a file"},
     };
     for (const Case& c : cases) {
         c.prepare();
