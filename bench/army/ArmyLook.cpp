@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     {
         auto* player = game::PlayerController::Get();
         player->health = 1e9f;
-        player->transform().localRotation = glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0));
+        player->transform().SetLocalRotation(glm::angleAxis(glm::radians(turn), glm::vec3(0, 1, 0)));
         game::ScoreManager::Get()->totalScore = 1000000;
         session->RunFor(seconds);
         // A volley from the helicopter, caught in flight.

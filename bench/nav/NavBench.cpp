@@ -44,7 +44,7 @@ struct Lcg {
 
 void Box(engine::Scene& scene, const char* name, const glm::vec3& position, const glm::vec3& size) {
     engine::GameObject* go = scene.CreateObject(name);
-    go->transform().localPosition = position;
+    go->transform().SetLocalPosition(position);
     go->AddComponent<engine::BoxCollider>()->size = size;
 }
 
@@ -116,7 +116,7 @@ void BM_CrowdUpdate(benchmark::State& state) {
     std::vector<engine::NavMeshAgent*> agents;
     for (int i = 0; i < state.range(0); ++i) {
         engine::GameObject* go = scene.CreateObject("Person");
-        go->transform().localPosition = StreetPoint(rng);
+        go->transform().SetLocalPosition(StreetPoint(rng));
         auto* a = go->AddComponent<engine::NavMeshAgent>();
         a->radius = 0.4f;
         a->speed = rng.Next(2.5f, 5.0f);

@@ -91,6 +91,11 @@ void Advance(glm::vec3& position, glm::vec3& velocity) {
     if (position.x < 0.0f || position.x > 760.0f) velocity.x = -velocity.x;
     if (position.z < 0.0f || position.z > 560.0f) velocity.z = -velocity.z;
 }
+void Advance(engine::Transform& t, glm::vec3& velocity) {
+    glm::vec3 position = t.localPosition();
+    Advance(position, velocity);
+    t.SetLocalPosition(position);
+}
 
 // The crate whose turn it is (each gets one every 50 steps) is thrown up again if it lies on the
 // ground, so the crates keep landing and never fall asleep.
@@ -112,7 +117,7 @@ void BM_CityStepEngine(benchmark::State& state) {
 
     auto box = [&](const char* name, const Thing& t, int kind) {
         engine::GameObject* go = scene.CreateObject(name);
-        go->transform().localPosition = t.position;
+        go->transform().SetLocalPosition(t.position);
         if (kind != 0) {
             auto* rb = go->AddComponent<engine::Rigidbody>();
             rb->isKinematic = kind == 1;
@@ -126,7 +131,7 @@ void BM_CityStepEngine(benchmark::State& state) {
     std::vector<engine::Transform*> people, cars;
     for (const Thing& t : city.people) {
         engine::GameObject* go = scene.CreateObject("Person");
-        go->transform().localPosition = t.position;
+        go->transform().SetLocalPosition(t.position);
         go->AddComponent<engine::Rigidbody>()->isKinematic = true;
         auto* capsule = go->AddComponent<engine::CapsuleCollider>();
         capsule->radius = t.size.x;
@@ -139,8 +144,8 @@ void BM_CityStepEngine(benchmark::State& state) {
 
     int step = 0;
     auto oneStep = [&] {
-        for (size_t i = 0; i < people.size(); ++i) Advance(people[i]->localPosition, city.people[i].velocity);
-        for (size_t i = 0; i < cars.size(); ++i) Advance(cars[i]->localPosition, city.cars[i].velocity);
+        for (size_t i = 0; i < people.size(); ++i) Advance(*people[i], city.people[i].velocity);
+        for (size_t i = 0; i < cars.size(); ++i) Advance(*cars[i], city.cars[i].velocity);
         engine::Rigidbody* kicked = crates[static_cast<size_t>(step) % crates.size()];
         if (kicked->position().y < ON_GROUND) kicked->SetVelocity({0.0f, KICK, 0.0f});
         physics->FixedStep(STEP);

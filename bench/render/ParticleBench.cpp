@@ -30,7 +30,7 @@ std::vector<engine::ParticleSystem*> BuildEffects(int particles) {
     const int count = particles / PER_SYSTEM;
     for (int i = 0; i < count; ++i) {
         engine::GameObject* go = scene.CreateObject("Effect" + std::to_string(i));
-        go->transform().localPosition = {float(i % 10) * 8.0f - 40.0f, 2.0f, float(i / 10) * 8.0f};
+        go->transform().SetLocalPosition({float(i % 10) * 8.0f - 40.0f, 2.0f, float(i / 10) * 8.0f});
         auto* ps = go->AddComponent<engine::ParticleSystem>();
         ps->loop = true;
         ps->duration = 1.0f;

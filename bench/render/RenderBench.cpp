@@ -37,13 +37,13 @@ engine::Camera* BuildCity() {
     const char* meshes[] = {"box", "cylinder", "cone", "sphere", "capsule"};
     for (int b = 0; b < 1000; ++b) {
         engine::GameObject* block = scene.CreateObject("Block");
-        block->transform().localPosition = {float(b % 40) * 10.0f - 200.0f, 0.0f, float(b / 40) * 16.0f - 200.0f};
+        block->transform().SetLocalPosition({float(b % 40) * 10.0f - 200.0f, 0.0f, float(b / 40) * 16.0f - 200.0f});
         for (int p = 0; p < 5; ++p) {
             const int kind = (b * 5 + p) % 20;  // 5 meshes x 2 textures x flat or smooth
             engine::GameObject* part = scene.CreateObject("Part");
             part->SetParent(block, false);
-            part->transform().localPosition = {float(p), float(p) * 2.0f, 0.0f};
-            part->transform().localScale = {2.0f, 4.0f + float(p), 2.0f};
+            part->transform().SetLocalPosition({float(p), float(p) * 2.0f, 0.0f});
+            part->transform().SetLocalScale({2.0f, 4.0f + float(p), 2.0f});
             auto* r = part->AddComponent<engine::MeshRenderer>();
             r->SetMesh(meshes[kind % 5]);
             r->SetTexture(textures[(kind / 5) % 2]);
@@ -52,7 +52,7 @@ engine::Camera* BuildCity() {
         }
     }
     engine::GameObject* cam = scene.CreateObject("Camera");
-    cam->transform().localPosition = {0.0f, 25.0f, -60.0f};
+    cam->transform().SetLocalPosition({0.0f, 25.0f, -60.0f});
     cam->transform().LookAt({0.0f, 0.0f, 0.0f});
     return cam->AddComponent<engine::Camera>();
 }

@@ -36,8 +36,8 @@ engine::Scene& Scene() { return engine::World::Get().activeScene(); }
 engine::MeshRenderer* Place(const char* mesh, const glm::vec3& position, const glm::vec3& scale, const Color& color,
                             float yawDegrees = 0.0f) {
     GameObject* go = Scene().CreateObject(mesh);
-    go->transform().localPosition = position;
-    go->transform().localScale = scale;
+    go->transform().SetLocalPosition(position);
+    go->transform().SetLocalScale(scale);
     go->transform().SetLocalEulerAngles({0, yawDegrees, 0});
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetMesh(mesh);
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
     sun->AddComponent<engine::Light>();
     Scene().CreateObject("Settings")->AddComponent<engine::RenderSettings>();
     GameObject* cam = Scene().CreateObject("Camera");
-    cam->transform().localPosition = eye;
+    cam->transform().SetLocalPosition(eye);
     cam->transform().LookAt(target);
     cam->AddComponent<engine::Camera>();
 

@@ -39,9 +39,9 @@ engine::GameObject* BuildScenery(int pieces) {
     for (int i = 0; i < pieces; ++i) {
         engine::GameObject* go = scene.CreateObject("Piece");
         go->SetParent(root, false);
-        go->transform().localPosition = {float(i % 60) * 6.5f - 200.0f, 0.0f, float(i / 60) * 8.0f - 200.0f};
+        go->transform().SetLocalPosition({float(i % 60) * 6.5f - 200.0f, 0.0f, float(i / 60) * 8.0f - 200.0f});
         go->transform().SetLocalEulerAngles({0.0f, float(i * 37 % 360), 0.0f});
-        go->transform().localScale = {1.0f + float(i % 3), 0.3f + float(i % 4), 2.0f};
+        go->transform().SetLocalScale({1.0f + float(i % 3), 0.3f + float(i % 4), 2.0f});
         auto* r = go->AddComponent<engine::MeshRenderer>();
         r->SetMesh(meshes[i % 3]);
         r->color = engine::Color{0.3f + 0.1f * float(i % 7), 0.5f, 0.4f, 1.0f};

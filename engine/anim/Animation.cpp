@@ -39,7 +39,7 @@ void Animation::SetClipSet(std::shared_ptr<const ClipSet> set) { override_ = std
 void Animation::Unbind() {
     // Back to the rest pose, so a rig switched to another clip set does not keep a stray limb angle.
     for (const Joint& j : joints_)
-        if (GameObject* g = j.object.Get()) g->transform().localRotation = j.rest;
+        if (GameObject* g = j.object.Get()) g->transform().SetLocalRotation(j.rest);
     joints_.clear();
     trackJoint_.clear();
     bound_.reset();
@@ -74,7 +74,7 @@ bool Animation::EnsureBound() {
             }
             auto [it, added] = index.emplace(joint, static_cast<int>(joints_.size()));
             if (added) {
-                const glm::quat rest = joint->transform().localRotation;
+                const glm::quat rest = joint->transform().localRotation();
                 joints_.push_back({Handle<GameObject>(joint), rest, rest});
             }
             trackJoint_[c][t] = it->second;
@@ -101,7 +101,7 @@ bool Animation::CrossFade(const std::string& name, float seconds) {
     if (blend) {
         fadeFromRoot_ = RootVelocity();
         for (Joint& j : joints_)
-            if (GameObject* g = j.object.Get()) j.fadeFrom = g->transform().localRotation;
+            if (GameObject* g = j.object.Get()) j.fadeFrom = g->transform().localRotation();
     }
     active_ = found;
     current_ = name;
@@ -175,7 +175,7 @@ void Animation::LateUpdate() {
         const glm::vec3 v = RootVelocity();
         if (ran > 0.0f && (v.x != 0.0f || v.y != 0.0f || v.z != 0.0f)) {
             Transform& tr = transform();
-            tr.localPosition += tr.localRotation * (v * ran);
+            tr.SetLocalPosition(tr.localPosition() + tr.localRotation() * (v * ran));
         }
     }
     float blend = 1.0f;
@@ -198,7 +198,7 @@ void Animation::Apply(float blend) {
     for (size_t j = 0; j < joints_.size(); ++j) {
         GameObject* g = joints_[j].object.Get();
         if (g == nullptr) continue;  // a part knocked off the rig
-        g->transform().localRotation = blend >= 1.0f ? pose_[j] : glm::slerp(joints_[j].fadeFrom, pose_[j], blend);
+        g->transform().SetLocalRotation(blend >= 1.0f ? pose_[j] : glm::slerp(joints_[j].fadeFrom, pose_[j], blend));
     }
 }
 

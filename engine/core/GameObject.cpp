@@ -115,7 +115,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform_.SetPosition(worldPos);
         transform_.SetRotation(worldRot);
         const glm::vec3 parentScale = newParent != nullptr ? newParent->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale = worldScale / parentScale;
+        transform_.SetLocalScale(worldScale / parentScale);
     }
     RefreshHierarchyFlag();
 }

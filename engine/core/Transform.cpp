@@ -12,13 +12,13 @@ Transform* Transform::parent() const {
     return p != nullptr ? &p->transform() : nullptr;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { localRotation = glm::quat(glm::radians(d)); }
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(glm::quat(glm::radians(d))); }
 
 glm::mat4 Transform::LocalMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition);
-    m *= glm::toMat4(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+    m *= glm::toMat4(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -29,31 +29,31 @@ glm::mat4 Transform::LocalToWorld() const {
 
 glm::vec3 Transform::position() const {
     const Transform* p = parent();
-    return p != nullptr ? glm::vec3(p->LocalToWorld() * glm::vec4(localPosition, 1.0f)) : localPosition;
+    return p != nullptr ? glm::vec3(p->LocalToWorld() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
-    localPosition = p != nullptr ? glm::vec3(p->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(p != nullptr ? glm::vec3(p->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat Transform::rotation() const {
-    glm::quat q = localRotation;
-    for (const Transform* p = parent(); p != nullptr; p = p->parent()) q = p->localRotation * q;
+    glm::quat q = localRotation_;
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) q = p->localRotation_ * q;
     return q;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = parent();
-    localRotation = p != nullptr ? glm::inverse(p->rotation()) * world : world;
+    SetLocalRotation(p != nullptr ? glm::inverse(p->rotation()) * world : world);
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(glm::quat(glm::radians(d))); }
 
 glm::vec3 Transform::lossyScale() const {
-    glm::vec3 s = localScale;
-    for (const Transform* p = parent(); p != nullptr; p = p->parent()) s *= p->localScale;
+    glm::vec3 s = localScale_;
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) s *= p->localScale_;
     return s;
 }
 
@@ -65,7 +65,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
-void Transform::Rotate(const glm::vec3& degrees) { localRotation = localRotation * glm::quat(glm::radians(degrees)); }
+void Transform::Rotate(const glm::vec3& degrees) {
+    SetLocalRotation(localRotation_ * glm::quat(glm::radians(degrees)));
+}
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
     glm::vec3 dir = target - position();

@@ -172,9 +172,9 @@ std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, CloneState& 
     auto dst = std::make_unique<GameObject>(src.name);
     dst->tag = src.tag;
     dst->layer = src.layer;
-    dst->transform().localPosition = src.transform().localPosition;
-    dst->transform().localRotation = src.transform().localRotation;
-    dst->transform().localScale = src.transform().localScale;
+    dst->transform().SetLocalPosition(src.transform().localPosition());
+    dst->transform().SetLocalRotation(src.transform().localRotation());
+    dst->transform().SetLocalScale(src.transform().localScale());
     if (!src.activeSelf()) dst->SetActive(false);
     m.map[&src] = dst.get();
     for (const auto& c : src.components()) {
@@ -233,8 +233,8 @@ GameObject* World::Instantiate(const GameObject& original, const glm::vec3& posi
         raw->transform().SetRotation(rotation);
         raw->RefreshHierarchyFlag();
     } else {
-        raw->transform().localPosition = position;
-        raw->transform().localRotation = rotation;
+        raw->transform().SetLocalPosition(position);
+        raw->transform().SetLocalRotation(rotation);
         active_->AddRoot(std::move(root));
     }
     return raw;

@@ -381,7 +381,7 @@ void NavSystem::PostUpdate(NavMeshAgent& a, float dt) {
 
     Transform& t = a.transform();
     t.SetPosition(feet + glm::vec3(0.0f, s.baseOffset, 0.0f));
-    a.link_.written = t.gameObject()->parent() != nullptr ? t.position() : t.localPosition;
+    a.link_.written = t.gameObject()->parent() != nullptr ? t.position() : t.localPosition();
 
     const glm::vec2 flat(ca.vel[0], ca.vel[2]);
     if (a.updateRotation && glm::length(flat) > TURN_MIN_SPEED) {

@@ -74,7 +74,7 @@ void Gather(const GameObject& g, std::vector<Collider*>& out) {
 Pose PoseOf(const GameObject& g) {
     if (g.parent() != nullptr) return WorldPose(g);
     const Transform& t = g.transform();
-    return Pose{t.localPosition, t.localRotation, t.localScale};
+    return Pose{t.localPosition(), t.localRotation(), t.localScale()};
 }
 
 int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer : 0; }
@@ -592,8 +592,8 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
         }
     }
     body->objectParent = g.parent();
-    body->writtenPosition = g.transform().localPosition;
-    body->writtenRotation = g.transform().localRotation;
+    body->writtenPosition = g.transform().localPosition();
+    body->writtenRotation = g.transform().localRotation();
     body->placedPosition = pose.position;
     body->placedRotation = pose.rotation;
     PhysicsBody* raw = AddBody(std::move(body));
@@ -859,7 +859,7 @@ void PhysicsSystem::SyncBeforeStep() {
                 rb.setActivationState(ISLAND_SLEEPING);
             }
         } else if (r.link_.hasMovePosition || r.link_.hasMoveRotation || g.parent() != b.objectParent ||
-                   !SameBits(t.localPosition, b.writtenPosition) || !SameBits(t.localRotation, b.writtenRotation)) {
+                   !SameBits(t.localPosition(), b.writtenPosition) || !SameBits(t.localRotation(), b.writtenRotation)) {
             // The game placed a dynamic body: teleport, keeping its velocity.
             const glm::vec3 p = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
             const glm::quat q = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
@@ -869,15 +869,15 @@ void PhysicsSystem::SyncBeforeStep() {
             w.updateSingleAabb(&rb);
             r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
             if (g.parent() == nullptr) {
-                t.localPosition = p;
-                t.localRotation = q;
+                t.SetLocalPosition(p);
+                t.SetLocalRotation(q);
             } else {
                 t.SetPosition(p);
                 t.SetRotation(q);
             }
             b.objectParent = g.parent();
-            b.writtenPosition = t.localPosition;
-            b.writtenRotation = t.localRotation;
+            b.writtenPosition = t.localPosition();
+            b.writtenRotation = t.localRotation();
         }
         b.stepStartVelocity = ToGlm(rb.getLinearVelocity());
         b.awakeAtStart = rb.isActive();
@@ -925,14 +925,14 @@ void PhysicsSystem::WriteBack() {
         const glm::vec3 p = ToGlm(rb.getWorldTransform().getOrigin());
         const glm::quat q = ToGlm(rb.getWorldTransform().getRotation());
         if (g.parent() == nullptr) {
-            t.localPosition = p;
-            t.localRotation = q;
+            t.SetLocalPosition(p);
+            t.SetLocalRotation(q);
         } else {
             t.SetPosition(p);
             t.SetRotation(q);
         }
-        b.writtenPosition = t.localPosition;
-        b.writtenRotation = t.localRotation;
+        b.writtenPosition = t.localPosition();
+        b.writtenRotation = t.localRotation();
     }
 }
 

@@ -15,9 +15,9 @@ Pose PoseIn(const GameObject& go, const GameObject* frame) {
     if (g != nullptr && g != frame) pose = PoseIn(*g, frame);
     for (int i = n - 1; i >= 0; --i) {
         const Transform& t = chain[i]->transform();
-        pose.position = pose.Apply(t.localPosition);
-        pose.rotation = pose.rotation * t.localRotation;
-        pose.scale = pose.scale * t.localScale;
+        pose.position = pose.Apply(t.localPosition());
+        pose.rotation = pose.rotation * t.localRotation();
+        pose.scale = pose.scale * t.localScale();
     }
     return pose;
 }

@@ -23,12 +23,12 @@ size_t Hash(const void* mesh, const void* texture, uint32_t flags) {
 
 // Translation * rotation * scale of one level, built straight into the columns.
 glm::mat4 LocalTrs(const Transform& t) {
-    const glm::mat3 r = glm::mat3_cast(t.localRotation);
+    const glm::mat3 r = glm::mat3_cast(t.localRotation());
     glm::mat4 m;
-    m[0] = glm::vec4(r[0] * t.localScale.x, 0.0f);
-    m[1] = glm::vec4(r[1] * t.localScale.y, 0.0f);
-    m[2] = glm::vec4(r[2] * t.localScale.z, 0.0f);
-    m[3] = glm::vec4(t.localPosition, 1.0f);
+    m[0] = glm::vec4(r[0] * t.localScale().x, 0.0f);
+    m[1] = glm::vec4(r[1] * t.localScale().y, 0.0f);
+    m[2] = glm::vec4(r[2] * t.localScale().z, 0.0f);
+    m[3] = glm::vec4(t.localPosition(), 1.0f);
     return m;
 }
 

@@ -289,15 +289,15 @@ struct SceneLoader::FileBuild {
             if (!OneOf(key, TRANSFORM_KEYS)) ctx.Error("transform." + key, "unknown key (position, rotation, scale)");
         if (const auto it = t.find("position"); it != t.end()) {
             glm::vec3 v(0.0f);
-            if (detail::ReadWithPath(*it, v, ctx, "transform.position")) tr.localPosition = v;
+            if (detail::ReadWithPath(*it, v, ctx, "transform.position")) tr.SetLocalPosition(v);
         }
         if (const auto it = t.find("rotation"); it != t.end()) {
             glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-            if (detail::ReadWithPath(*it, q, ctx, "transform.rotation")) tr.localRotation = q;
+            if (detail::ReadWithPath(*it, q, ctx, "transform.rotation")) tr.SetLocalRotation(q);
         }
         if (const auto it = t.find("scale"); it != t.end()) {
             glm::vec3 v(1.0f);
-            if (detail::ReadWithPath(*it, v, ctx, "transform.scale")) tr.localScale = v;
+            if (detail::ReadWithPath(*it, v, ctx, "transform.scale")) tr.SetLocalScale(v);
         }
     }
 

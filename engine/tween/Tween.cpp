@@ -40,7 +40,7 @@ Tween Tweens::Move(Transform& t, float target, float duration, uint8_t axis, boo
     Tween h = sys.Make(t, world ? TweenSystem::Kind::WorldMove : TweenSystem::Kind::LocalMove);
     TweenSystem::Slot& s = *sys.Find(h);
     s.axis = axis;
-    s.from.x = world ? t.position()[axis] : t.localPosition[axis];
+    s.from.x = world ? t.position()[axis] : t.localPosition()[axis];
     s.to.x = target;
     s.duration = Duration(duration);
     return h;
@@ -50,7 +50,7 @@ Tween Tweens::ScaleTo(Transform& t, const glm::vec3& target, float duration) {
     auto& sys = TweenSystem::Get();
     Tween h = sys.Make(t, TweenSystem::Kind::Scale);
     TweenSystem::Slot& s = *sys.Find(h);
-    s.from = t.localScale;
+    s.from = t.localScale();
     s.to = target;
     s.duration = Duration(duration);
     return h;
@@ -68,7 +68,7 @@ Tween Tweens::ShakePosition(Transform& t, float duration, const glm::vec3& stren
     auto& sys = TweenSystem::Get();
     Tween h = sys.Make(t, TweenSystem::Kind::Shake);
     TweenSystem::Slot& s = *sys.Find(h);
-    s.from = t.localPosition;
+    s.from = t.localPosition();
     s.to = strength;
     s.duration = Duration(duration);
     s.ease = Ease::Linear;

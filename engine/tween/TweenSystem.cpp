@@ -163,12 +163,12 @@ void TweenSystem::Apply(Slot& s, GameObject& go, float t) const {
     const float e = Evaluate(s.ease, t);
     switch (s.kind) {
         case Kind::Scale:
-            tr.localScale = end ? s.to : s.from + (s.to - s.from) * e;
+            tr.SetLocalScale(end ? s.to : s.from + (s.to - s.from) * e);
             break;
         case Kind::LocalMove: {
-            glm::vec3 p = tr.localPosition;
+            glm::vec3 p = tr.localPosition();
             p[s.axis] = end ? s.to.x : s.from.x + (s.to.x - s.from.x) * e;
-            tr.localPosition = p;
+            tr.SetLocalPosition(p);
             break;
         }
         case Kind::WorldMove: {
@@ -179,12 +179,12 @@ void TweenSystem::Apply(Slot& s, GameObject& go, float t) const {
         }
         case Kind::Shake: {
             if (end) {
-                tr.localPosition = s.from;
+                tr.SetLocalPosition(s.from);
                 break;
             }
             glm::vec3 p = s.from + ShakeOffset(s, e);
             if (s.snapping) p = glm::round(p);
-            tr.localPosition = p;
+            tr.SetLocalPosition(p);
             break;
         }
     }

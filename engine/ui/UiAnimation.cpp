@@ -55,7 +55,7 @@ void UiAnimation::Start(size_t clip) {
                                  }),
                   active_.end());
     if (ScaleKind(kind) && !haveRest_) {
-        restScale_ = transform().localScale;
+        restScale_ = transform().localScale();
         haveRest_ = true;
     }
     if (kind == UiAnimKind::Flash && !haveImageRest_) {
@@ -106,8 +106,8 @@ void UiAnimation::Apply() {
     alpha_ = alpha;
     offset_ = offset;
     if (haveRest_) {
-        transform().localScale =
-            glm::vec3(restScale_.x * std::max(0.0f, scale), restScale_.y * std::max(0.0f, scale), restScale_.z);
+        transform().SetLocalScale(
+            glm::vec3(restScale_.x * std::max(0.0f, scale), restScale_.y * std::max(0.0f, scale), restScale_.z));
         if (!UsesScale()) haveRest_ = false;
     }
     if (haveImageRest_) {

@@ -240,7 +240,7 @@ void UiLayout::PlaceNode(Canvas& c, UiNode& n, const UiNode& p, ScrollRect* scro
     if (scroll != nullptr && n.rect != nullptr && scroll->content.Get() == &go) scroll->PlaceContent(*n.rect, parent);
 
     const Transform& tr = go.transform();
-    glm::vec2 move(tr.localPosition.x, tr.localPosition.y);
+    glm::vec2 move(tr.localPosition().x, tr.localPosition().y);
     if (n.anim != nullptr) move += n.anim->offset();
     glm::vec2 pivot(0.5f);
     if (n.rect != nullptr) {
@@ -255,7 +255,7 @@ void UiLayout::PlaceNode(Canvas& c, UiNode& n, const UiNode& p, ScrollRect* scro
         n.local = {parent.min + move, parent.max + move};
     }
     const glm::vec2 pivotPoint = n.local.min + n.local.size() * pivot;
-    glm::vec2 s(tr.localScale.x, tr.localScale.y);
+    glm::vec2 s(tr.localScale().x, tr.localScale().y);
     if (n.button != nullptr) s *= n.button->visualScale();
     // Scaling about the pivot: a point q of this node's space lands at p.offset + p.scale * (pivot +
     // (q - pivot) * s).

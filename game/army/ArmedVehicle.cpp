@@ -41,7 +41,7 @@ engine::Routine ArmedVehicle::Movement() {
             if (anim) anim->SetBool("shoot", false);
             FaceFlat(transform(), target.position());
             if (navMesh) {
-                navMesh->SetDestination(target.localPosition);
+                navMesh->SetDestination(target.localPosition());
                 if (StopsAtRange()) navMesh->stoppingDistance = Range();
                 // Stopped near the dinosaur last time: it walked off, so chase it again.
                 navMesh->isStopped = false;

@@ -19,7 +19,7 @@ inline void FaceFlat(engine::Transform& t, const glm::vec3& target) {
 // The distance the army's range rules use: between the local positions of the unit and the dinosaur
 // (world distances while the pools and the dinosaur sit at the top level, unmoved).
 inline float LocalDistance(const engine::Transform& a, const engine::Transform& b) {
-    return glm::distance(a.localPosition, b.localPosition);
+    return glm::distance(a.localPosition(), b.localPosition());
 }
 
 // The first active object tagged `tag` under `go`, depth first; null when there is none.

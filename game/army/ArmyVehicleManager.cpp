@@ -41,7 +41,7 @@ engine::Routine ArmyVehicleManager::Movement() {
         } else {
             if (anim) anim->SetBool("shoot", false);
             FaceFlat(transform(), target.position());
-            const glm::vec3 to = target.localPosition - transform().localPosition;
+            const glm::vec3 to = target.localPosition() - transform().localPosition();
             if (rigid && glm::length(to) > 1e-4f)
                 rigid->AddForce(speed * glm::normalize(to), engine::ForceMode::Impulse);
             timeUpdate = PUSH_PERIOD;

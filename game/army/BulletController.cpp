@@ -14,7 +14,7 @@ namespace game {
 
 void BulletController::OnEnable() {
     StartRoutine(DisableBullet());
-    originalpos = transform().localPosition;
+    originalpos = transform().localPosition();
     rigid = gameObject()->GetComponent<engine::Rigidbody>();
 }
 
@@ -50,7 +50,7 @@ void BulletController::Attack(engine::GameObject& target) {
     ArmyStats::Shot();
     // The target's local position against our world position: the same while the target sits at the top
     // level, as the dinosaur does.
-    const glm::vec3 to = target.transform().localPosition - transform().position();
+    const glm::vec3 to = target.transform().localPosition() - transform().position();
     if (rigid && glm::length(to) > 1e-4f) rigid->AddForce(glm::normalize(to) * speed, engine::ForceMode::Impulse);
 }
 
@@ -74,7 +74,7 @@ engine::Routine BulletController::DisableBullet() {
 
 engine::Routine BulletController::SetPosAgain() {
     co_await engine::Wait{RETURN_SECONDS};
-    transform().localPosition = originalpos;
+    transform().SetLocalPosition(originalpos);
     // At rest it must not carry the last flight's speed into the next activation.
     if (rigid) rigid->SetVelocity(glm::vec3(0.0f));
     flying_ = false;

@@ -63,10 +63,11 @@ engine::Routine HelicopterManager::Movement() {
             }
         } else {
             Sound(sound != nullptr ? sound->helicopter : std::string());
-            glm::vec3& at = transform().localPosition;
-            const glm::vec3 to = target.localPosition - at;
+            glm::vec3 at = transform().localPosition();
+            const glm::vec3 to = target.localPosition() - at;
             if (glm::length(to) > 1e-4f) at += speed * glm::normalize(to);
             at.y = heightFly;
+            transform().SetLocalPosition(at);
             timeUpdate = STEP_PERIOD;
         }
     }

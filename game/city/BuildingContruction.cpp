@@ -26,9 +26,9 @@
 namespace game {
 
 void BuildingContruction::Start() {
-    oriPos = transform().localPosition;
+    oriPos = transform().localPosition();
     if (const engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD))
-        modelPos = model->transform().localPosition;
+        modelPos = model->transform().localPosition();
     isDead = false;
     maxHealth = health;
     wear.Start(*gameObject());
@@ -41,7 +41,7 @@ void BuildingContruction::OnContact(const engine::Collision& c) {
 }
 
 void BuildingContruction::ReScale() {
-    if (engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD)) model->transform().localPosition = modelPos;
+    if (engine::GameObject* model = gameObject()->FindChild(MODEL_CHILD)) model->transform().SetLocalPosition(modelPos);
 }
 
 void BuildingContruction::GetHit(int damage) {
@@ -87,7 +87,7 @@ engine::Routine BuildingContruction::WaitToDisable(float seconds) {
         const float yaw = static_cast<float>(engine::Random::Range(0, 360));
         engine::GameObject* rubble = engine::World::Get().Instantiate(
             *data->houseBroken.get(), at, glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
-        rubble->transform().localScale = glm::vec3(engine::Random::Range(0.006f, 0.008f));
+        rubble->transform().SetLocalScale(glm::vec3(engine::Random::Range(0.006f, 0.008f)));
     }
     co_await engine::Wait{seconds * 0.5f};
     if (unit != nullptr)

@@ -26,7 +26,7 @@ float BuildingWear::WearOf(int health, int maxHealth) {
 void BuildingWear::Start(engine::GameObject& building) {
     colours_.clear();
     if (engine::GameObject* model = building.FindChild(MODEL_CHILD)) {
-        modelRotation_ = model->transform().localRotation;
+        modelRotation_ = model->transform().localRotation();
         std::vector<engine::MeshRenderer*> renderers;
         model->GetComponentsInChildren<engine::MeshRenderer>(renderers, true);
         for (engine::MeshRenderer* r : renderers) colours_.emplace_back(r, r->color);
@@ -73,7 +73,7 @@ void BuildingWear::Hit(engine::GameObject& building, float wear, const glm::vec3
     if (glm::length(away) < 0.01f) away = glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 axisWorld = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), glm::normalize(away)));
     const glm::vec3 axis = glm::inverse(building.transform().rotation()) * axisWorld;
-    model->transform().localRotation = glm::angleAxis(glm::radians(tilt_), axis) * modelRotation_;
+    model->transform().SetLocalRotation(glm::angleAxis(glm::radians(tilt_), axis) * modelRotation_);
 }
 
 void BuildingWear::Collapse(engine::GameObject& building) {

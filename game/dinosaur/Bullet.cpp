@@ -15,7 +15,7 @@ void Bullet::Awake() { myRigid = gameObject()->GetComponent<engine::Rigidbody>()
 void Bullet::Shoot(engine::Handle<engine::GameObject> target) {
     PlayOnEffectChannel(soundShoot);
     if (myRigid) myRigid->SetVelocity(glm::vec3(0.0f));
-    transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (target) {
         const glm::vec3 d = target->transform().position() - transform().position();
         if (glm::length(d) > 1e-4f) transform().SetRotation(glm::rotation(glm::vec3(0, 1, 0), glm::normalize(d)));

@@ -67,7 +67,7 @@ void PlayerController::PlayerMove() {
     engine::Transform& t = transform();
     if (Horizontal() != 0.0f && !Gun()) {
         const float degrees = Horizontal() * speedRot;
-        t.localRotation = t.localRotation * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0));
+        t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)));
     }
 
     engine::AudioSource* voice = playerManager ? playerManager->audioSource.Get() : nullptr;
@@ -87,7 +87,7 @@ void PlayerController::PlayerMove() {
         if (!isBite) Play("walk");
     }
     const float step = Vertical() * speedRun * (isReverse ? -1.0f : 1.0f);
-    t.localPosition += t.localRotation * glm::vec3(0.0f, 0.0f, step);
+    t.SetLocalPosition(t.localPosition() + t.localRotation() * glm::vec3(0.0f, 0.0f, step));
 
     if (!isRun) {
         if (voice != nullptr && playerManager) {

@@ -79,8 +79,8 @@ void PlayerManager::PickUpWeapon(engine::GameObject& weapon) {
     const auto slot = static_cast<size_t>(item->indexPos);
     if (item->indexPos >= 0 && slot < player->posGun.size() && player->posGun[slot]) {
         weapon.SetParent(player->posGun[slot].Get(), false);
-        weapon.transform().localPosition = glm::vec3(0.0f);
-        weapon.transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        weapon.transform().SetLocalPosition(glm::vec3(0.0f));
+        weapon.transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     if (item->col) item->col->SetEnabled(false);
     weapon.SetActive(false);

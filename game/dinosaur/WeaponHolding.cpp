@@ -116,7 +116,7 @@ void WeaponHolding::ShowCount(const std::string& text, float scale, float to, fl
     label.text = text;
     engine::Transform& t = label.transform();
     engine::Tweens::Kill(t);
-    t.localScale = glm::vec3(scale);
+    t.SetLocalScale(glm::vec3(scale));
     engine::Tweens::ScaleTo(t, glm::vec3(to), seconds);
 }
 

@@ -60,7 +60,7 @@ engine::GameObject* ArmyFactory::SpawnArmy(ArmyType at, const glm::vec3& pos) {
     if (unit == nullptr) return nullptr;
     const int dx = engine::Random::Range(SCATTER_MIN, SCATTER_MAX);
     const int dz = engine::Random::Range(SCATTER_MIN, SCATTER_MAX);
-    unit->transform().localPosition = pos + glm::vec3(static_cast<float>(dx), 0.0f, static_cast<float>(dz));
+    unit->transform().SetLocalPosition(pos + glm::vec3(static_cast<float>(dx), 0.0f, static_cast<float>(dz)));
     unit->SetActive(true);
     ArmyStats::Get().spawned[static_cast<size_t>(at)] += 1;
     if (onSpawn) onSpawn(at, *unit);

@@ -70,8 +70,8 @@ void MapController::Start() {
         const engine::GameObject& proto = *data->playerPrefabs[static_cast<size_t>(data->curPlayer)].get();
         auto& world = engine::World::Get();
         // Created at our local position with no rotation, then turned as we are.
-        engine::GameObject* dino = world.Instantiate(proto, transform().localPosition, glm::quat(1, 0, 0, 0));
-        dino->transform().localRotation = transform().localRotation;
+        engine::GameObject* dino = world.Instantiate(proto, transform().localPosition(), glm::quat(1, 0, 0, 0));
+        dino->transform().SetLocalRotation(transform().localRotation());
     }
 
     UIMapManager* hud = UIMapManager::Get();

@@ -29,7 +29,7 @@ void NarrowLayout::Awake() {
     wideAnchorMax_ = r->anchorMax;
     widePosition_ = r->anchoredPosition;
     wideSize_ = r->sizeDelta;
-    wideScale_ = transform().localScale.x;
+    wideScale_ = transform().localScale().x;
     recorded_ = true;
 }
 
@@ -45,7 +45,7 @@ void NarrowLayout::Apply() {
     r->anchoredPosition = narrow && hasPosition ? position : widePosition_;
     r->sizeDelta = narrow && size.x > 0.0f ? size : wideSize_;
     const float s = narrow && scale > 0.0f ? scale : wideScale_;
-    transform().localScale = {s, s, transform().localScale.z};
+    transform().SetLocalScale({s, s, transform().localScale().z});
 }
 
 }  // namespace game

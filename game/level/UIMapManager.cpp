@@ -261,7 +261,7 @@ void UIMapManager::PlaceButton(const Handle<engine::GameObject>& btn, int anchor
             to->pivot = from->pivot;
             to->anchoredPosition = from->anchoredPosition;
         }
-        btn->transform().localPosition = a.transform().localPosition;
+        btn->transform().SetLocalPosition(a.transform().localPosition());
     }
     btn->SetActive(shown);
 }

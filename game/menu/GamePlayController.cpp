@@ -120,7 +120,7 @@ void GamePlayController::Update() {
         isPlay = false;
     }
     if (isPlay && camera) {
-        camera->transform().localPosition += glm::vec3(0.0f, 0.0f, 1.0f);
+        camera->transform().SetLocalPosition(camera->transform().localPosition() + glm::vec3(0.0f, 0.0f, 1.0f));
         if (camera->transform().position().z >= FLY_IN_END_Z) {
             if (ui != nullptr) ui->ShowPanelQuiet(1);
             isPlay = false;

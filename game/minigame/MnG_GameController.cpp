@@ -67,12 +67,12 @@ engine::Routine MnG_GameController::ReadyTime() {
         txtReady->text = word;
         engine::Transform& t = txtReady->gameObject()->transform();
         engine::Tweens::Kill(t);
-        t.localScale = glm::vec3(from);
+        t.SetLocalScale(glm::vec3(from));
         engine::Tweens::ScaleTo(t, glm::vec3(to), 1.0f);
     };
     if (readyPanel) readyPanel->SetActive(true);
     counting_ = true;
-    show("Ready", txtReady ? txtReady->gameObject()->transform().localScale.x : 1.0f, 0.5f);
+    show("Ready", txtReady ? txtReady->gameObject()->transform().localScale().x : 1.0f, 0.5f);
     co_await engine::Wait{1.0f};
     for (int i = 3; i >= 1; --i) {
         show(std::to_string(i), 1.5f, 0.5f);

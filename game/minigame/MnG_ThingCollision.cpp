@@ -34,8 +34,8 @@ void PlayKnock(bool explosion) {
 
 void MnG_ThingCollision::Awake() {
     speed = WALK_SPEED;
-    pos = transform().localPosition;
-    rot = transform().localRotation;
+    pos = transform().localPosition();
+    rot = transform().localRotation();
     myRigid = gameObject()->GetComponent<engine::Rigidbody>();
     col = gameObject()->GetComponentInChildren<engine::Collider>(true);
 }
@@ -90,8 +90,8 @@ engine::Routine MnG_ThingCollision::Respawn() {
         myRigid->SetVelocity(glm::vec3(0.0f));
         myRigid->SetAngularVelocity(glm::vec3(0.0f));
     }
-    transform().localPosition = pos;
-    transform().localRotation = rot;
+    transform().SetLocalPosition(pos);
+    transform().SetLocalRotation(rot);
     if (isExplose && gameObject()->childCount() > 0) gameObject()->GetChild(0)->SetActive(false);
 }
 

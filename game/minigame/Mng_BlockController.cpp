@@ -61,7 +61,7 @@ bool Mng_BlockController::Place(engine::GameObject& thing, std::vector<ListPosit
     engine::GameObject* slot = GetObject(sets[static_cast<size_t>(a)].listPos, listPos);
     if (slot == nullptr) return false;
     thing.SetParent(slot, false);
-    thing.transform().localPosition = glm::vec3(0.0f);
+    thing.transform().SetLocalPosition(glm::vec3(0.0f));
     return true;
 }
 
@@ -110,7 +110,7 @@ void Mng_BlockController::SetCar(int a) {
     engine::GameObject* t = GetObject(car, listCar);
     if (t == nullptr) return;
     if (Place(*t, listCarPos, a)) {
-        t->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        t->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         t->SetActive(true);
         ReturnObject(listPos, listCarPos[static_cast<size_t>(a)].listPos);
     }

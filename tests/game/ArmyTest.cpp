@@ -45,8 +45,8 @@ protected:
     // (200, 0, 0) and (0, 0, 200), far from the dinosaur at the origin.
     void StartLevel(const gametest::LevelSpec& plan = {.seconds = 300, .army = {1000, 3000, 5000}}) {
         MakeLevel(plan);
-        map->pos[0]->transform().localPosition = {200, 0, 0};
-        map->pos[1]->transform().localPosition = {0, 0, 200};
+        map->pos[0]->transform().SetLocalPosition({200, 0, 0});
+        map->pos[1]->transform().SetLocalPosition({0, 0, 200});
         auto* pools = world().activeScene().CreateObject("ArmyPools");
         pools->SetActive(false);
         factory = pools->AddComponent<ArmyFactory>();
@@ -109,7 +109,7 @@ protected:
     // A unit of `type` placed at `at` (bypassing the scatter) and active.
     GameObject* Unit(ArmyType type, const glm::vec3& at) {
         GameObject* go = factory->GetArmy(type);
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         go->SetActive(true);
         return go;
     }
@@ -174,7 +174,7 @@ TEST_F(ArmyTest, ArrivalsScatterOverWholeMetresFromMinusTenToNine) {
     std::map<int, int> seenX, seenZ;
     for (int i = 0; i < 400; ++i) {
         GameObject* u = factory->SpawnArmy(ArmyType::armyShotgun, point);
-        const glm::vec3 d = u->transform().localPosition - point;
+        const glm::vec3 d = u->transform().localPosition() - point;
         EXPECT_EQ(d.y, 0.0f);
         EXPECT_EQ(d.x, std::round(d.x));
         EXPECT_GE(d.x, -10.0f);
@@ -348,7 +348,7 @@ TEST_F(ArmyTest, AWaveIsMetWhenOneOfItsUnitsHitsTheDinosaur) {
     for (const Spawn& u : spawned)
         if (u.type == ArmyType::armyRife && rifle == nullptr) rifle = u.unit;
     ASSERT_NE(rifle, nullptr);
-    rifle->transform().localPosition = {0, 0, -20.0f};
+    rifle->transform().SetLocalPosition({0, 0, -20.0f});
     RunSeconds(1.5f);
     EXPECT_EQ(ArmyStats::Get().met, std::vector<int>{1});
 }
@@ -359,7 +359,7 @@ TEST_F(ArmyTest, SoldierChasesAgainWhenTheDinosaurWalksOff) {
     auto* agent = s->GetComponent<engine::NavMeshAgent>();
     RunSeconds(1.3f);
     EXPECT_TRUE(agent->isStopped);
-    player->transform().localPosition = {-30.0f, 0, 0};
+    player->transform().SetLocalPosition({-30.0f, 0, 0});
     RunSeconds(1.2f);
     EXPECT_FALSE(agent->isStopped);
     EXPECT_FALSE(s->GetComponent<engine::Animator>()->GetBool("shoot"));
@@ -505,7 +505,7 @@ TEST_F(ArmyTest, PoliceCarThatStoppedNearTheDinosaurChasesAgainWhenItMovesOff) {
     auto* agent = car->GetComponent<engine::NavMeshAgent>();
     RunSeconds(5.1f);
     EXPECT_TRUE(agent->isStopped);
-    player->transform().localPosition = {-40.0f, 0, 0};
+    player->transform().SetLocalPosition({-40.0f, 0, 0});
     RunSeconds(5.1f);
     EXPECT_FALSE(agent->isStopped);
 }
@@ -520,7 +520,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             GameObject* b = AddObjectTo(heli, "Bullet" + std::to_string(i));
             b->tag = "Bullet";
-            b->transform().localPosition = {static_cast<float>(i), -1.0f, 0.0f};
+            b->transform().SetLocalPosition({static_cast<float>(i), -1.0f, 0.0f});
             b->AddComponent<engine::Rigidbody>()->useGravity = false;
             b->AddComponent<engine::SphereCollider>()->isTrigger = true;
             b->AddComponent<game::BulletController>();
@@ -528,7 +528,7 @@ protected:
     }
     void MakeCamera(float height) {
         GameObject* cam = world().activeScene().CreateObject("Main Camera");
-        cam->transform().localPosition = {0, height, -20};
+        cam->transform().SetLocalPosition({0, height, -20});
         cam->AddComponent<engine::Camera>();
     }
 };
@@ -542,15 +542,15 @@ TEST_F(HelicopterTest, FliesAtNineTenthsOfTheCameraHeightAndHoldsStillInRange) {
     EXPECT_FLOAT_EQ(h->flightHeight(), 18.0f);
     EXPECT_EQ(h->bulletCount(), 3);
     RunSeconds(5.1f);
-    EXPECT_FLOAT_EQ(heli->transform().localPosition.y, 18.0f);
-    EXPECT_LT(heli->transform().localPosition.x, 100.0f);
+    EXPECT_FLOAT_EQ(heli->transform().localPosition().y, 18.0f);
+    EXPECT_LT(heli->transform().localPosition().x, 100.0f);
     RunSeconds(30.0f);
     // It closed in to within 40 (height counted) and then stays put.
-    const glm::vec3 at = heli->transform().localPosition;
+    const glm::vec3 at = heli->transform().localPosition();
     EXPECT_LE(glm::length(at), 40.0f + 1e-3f);
     EXPECT_FLOAT_EQ(at.y, 18.0f);
     RunSeconds(10.0f);
-    EXPECT_EQ(heli->transform().localPosition, at);
+    EXPECT_EQ(heli->transform().localPosition(), at);
 }
 
 TEST_F(HelicopterTest, VolleysFireEveryBulletLastFirstATenthApartAndTheBulletsComeBack) {
@@ -563,7 +563,7 @@ TEST_F(HelicopterTest, VolleysFireEveryBulletLastFirstATenthApartAndTheBulletsCo
     RunSeconds(3.2f);  // the bullets' own time limit puts them to rest before the first check
     for (int i = 0; i < 3; ++i) {
         ASSERT_FALSE(h->Bullet(i)->gameObject()->activeSelf()) << i;
-        rest.push_back(h->Bullet(i)->gameObject()->transform().localPosition);
+        rest.push_back(h->Bullet(i)->gameObject()->transform().localPosition());
     }
     // Watch for 200 s (40 checks): some volleys, each bullet 2, 1, 0, 0.1 s apart.
     int volleys = 0;
@@ -592,7 +592,7 @@ TEST_F(HelicopterTest, VolleysFireEveryBulletLastFirstATenthApartAndTheBulletsCo
     RunSeconds(3.2f);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(h->Bullet(i)->gameObject()->activeSelf());
-        EXPECT_EQ(h->Bullet(i)->gameObject()->transform().localPosition, rest[static_cast<size_t>(i)]);
+        EXPECT_EQ(h->Bullet(i)->gameObject()->transform().localPosition(), rest[static_cast<size_t>(i)]);
     }
 }
 
@@ -602,11 +602,11 @@ protected:
         ArmyTest::SetUp();
         StartLevel();
         shooter = world().activeScene().CreateObject("Shooter");
-        shooter->transform().localPosition = {0, 10, 40};
+        shooter->transform().SetLocalPosition({0, 10, 40});
         GameObject* b = world().activeScene().CreateObject("Bullet");
         b->SetActive(false);
         b->SetParent(shooter, false);
-        b->transform().localPosition = {0, -1, 0};
+        b->transform().SetLocalPosition({0, -1, 0});
         b->AddComponent<engine::Rigidbody>()->useGravity = false;
         b->AddComponent<engine::SphereCollider>()->isTrigger = true;
         bullet = b->AddComponent<game::BulletController>();
@@ -631,12 +631,12 @@ TEST_F(BulletTest, StrikeOnTheDinosaurHurtsAndTheBulletIsBackAtRestATwentiethLat
     bullet->OnTriggerEnter(*dinoCollider);
     EXPECT_FLOAT_EQ(before - Health(), bullet->Damage());
     EXPECT_FALSE(bullet->gameObject()->GetComponent<engine::SphereCollider>()->enabled());
-    bullet->transform().localPosition = {3, 3, 3};  // where the flight ended
+    bullet->transform().SetLocalPosition({3, 3, 3});  // where the flight ended
     RunSeconds(0.04f);
     EXPECT_TRUE(bullet->gameObject()->activeSelf());
     RunSeconds(0.02f);
     EXPECT_FALSE(bullet->gameObject()->activeSelf());
-    EXPECT_EQ(bullet->transform().localPosition, glm::vec3(0, -1, 0));
+    EXPECT_EQ(bullet->transform().localPosition(), glm::vec3(0, -1, 0));
     // Ready again: a new shot arms it with its collider on.
     Fire();
     EXPECT_TRUE(bullet->gameObject()->GetComponent<engine::SphereCollider>()->enabled());
@@ -666,7 +666,7 @@ TEST_F(BulletTest, BulletThatStrikesNothingReturnsAfterItsTimeAlive) {
     EXPECT_TRUE(bullet->gameObject()->activeSelf());
     RunSeconds(0.1f);
     EXPECT_FALSE(bullet->gameObject()->activeSelf());
-    EXPECT_EQ(bullet->transform().localPosition, glm::vec3(0, -1, 0));
+    EXPECT_EQ(bullet->transform().localPosition(), glm::vec3(0, -1, 0));
     // A limit from an earlier flight never reaches into the next one.
     Fire();
     RunSeconds(2.9f);
@@ -682,7 +682,7 @@ namespace {
 TEST_F(BulletTest, ArmedVehicleFiresItsBulletInRangeAndScoresOnceWhenDestroyed) {
     GameObject* go = world().activeScene().CreateObject("Armed");
     go->SetActive(false);
-    go->transform().localPosition = {0, 0, 50.0f};
+    go->transform().SetLocalPosition({0, 0, 50.0f});
     go->AddComponent<engine::Rigidbody>()->useGravity = false;
     auto* armed = go->AddComponent<game::ArmyVehicleManager>();
     bullet->gameObject()->SetParent(go, false);

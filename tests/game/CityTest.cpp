@@ -108,8 +108,8 @@ TEST_F(CityTest, ABuildingStandsAtZeroAndFallsOnTheNextHitOnce) {
     GameObject* rubble = world().activeScene().Find("Rubble(Clone)");
     ASSERT_NE(rubble, nullptr);
     EXPECT_EQ(rubble->transform().position(), unit->transform().position());
-    EXPECT_GE(rubble->transform().localScale.x, 0.006f);
-    EXPECT_LE(rubble->transform().localScale.x, 0.008f);
+    EXPECT_GE(rubble->transform().localScale().x, 0.006f);
+    EXPECT_LE(rubble->transform().localScale().x, 0.008f);
 
     RunSeconds(0.9f);  // time x 0.5 = 1 s
     EXPECT_TRUE(unit->activeSelf());
@@ -121,15 +121,15 @@ TEST_F(CityTest, ACollapsingBuildingSinksTenMetresIntoTheGround) {
     Start();
     auto* b = Building(10, 8.0f);  // switched off after 4 s, when the 3 s sinking is over
     GameObject* unit = b->gameObject()->parent();
-    const glm::vec3 start = b->transform().localPosition;
+    const glm::vec3 start = b->transform().localPosition();
     b->GetHit(11);
     ASSERT_TRUE(b->isDead);
     RunSeconds(1.5f);
-    EXPECT_LT(b->transform().localPosition.y, start.y);
-    EXPECT_GT(b->transform().localPosition.y, -10.0f);
+    EXPECT_LT(b->transform().localPosition().y, start.y);
+    EXPECT_GT(b->transform().localPosition().y, -10.0f);
     RunSeconds(1.6f);
-    EXPECT_NEAR(b->transform().localPosition.y, -10.0f, 1e-4f);
-    EXPECT_EQ(b->transform().localPosition.x, start.x);
+    EXPECT_NEAR(b->transform().localPosition().y, -10.0f, 1e-4f);
+    EXPECT_EQ(b->transform().localPosition().x, start.x);
     EXPECT_TRUE(unit->activeSelf());
     RunSeconds(1.0f);
     EXPECT_FALSE(unit->activeSelf());
@@ -172,17 +172,17 @@ TEST_F(CityTest, AHitShakesTheModelAndNotTheCollider) {
         GameObject* model = c.go->FindChild("Model");
         ASSERT_NE(model, nullptr);
         const glm::vec3 at = c.go->transform().position();
-        const glm::vec3 modelAt = model->transform().localPosition;
+        const glm::vec3 modelAt = model->transform().localPosition();
         c.hit();
         float moved = 0.0f;
         for (int i = 0; i < 10; ++i) {
             Frames(1);
-            moved = std::max(moved, glm::length(model->transform().localPosition - modelAt));
+            moved = std::max(moved, glm::length(model->transform().localPosition() - modelAt));
             EXPECT_EQ(c.go->transform().position(), at);
         }
         EXPECT_GT(moved, 0.0f);
         RunSeconds(c.seconds);
-        EXPECT_EQ(model->transform().localPosition, modelAt);
+        EXPECT_EQ(model->transform().localPosition(), modelAt);
         EXPECT_EQ(c.go->transform().position(), at);
     }
 }

@@ -135,7 +135,7 @@ TEST_F(ContactTest, AWeaponIsPickedUpOntoItsMountAndIntoAHudSlot) {
 
     WalkInto(12);
     EXPECT_EQ(gunGo->parent(), player->posGun[2].Get());
-    EXPECT_EQ(gunGo->transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(gunGo->transform().localPosition(), glm::vec3(0.0f));
     EXPECT_FALSE(gunGo->activeSelf());
     EXPECT_FALSE(col->enabled());
     EXPECT_FALSE(glow->activeSelf());

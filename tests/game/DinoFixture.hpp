@@ -86,12 +86,12 @@ protected:
         t->AddComponent<engine::BoxCollider>()->size = {4.0f, 10.0f, 8.0f};
         engine::GameObject* anchor = world().templateScene().CreateObject("Cam");
         anchor->SetParent(t, false);
-        anchor->transform().localPosition = {0.0f, 15.0f, -25.0f};
+        anchor->transform().SetLocalPosition({0.0f, 15.0f, -25.0f});
         pc->cam = anchor;
         for (int i = 0; i < 3; ++i) {
             engine::GameObject* mount = world().templateScene().CreateObject("Mount" + std::to_string(i));
             mount->SetParent(t, false);
-            mount->transform().localPosition = {0.0f, 8.0f + static_cast<float>(i), 0.0f};
+            mount->transform().SetLocalPosition({0.0f, 8.0f + static_cast<float>(i), 0.0f});
             pc->posGun.emplace_back(mount);
         }
         return t;

@@ -103,7 +103,7 @@ TEST_F(DinosaurTest, TurningFollowsTheStickUnlessAWeaponIsInHand) {
     engine::GameObject* gunGo = world().activeScene().CreateObject("Gun");
     auto* gun = gunGo->AddComponent<game::WeaponItem>();
     engine::GameObject* gunCam = AddObject(gunGo, "GunCam");
-    gunCam->transform().localPosition = {3.0f, 4.0f, 5.0f};
+    gunCam->transform().SetLocalPosition({3.0f, 4.0f, 5.0f});
     gun->cam = gunCam;
     engine::GameObject* cameraGo = world().activeScene().CreateObject("Camera");
     cameraGo->AddComponent<game::CameraFollow>();

@@ -271,13 +271,13 @@ TEST_F(DrawCallOptimizerTest, CellsMergeApartWithTheirUprightPartsFirstAndCastin
     optimizer->CellSize = 50.0f;
     // Cell (0, 0): a street lying flat, then a tree; cell (1, 0): a lawn alone; cell (0, 1): a bench.
     GameObject* street = Piece(root, "Street", plane);
-    street->transform().localScale = {40, 1, 40};
-    street->transform().localPosition = {20, 0, 20};
-    Piece(root, "Tree", box)->transform().localPosition = {10, 2, 10};
+    street->transform().SetLocalScale({40, 1, 40});
+    street->transform().SetLocalPosition({20, 0, 20});
+    Piece(root, "Tree", box)->transform().SetLocalPosition({10, 2, 10});
     GameObject* lawn = Piece(root, "Lawn", box);
-    lawn->transform().localScale = {10, 0.05f, 10};
-    lawn->transform().localPosition = {70, 0.1f, 20};
-    Piece(root, "Bench", box)->transform().localPosition = {20, 0.5f, 60};
+    lawn->transform().SetLocalScale({10, 0.05f, 10});
+    lawn->transform().SetLocalPosition({70, 0.1f, 20});
+    Piece(root, "Bench", box)->transform().SetLocalPosition({20, 0.5f, 60});
     Optimize();
 
     const auto& cells = optimizer->combinedObjects();
@@ -304,17 +304,17 @@ TEST_F(DrawCallOptimizerTest, CellsMergeApartWithTheirUprightPartsFirstAndCastin
 }
 
 TEST_F(DrawCallOptimizerTest, MergedVerticesSitWhereTheSourcesDidInTheWorld) {
-    root->transform().localPosition = {5, 0, -3};
+    root->transform().SetLocalPosition({5, 0, -3});
     root->transform().SetLocalEulerAngles({0, 30, 0});
     GameObject* block = AddObject(root, "Block");
-    block->transform().localPosition = {10, 0, 2};
+    block->transform().SetLocalPosition({10, 0, 2});
     block->transform().SetLocalEulerAngles({0, 90, 0});
-    block->transform().localScale = {2, 1, 3};
+    block->transform().SetLocalScale({2, 1, 3});
     GameObject* kerb = Piece(block, "Kerb", box);
-    kerb->transform().localPosition = {1, 0.5f, 0};
+    kerb->transform().SetLocalPosition({1, 0.5f, 0});
     kerb->transform().SetLocalEulerAngles({10, 0, 20});
     GameObject* mirrored = Piece(root, "Mirrored", box);
-    mirrored->transform().localScale = {-1, 1, 1};
+    mirrored->transform().SetLocalScale({-1, 1, 1});
     root->SetActive(true);
     const glm::mat4 kerbWorld = kerb->transform().LocalToWorld();
     const glm::mat4 mirroredWorld = mirrored->transform().LocalToWorld();
@@ -343,10 +343,10 @@ TEST_F(DrawCallOptimizerTest, MergedVerticesSitWhereTheSourcesDidInTheWorld) {
 
 TEST_F(DrawCallOptimizerTest, CombinedObjectIsACopyOfThePrefabAtTheOrigin) {
     GameObject* prefab = world().templateScene().CreateObject("CombinedScenery");
-    prefab->transform().localPosition = {7, 7, 7};
+    prefab->transform().SetLocalPosition({7, 7, 7});
     prefab->AddComponent<MeshRenderer>()->flatShading = false;
     optimizer->EmptyCombinedPrefab = engine::Template(prefab);
-    root->transform().localPosition = {3, 0, 4};
+    root->transform().SetLocalPosition({3, 0, 4});
     Piece(root, "Street", plane);
     Optimize();
 

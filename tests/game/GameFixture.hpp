@@ -133,7 +133,7 @@ protected:
         hud->highScore = AddText(panel, "HighScore");
         for (int i = 0; i < 3; ++i) {
             auto* a = AddObject(panel, "Anchor" + std::to_string(i));
-            a->transform().localPosition = glm::vec3(100.0f * static_cast<float>(i), -50, 0);
+            a->transform().SetLocalPosition(glm::vec3(100.0f * static_cast<float>(i), -50, 0));
             hud->positions.emplace_back(a);
         }
         hud->btnNextLv = AddObject(panel, "Next", false);

@@ -231,8 +231,8 @@ TEST_F(LevelTest, LastMissionWinsAtOnceAndTheCountdownStays) {
     EXPECT_EQ(map->secondPerMap, left);
     // Layout of a city win: next at anchor 1, menu at anchor 2, back and retry hidden.
     EXPECT_TRUE(hud->btnNextLv->activeSelf());
-    EXPECT_EQ(hud->btnNextLv->transform().localPosition, hud->positions[1]->transform().localPosition);
-    EXPECT_EQ(hud->btnMenu->transform().localPosition, hud->positions[2]->transform().localPosition);
+    EXPECT_EQ(hud->btnNextLv->transform().localPosition(), hud->positions[1]->transform().localPosition());
+    EXPECT_EQ(hud->btnMenu->transform().localPosition(), hud->positions[2]->transform().localPosition());
     EXPECT_FALSE(hud->btnBack->activeSelf());
     EXPECT_FALSE(hud->btnRetry->activeSelf());
 }
@@ -385,7 +385,7 @@ TEST_F(LevelTest, GameOverCreditsExperienceOnceAndStopsTime) {
     EXPECT_FLOAT_EQ(Exp(), 410.0f);
     // Game-over layout: retry at anchor 1, menu at anchor 2.
     EXPECT_TRUE(hud->btnRetry->activeSelf());
-    EXPECT_EQ(hud->btnRetry->transform().localPosition, hud->positions[1]->transform().localPosition);
+    EXPECT_EQ(hud->btnRetry->transform().localPosition(), hud->positions[1]->transform().localPosition());
     EXPECT_FALSE(hud->btnNextLv->activeSelf());
     EXPECT_FALSE(hud->btnSetting->activeSelf());
     RunSeconds(1.1f);
@@ -494,9 +494,9 @@ TEST_F(LevelTest, PauseLayoutAndStoredBest) {
     EXPECT_EQ(hud->scoreFinal->text, "50");
     EXPECT_EQ(hud->highScore->text, "High Score: 321");
     EXPECT_FALSE(hud->mainGame->activeSelf());
-    EXPECT_EQ(hud->btnBack->transform().localPosition, hud->positions[0]->transform().localPosition);
-    EXPECT_EQ(hud->btnSetting->transform().localPosition, hud->positions[1]->transform().localPosition);
-    EXPECT_EQ(hud->btnMenu->transform().localPosition, hud->positions[2]->transform().localPosition);
+    EXPECT_EQ(hud->btnBack->transform().localPosition(), hud->positions[0]->transform().localPosition());
+    EXPECT_EQ(hud->btnSetting->transform().localPosition(), hud->positions[1]->transform().localPosition());
+    EXPECT_EQ(hud->btnMenu->transform().localPosition(), hud->positions[2]->transform().localPosition());
     EXPECT_FALSE(hud->btnRetry->activeSelf());
     hud->OpenSettingPanel();
     EXPECT_TRUE(hud->settingTable->activeSelf());

@@ -69,7 +69,7 @@ protected:
 
         for (int i = 0; i < blockCount; ++i) {
             GameObject* b = world().activeScene().CreateObject("Block" + std::to_string(i));
-            b->transform().localPosition = {60.0f * static_cast<float>(i), 0.0f, 0.0f};
+            b->transform().SetLocalPosition({60.0f * static_cast<float>(i), 0.0f, 0.0f});
             blocks.push_back(b->AddComponent<game::Mng_BlockController>());
         }
 
@@ -439,7 +439,7 @@ TEST_F(BlockLayoutTest, OnAnOddArmTheSecondBarrierTurnsTheOtherWay) {
     std::vector<float> facing;
     for (const auto& [t, k] : things)
         if (k == "barrier" && t->activeSelf() && armOf[t->parent()] == 1)
-            facing.push_back((t->transform().localRotation * glm::vec3(0, 0, 1)).z);
+            facing.push_back((t->transform().localRotation() * glm::vec3(0, 0, 1)).z);
     std::sort(facing.begin(), facing.end());
     ASSERT_EQ(facing.size(), 2u);
     EXPECT_NEAR(facing[0], -1.0f, 1e-4f);
@@ -449,7 +449,7 @@ TEST_F(BlockLayoutTest, OnAnOddArmTheSecondBarrierTurnsTheOtherWay) {
 TEST_F(MiniGameTest, AThingScoresOnceUntilItReturnsToItsPlace) {
     MakeScene();
     GameObject* slot = world().activeScene().CreateObject("Slot");
-    slot->transform().localPosition = {30.0f, 0.0f, 4.0f};
+    slot->transform().SetLocalPosition({30.0f, 0.0f, 4.0f});
     GameObject* t = world().activeScene().CreateObject("Car");
     t->SetActive(false);
     t->tag = "CanDestroy";
@@ -474,7 +474,7 @@ TEST_F(MiniGameTest, AThingScoresOnceUntilItReturnsToItsPlace) {
     RunSeconds(1.1f);
     EXPECT_FALSE(thing->isCall);
     EXPECT_TRUE(body->isKinematic);
-    EXPECT_EQ(t->transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(t->transform().localPosition(), glm::vec3(0.0f));
     thing->Force(5.0f, {0.0f, 0.0f, 1.0f});
     EXPECT_EQ(score->Score(), 2);
 }

@@ -103,7 +103,7 @@ protected:
         w->id = static_cast<int>(hud->weapons.size()) + nextId++;
         w->icon = name;
         w->posShoot = AddObject(go, "Muzzle");
-        w->posShoot->transform().localPosition = {0.0f, 3.0f, 3.0f};
+        w->posShoot->transform().SetLocalPosition({0.0f, 3.0f, 3.0f});
         w->cam = AddObject(go, "Cam");
         go->SetActive(false);
         return w;

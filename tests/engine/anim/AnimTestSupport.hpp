@@ -80,7 +80,7 @@ protected:
     engine::GameObject* MakeRig(const std::string& name = "Dino") {
         engine::GameObject* root = scene().CreateObject(name);
         engine::GameObject* hips = AddChild(root, "Hips");
-        hips->transform().localRotation = Euler(0, 30, 0);
+        hips->transform().SetLocalRotation(Euler(0, 30, 0));
         AddChild(hips, "LegL");
         AddChild(hips, "LegR");
         return root;
@@ -106,7 +106,7 @@ protected:
     }
 
     static glm::quat Local(engine::GameObject* rig, const char* path) {
-        return rig->FindChild(path)->transform().localRotation;
+        return rig->FindChild(path)->transform().localRotation();
     }
 };
 

@@ -131,13 +131,13 @@ TEST_F(AnimTest, StopKeepsThePoseAndForgetsTheClip) {
     Animation* anim = Animate(rig);
     anim->Play("walk");
     Frames(15);
-    const glm::vec3 at = rig->transform().localPosition;
+    const glm::vec3 at = rig->transform().localPosition();
     anim->Stop();
     Frames(10);
     EXPECT_FALSE(anim->IsPlaying());
     EXPECT_TRUE(anim->current().empty());
     EXPECT_LT(AngleBetween(Local(rig, "Hips/LegL"), Euler(0, 0, 0)), ANGLE_EPS);
-    EXPECT_EQ(rig->transform().localPosition, at) << "no root motion once stopped";
+    EXPECT_EQ(rig->transform().localPosition(), at) << "no root motion once stopped";
 }
 
 TEST_F(AnimTest, CrossFadeBlendsAndEndsExactlyOnTheNewClip) {
@@ -183,7 +183,7 @@ TEST_P(RootMotion, MovesTheObjectInItsOwnFrameByGameTime) {
     anim->speed = c.speed;
     anim->Play("walk");  // 1.5 m/s forward
     Frames(c.frames);
-    const glm::vec3 moved = rig->transform().localPosition;
+    const glm::vec3 moved = rig->transform().localPosition();
     EXPECT_NEAR(moved.x, c.expected.x, 1e-3f) << c.what;
     EXPECT_NEAR(moved.y, c.expected.y, 1e-3f) << c.what;
     EXPECT_NEAR(moved.z, c.expected.z, 1e-3f) << c.what;
@@ -200,16 +200,16 @@ TEST_F(AnimTest, NothingMovesWhileTheGameIsPaused) {
     Animation* anim = Animate(rig);
     anim->Play("walk");
     Frames(15);
-    const glm::vec3 at = rig->transform().localPosition;
+    const glm::vec3 at = rig->transform().localPosition();
     const glm::quat leg = Local(rig, "Hips/LegL");
     engine::Time::SetTimeScale(0.0f);
     Frames(60);
-    EXPECT_EQ(rig->transform().localPosition, at);
+    EXPECT_EQ(rig->transform().localPosition(), at);
     EXPECT_EQ(Local(rig, "Hips/LegL"), leg);
     EXPECT_NEAR(anim->time(), 0.25f, 1e-4f);
     engine::Time::SetTimeScale(1.0f);
     Frames(1);
-    EXPECT_NEAR(rig->transform().localPosition.z - at.z, 1.5f / 60.0f, 1e-4f);
+    EXPECT_NEAR(rig->transform().localPosition().z - at.z, 1.5f / 60.0f, 1e-4f);
 }
 
 TEST_F(AnimTest, HeldClipCarriesTheObjectOnlyUntilItsEnd) {
@@ -219,7 +219,7 @@ TEST_F(AnimTest, HeldClipCarriesTheObjectOnlyUntilItsEnd) {
     anim->SetClipSet(animtest::Clips(R"({"clips":[{"name":"lunge","length":0.5,"rootMotion":[0,0,4]}]})"));
     anim->Play("lunge");
     Frames(60);
-    EXPECT_NEAR(rig->transform().localPosition.z, 2.0f, 1e-3f);
+    EXPECT_NEAR(rig->transform().localPosition().z, 2.0f, 1e-3f);
 }
 
 // ---- default clip and binding ----
@@ -287,7 +287,7 @@ TEST_F(AnimTest, CopiesOfATemplateAnimateTheirOwnJoints) {
     second->GetComponent<Animation>()->Play("die");
     Frames(29);  // 0.5 s; at speed 2 the walk is at its 1 s key again
     EXPECT_TRUE(first->GetComponent<Animation>()->IsPlaying("walk"));
-    EXPECT_NEAR(first->transform().localPosition.z, 1.5f, 1e-3f);
+    EXPECT_NEAR(first->transform().localPosition().z, 1.5f, 1e-3f);
     EXPECT_LT(AngleBetween(Local(first, "Hips/LegL"), Euler(20, 0, 0)), 0.2f);
     EXPECT_LT(AngleBetween(Local(second, "Hips"), Euler(90, 30, 0)), ANGLE_EPS);
     EXPECT_LT(AngleBetween(Local(first, "Hips"), Euler(0, 30, 0)), ANGLE_EPS);

@@ -81,7 +81,7 @@ class Stage {
 public:
     explicit Stage(const fs::path& content) : loader_(content) {
         GameObject* ground = Scene().CreateObject("Ground");
-        ground->transform().localScale = {600, 1, 600};
+        ground->transform().SetLocalScale({600, 1, 600});
         auto* g = ground->AddComponent<engine::MeshRenderer>();
         g->SetMesh("plane");
         g->color = {0.58f, 0.70f, 0.50f, 1};
@@ -189,8 +189,8 @@ public:
 private:
     static void Place(const char* mesh, glm::vec3 pos, glm::vec3 scale, engine::Color color) {
         GameObject* go = Scene().CreateObject(mesh);
-        go->transform().localPosition = pos;
-        go->transform().localScale = scale;
+        go->transform().SetLocalPosition(pos);
+        go->transform().SetLocalScale(scale);
         auto* r = go->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mesh);
         r->color = color;

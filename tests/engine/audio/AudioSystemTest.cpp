@@ -106,7 +106,7 @@ TEST_P(Spatial, ASoundBesideTheListenerIsHeardOnThatSide) {
     const Placement& c = GetParam();
     auto* camera = engine::World::Get().activeScene().CreateObject("Camera");
     camera->AddComponent<AudioListener>();
-    camera->transform().localPosition = {10.0f, 2.0f, -4.0f};
+    camera->transform().SetLocalPosition({10.0f, 2.0f, -4.0f});
     camera->transform().SetLocalEulerAngles({0.0f, c.listenerYaw, 0.0f});
     const engine::Transform& ct = camera->transform();
     const glm::vec3 world = ct.position() + ct.right() * c.offsetInListenerAxes.x + ct.up() * c.offsetInListenerAxes.y +
@@ -114,7 +114,7 @@ TEST_P(Spatial, ASoundBesideTheListenerIsHeardOnThatSide) {
 
     AudioSource* s = Source("Explosion", Tone("boom", 1.0f), true);
     s->spatialBlend = 1.0f;
-    s->gameObject()->transform().localPosition = world;
+    s->gameObject()->transform().SetLocalPosition(world);
     s->Play();
     Steps(1);
 
@@ -149,7 +149,7 @@ TEST_F(Mix, BlendAndVolumesReachTheDevice) {
     half->spatialBlend = 0.5f;
     half->minDistance = 0.0f;
     half->maxDistance = -3.0f;
-    half->gameObject()->transform().localPosition = {0.0f, 0.0f, 20.0f};
+    half->gameObject()->transform().SetLocalPosition({0.0f, 0.0f, 20.0f});
     half->Play();
     AudioSource* muted = Source("Muted", Tone("engine", 1.0f), true);
     muted->mute = true;
@@ -249,7 +249,8 @@ TEST_F(SteadyFrames, PlayingAndVirtualSoundsAllocateNothing) {
     Steps(3);
     const size_t before = testsupport::AllocationCount();
     for (int f = 0; f < 120; ++f) {
-        sources[static_cast<size_t>(f % 40)]->gameObject()->transform().localPosition.x += 1.0f;
+        engine::Transform& moved = sources[static_cast<size_t>(f % 40)]->gameObject()->transform();
+        moved.SetLocalPosition(moved.localPosition() + glm::vec3(1.0f, 0.0f, 0.0f));
         engine::World::Get().Step();
     }
     EXPECT_EQ(testsupport::AllocationCount() - before, 0u);

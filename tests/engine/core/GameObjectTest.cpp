@@ -125,16 +125,16 @@ void ExpectSameRotation(const glm::quat& a, const glm::quat& b) { EXPECT_NEAR(st
 TEST_P(SetParentTest, WorldPlacementStaysUnlessAskedOtherwise) {
     const Placement& p = GetParam();
     GameObject* parent = Create("Parent");
-    parent->transform().localPosition = p.position;
+    parent->transform().SetLocalPosition(p.position);
     parent->transform().SetLocalEulerAngles(p.eulerDegrees);
-    parent->transform().localScale = glm::vec3(p.scale);
+    parent->transform().SetLocalScale(glm::vec3(p.scale));
     Create("Sibling", parent);
 
     GameObject* go = Create("Crate");
     const glm::vec3 position(3.0f, 1.0f, -2.0f);
     const glm::quat rotation = glm::quat(glm::radians(glm::vec3(0.0f, 30.0f, 10.0f)));
-    go->transform().localPosition = position;
-    go->transform().localRotation = rotation;
+    go->transform().SetLocalPosition(position);
+    go->transform().SetLocalRotation(rotation);
 
     go->SetParent(parent);
     EXPECT_EQ(go->parent(), parent);
@@ -150,7 +150,7 @@ TEST_P(SetParentTest, WorldPlacementStaysUnlessAskedOtherwise) {
 
     // Keeping the local values instead moves it with the parent.
     go->SetParent(parent, false);
-    ExpectNear(go->transform().localPosition, position);
+    ExpectNear(go->transform().localPosition(), position);
     ExpectNear(go->transform().position(), parent->transform().TransformPoint(position));
 }
 
@@ -253,9 +253,9 @@ protected:
         proto_ = store.CreateObject("Truck");
         proto_->tag = "Vehicle";
         proto_->layer = 3;
-        proto_->transform().localPosition = {1, 2, 3};
+        proto_->transform().SetLocalPosition({1, 2, 3});
         proto_->transform().SetLocalEulerAngles({0, 90, 0});
-        proto_->transform().localScale = glm::vec3(2.0f);
+        proto_->transform().SetLocalScale(glm::vec3(2.0f));
         proto_->AddComponent<Recorder>();
         link_ = proto_->AddComponent<Link>();
 
@@ -263,7 +263,7 @@ protected:
         cab->SetParent(proto_, false);
         GameObject* driver = store.CreateObject("Driver");
         driver->SetParent(cab, false);
-        driver->transform().localPosition = {0, 1, 0};
+        driver->transform().SetLocalPosition({0, 1, 0});
         auto* driverRec = driver->AddComponent<Recorder>();
         driverRec->SetEnabled(false);
         GameObject* siren = store.CreateObject("Siren");
@@ -300,11 +300,11 @@ TEST_F(InstantiateTest, CopyHasTheSamePlacementTagAndFlags) {
     EXPECT_EQ(copy->name, "Truck(Clone)");  // the name the long-necked dinosaur rule reads
     EXPECT_EQ(copy->tag, "Vehicle");
     EXPECT_EQ(copy->layer, 3);
-    ExpectNear(copy->transform().localPosition, {1, 2, 3});
-    ExpectSameRotation(copy->transform().localRotation, proto_->transform().localRotation);
-    ExpectNear(copy->transform().localScale, glm::vec3(2.0f));
+    ExpectNear(copy->transform().localPosition(), {1, 2, 3});
+    ExpectSameRotation(copy->transform().localRotation(), proto_->transform().localRotation());
+    ExpectNear(copy->transform().localScale(), glm::vec3(2.0f));
     EXPECT_EQ(ChildNames(*copy), ChildNames(*proto_));
-    ExpectNear(copy->FindChild("Cab/Driver")->transform().localPosition, {0, 1, 0});
+    ExpectNear(copy->FindChild("Cab/Driver")->transform().localPosition(), {0, 1, 0});
 
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_FALSE(copy->FindChild("Siren")->activeSelf());
@@ -334,7 +334,7 @@ TEST_F(InstantiateTest, ReferencesIntoTheCopiedTreePointIntoTheCopy) {
 
 TEST_F(InstantiateTest, CopyGoesUnderTheGivenParentOrAtTheGivenPlace) {
     GameObject* parking = Create("Parking");
-    parking->transform().localPosition = {100, 0, 0};
+    parking->transform().SetLocalPosition({100, 0, 0});
     Create("Existing", parking);
 
     GameObject* parked = Instantiate(*proto_, parking);

@@ -202,12 +202,12 @@ TEST_P(InterruptTest, CarriesOnToItsDestinationFromWhereItsObjectIs) {
         case Interruption::DeactivateAndMove:
             go->SetActive(false);
             Seconds(1.0f);
-            go->transform().localPosition = elsewhere;
+            go->transform().SetLocalPosition(elsewhere);
             restart = elsewhere;
             go->SetActive(true);
             break;
         case Interruption::MoveWhileActive:
-            go->transform().localPosition = elsewhere;
+            go->transform().SetLocalPosition(elsewhere);
             restart = elsewhere;
             break;
         case Interruption::Warp:

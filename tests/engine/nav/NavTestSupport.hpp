@@ -50,7 +50,7 @@ protected:
 
     static GameObject* Create(const std::string& name, const glm::vec3& position = glm::vec3(0.0f)) {
         GameObject* go = world().activeScene().CreateObject(name);
-        go->transform().localPosition = position;
+        go->transform().SetLocalPosition(position);
         return go;
     }
     // A static box standing on the ground (its base at y = 0), centred on (x, z).

@@ -38,11 +38,11 @@ TEST_F(BodyTest, PhysicsStepsEveryFixedStepOfGameTimeAndNotWhilePaused) {
     EXPECT_NEAR(rb->velocity().y, -9.81f * 0.06f, 1e-4f);
 
     engine::Time::SetTimeScale(0.0f);
-    const glm::vec3 paused = faller->transform().localPosition;
+    const glm::vec3 paused = faller->transform().localPosition();
     for (int i = 0; i < 10; ++i) world().Step(0.04f);
     EXPECT_EQ(physics->stats().steps, 3u);
     EXPECT_EQ(counter->steps, 2);
-    EXPECT_EQ(faller->transform().localPosition, paused);
+    EXPECT_EQ(faller->transform().localPosition(), paused);
 
     // A second of logic frames is fifty steps.
     engine::Time::SetTimeScale(1.0f);
@@ -60,11 +60,11 @@ TEST_F(BodyTest, GravityFlagAndVelocity) {
 
     Steps(50);
     EXPECT_NEAR(fall->velocity().y, -9.81f, 1e-3f);
-    EXPECT_NEAR(faller->transform().localPosition.y, 100.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_NEAR(faller->transform().localPosition().y, 100.0f - 0.5f * 9.81f, 0.15f);
     EXPECT_NEAR(flo->velocity().x, 3.0f, 1e-4f);
     EXPECT_NEAR(flo->velocity().y, 0.0f, 1e-6f);
-    EXPECT_NEAR(floater->transform().localPosition.x, 13.0f, 1e-3f);
-    EXPECT_NEAR(floater->transform().localPosition.y, 100.0f, 1e-4f);
+    EXPECT_NEAR(floater->transform().localPosition().x, 13.0f, 1e-3f);
+    EXPECT_NEAR(floater->transform().localPosition().y, 100.0f, 1e-4f);
 
     // Switched at run time: the faller keeps its speed, the floater starts to fall.
     fall->useGravity = false;
@@ -89,17 +89,17 @@ TEST_F(BodyTest, KinematicCarFollowsItsTransformAndPushesDynamicCrates) {
     Listener* onWall = Listen(*wall);
 
     for (int i = 0; i < 90; ++i) {
-        car->transform().localPosition.x += 0.15f;  // 9 m/s
+        car->transform().SetLocalPosition(car->transform().localPosition() + glm::vec3(0.15f, 0.0f, 0.0f));  // 9 m/s
         Frames(1);
-        EXPECT_NEAR(car->transform().localPosition.x, -12.0f + 0.15f * static_cast<float>(i + 1), 1e-4f);
+        EXPECT_NEAR(car->transform().localPosition().x, -12.0f + 0.15f * static_cast<float>(i + 1), 1e-4f);
     }
-    EXPECT_GT(crate->transform().localPosition.x, 2.0f);  // shoved ahead
+    EXPECT_GT(crate->transform().localPosition().x, 2.0f);  // shoved ahead
     EXPECT_GE(onCar->Count("CollisionEnter"), 1);
     const Heard* hit = onCar->First("CollisionEnter");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->other, "Crate");
     // On its way the car drove through the wall; scenery never hears from kinematic bodies.
-    EXPECT_GT(car->transform().localPosition.x, -5.0f);
+    EXPECT_GT(car->transform().localPosition().x, -5.0f);
     for (const Heard& h : onCar->heard) EXPECT_NE(h.other, "Wall");
     for (const Heard& h : onWall->heard) EXPECT_NE(h.other, "Car");
     // Its velocity is the motion the game gave it over the last step: 9 m/s on average, but a step
@@ -160,11 +160,11 @@ TEST_F(BodyTest, TouchedPropTurnsDynamicFliesOffAndSettlesAsKinematic) {
 
     // Untouched, a kinematic prop stays where it was put.
     Frames(30);
-    EXPECT_EQ(prop->transform().localPosition, glm::vec3(0.0f, 0.5f, 0.0f));
+    EXPECT_EQ(prop->transform().localPosition(), glm::vec3(0.0f, 0.5f, 0.0f));
 
     int frames = 0;
     while (knocker->knocks == 0 && frames < 120) {
-        dino->transform().localPosition.z += 0.15f;
+        dino->transform().SetLocalPosition(dino->transform().localPosition() + glm::vec3(0.0f, 0.0f, 0.15f));
         Frames(1);
         ++frames;
     }
@@ -176,20 +176,20 @@ TEST_F(BodyTest, TouchedPropTurnsDynamicFliesOffAndSettlesAsKinematic) {
     EXPECT_GT(propBody->velocity().z, 3.0f);
     EXPECT_GT(propBody->velocity().y, 0.0f);
     Steps(25);
-    EXPECT_GT(prop->transform().localPosition.z, 2.0f);
+    EXPECT_GT(prop->transform().localPosition().z, 2.0f);
 
     // Two seconds after the contact ended it is kinematic again, and stays where it came to rest.
     Frames(60 * 3);
     EXPECT_EQ(knocker->settled, 1);
     EXPECT_TRUE(propBody->isKinematic);
-    const glm::vec3 rest = prop->transform().localPosition;
+    const glm::vec3 rest = prop->transform().localPosition();
     Frames(60);
-    EXPECT_EQ(prop->transform().localPosition, rest);
+    EXPECT_EQ(prop->transform().localPosition(), rest);
     EXPECT_EQ(knocker->knocks, 1);
 
     // The dinosaur stood upright on the ground all along.
-    EXPECT_NEAR(std::abs(dino->transform().localRotation.w), 1.0f, 1e-5f);
-    EXPECT_NEAR(dino->transform().localPosition.y, 0.0f, 0.1f);
+    EXPECT_NEAR(std::abs(dino->transform().localRotation().w), 1.0f, 1e-5f);
+    EXPECT_NEAR(dino->transform().localPosition().y, 0.0f, 0.1f);
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ protected:
     }
 
     // Where the game would put it this frame.
-    void Walk(float dz) { dino->transform().localPosition.z += dz; }
+    void Walk(float dz) {
+        dino->transform().SetLocalPosition(dino->transform().localPosition() + glm::vec3(0.0f, 0.0f, dz));
+    }
 
     GameObject* dino = nullptr;
     engine::Rigidbody* dinoBody = nullptr;
@@ -110,7 +112,7 @@ TEST_F(DinosaurTest, FearRangeOnAChildReportsToThePersonTheChildAndTheDinosaur) 
 
     // The person walks out of the range; the range follows the dinosaur, not its own Transform.
     for (int i = 0; i < 40; ++i) {
-        person->transform().localPosition.x += 0.5f;
+        person->transform().SetLocalPosition(person->transform().localPosition() + glm::vec3(0.5f, 0.0f, 0.0f));
         Frames(1);
     }
     EXPECT_EQ(onPerson->Changes(), (std::vector<std::string>{"TriggerEnter:FearRange", "TriggerExit:FearRange"}));
@@ -153,8 +155,8 @@ TEST_F(DinosaurTest, WalkingIntoAPropReportsToTheChildColliderTheDinosaurAndTheP
         Walk(0.05f);
         Frames(1);
     }
-    EXPECT_EQ(prop->transform().localPosition, glm::vec3(1.5f, 0.5f, 0.0f));
-    const glm::quat q = dino->transform().localRotation;
+    EXPECT_EQ(prop->transform().localPosition(), glm::vec3(1.5f, 0.5f, 0.0f));
+    const glm::quat q = dino->transform().localRotation();
     EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-5f);
     EXPECT_EQ(onDino->Count("CollisionExit"), 0);
 }

@@ -125,7 +125,7 @@ protected:
                               GameObject* parent = nullptr) {
         GameObject* go = world().activeScene().CreateObject(name);
         if (parent != nullptr) go->SetParent(parent, false);
-        go->transform().localPosition = position;
+        go->transform().SetLocalPosition(position);
         return go;
     }
 

@@ -72,7 +72,7 @@ TEST_F(QueryTest, RaycastAllReportsEveryColliderOnceWithItsOwnDistance) {
     const std::vector<RaycastHit> hits = Physics::RaycastAll({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 100.0f);
     EXPECT_EQ(Names(hits), (std::vector<std::string>{"Building", "Car", "Crate"}));
     for (const RaycastHit& h : hits) {
-        const float nearFace = h.collider->transform().localPosition.x - 0.5f;
+        const float nearFace = h.collider->transform().localPosition().x - 0.5f;
         EXPECT_NEAR(h.distance, nearFace, 0.05f) << h.collider->name();
         EXPECT_NEAR(h.point.x, nearFace, 0.05f) << h.collider->name();
     }
@@ -136,8 +136,8 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhichBodiesMeet) {
     Steps(3);
     EXPECT_TRUE(onA->heard.empty());
     // They pass through each other instead of being pushed apart.
-    EXPECT_NEAR(a->transform().localPosition.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(b->transform().localPosition.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(a->transform().localPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(b->transform().localPosition().x, 0.6f, 1e-5f);
 
     // Allowed again, they meet at the next step.
     Physics::SetLayerCollision(DEBRIS, PEOPLE, true);
@@ -157,7 +157,7 @@ TEST_F(PhysicsTest, StaticMeshColliderCarriesBodiesAndAnswersRays) {
     Listener* onBall = Listen(*ball);
 
     Frames(120);
-    EXPECT_NEAR(ball->transform().localPosition.y, 0.5f, 0.05f);
+    EXPECT_NEAR(ball->transform().localPosition().y, 0.5f, 0.05f);
     EXPECT_EQ(onBall->Changes(), (std::vector<std::string>{"CollisionEnter:Street"}));
 
     RaycastHit hit;

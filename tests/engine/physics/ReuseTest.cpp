@@ -43,11 +43,11 @@ TEST_P(ReuseKindTest, NextBodyOfTheKindIsTheNewObjectOnly) {
     Steps(1);
 
     engine::RaycastHit hit;
-    EXPECT_FALSE(engine::Physics::Raycast({box->transform().localPosition.x, 20.0f, 0.0f}, {0, -1, 0}, 40.0f, hit))
+    EXPECT_FALSE(engine::Physics::Raycast({box->transform().localPosition().x, 20.0f, 0.0f}, {0, -1, 0}, 40.0f, hit))
         << "the parked box is still hit";
     EXPECT_FALSE(engine::Physics::Raycast({31.0f, 20.0f, 0.0f}, {0, -1, 0}, 40.0f, hit))
         << "the ball has the box's size";
-    const glm::vec3 at = ball->transform().localPosition;
+    const glm::vec3 at = ball->transform().localPosition();
     ASSERT_TRUE(engine::Physics::Raycast({30.0f, 20.0f, 0.0f}, {0, -1, 0}, 40.0f, hit));
     EXPECT_EQ(hit.gameObject, ball);
     EXPECT_NEAR(hit.point.y, at.y + 0.5f, 0.05f);
@@ -57,16 +57,16 @@ TEST_P(ReuseKindTest, NextBodyOfTheKindIsTheNewObjectOnly) {
         EXPECT_NEAR(ballBody->velocity().y, -9.81f * 0.02f, 1e-3f);  // no drag left over from the box
         Steps(9);
         EXPECT_NEAR(ballBody->velocity().y, -9.81f * 0.2f, 1e-3f);
-        EXPECT_NEAR(ball->transform().localPosition.x, 30.0f, 1e-4f);
+        EXPECT_NEAR(ball->transform().localPosition().x, 30.0f, 1e-4f);
     } else {
         // A kinematic ball follows its Transform and pushes a crate out of its way.
         GameObject* crate = Box("Crate", {33.0f, 5.0f, 0.0f}, glm::vec3(1.0f), Body::Dynamic);
         Steps(1);
         for (int i = 0; i < 20; ++i) {
-            ball->transform().localPosition.x += 0.2f;
+            ball->transform().SetLocalPosition(ball->transform().localPosition() + glm::vec3(0.2f, 0.0f, 0.0f));
             Steps(1);
         }
-        EXPECT_GT(crate->transform().localPosition.x, 33.5f);
+        EXPECT_GT(crate->transform().localPosition().x, 33.5f);
     }
 }
 
@@ -83,11 +83,11 @@ TEST_F(ReuseTest, ParkedBodyHoldsNothingUp) {
     GameObject* crate = Box("Crate", {0.0f, 4.0f, 0.0f}, glm::vec3(1.0f), Body::Dynamic, false, true);
     Listener* heard = Listen(*crate);
     Steps(60);
-    ASSERT_NEAR(crate->transform().localPosition.y, 4.0f, 0.1f);
+    ASSERT_NEAR(crate->transform().localPosition().y, 4.0f, 0.1f);
     heard->heard.clear();
     platform->SetActive(false);
     Steps(100);
-    EXPECT_NEAR(crate->transform().localPosition.y, 0.5f, 0.1f);
+    EXPECT_NEAR(crate->transform().localPosition().y, 0.5f, 0.1f);
     const std::vector<std::string> changes = heard->Changes();
     ASSERT_GE(changes.size(), 2u);
     EXPECT_EQ(changes[0], "CollisionExit:Platform");
@@ -101,15 +101,15 @@ TEST_F(ReuseTest, SwitchingKindBackAndForthKeepsOneBody) {
     auto* rb = prop->GetComponent<engine::Rigidbody>();
     Steps(1);
     for (int round = 0; round < 4; ++round) {
-        const float top = prop->transform().localPosition.y;
+        const float top = prop->transform().localPosition().y;
         rb->isKinematic = false;
         Steps(10);
-        EXPECT_LT(prop->transform().localPosition.y, top - 0.05f) << "round " << round;
+        EXPECT_LT(prop->transform().localPosition().y, top - 0.05f) << "round " << round;
         rb->isKinematic = true;
         Steps(1);
-        const float stood = prop->transform().localPosition.y;
+        const float stood = prop->transform().localPosition().y;
         Steps(10);
-        EXPECT_EQ(prop->transform().localPosition.y, stood) << "round " << round;
+        EXPECT_EQ(prop->transform().localPosition().y, stood) << "round " << round;
         EXPECT_EQ(engine::Physics::RaycastAll({0.0f, 50.0f, 0.0f}, {0, -1, 0}, 100.0f).size(), 1u);
         engine::RaycastHit hit;
         ASSERT_TRUE(engine::Physics::Raycast({0.0f, 50.0f, 0.0f}, {0, -1, 0}, 100.0f, hit));

@@ -67,9 +67,9 @@ TEST_F(DrawCallOptimizerGlTest, TwoHundredBoxesDrawInOneCallAndLookTheSame) {
     for (int i = 0; i < 200; ++i) {
         GameObject* go = scene().CreateObject("Box");
         go->SetParent(root, false);
-        go->transform().localPosition = {float(i % 20) * 3.0f - 28.5f, 0.5f, float(i / 20) * 4.0f - 18.0f};
+        go->transform().SetLocalPosition({float(i % 20) * 3.0f - 28.5f, 0.5f, float(i / 20) * 4.0f - 18.0f});
         go->transform().SetLocalEulerAngles({0, float(i * 17 % 90), 0});
-        go->transform().localScale = {1.0f + float(i % 3) * 0.5f, 1.0f + float(i % 5) * 0.6f, 1.5f};
+        go->transform().SetLocalScale({1.0f + float(i % 3) * 0.5f, 1.0f + float(i % 5) * 0.6f, 1.5f});
         auto* r = go->AddComponent<MeshRenderer>();
         r->SetMesh("box");
         r->color = Color{0.2f + 0.6f * float(i % 7) / 6.0f, 0.3f + 0.5f * float(i % 4) / 3.0f,
@@ -78,7 +78,7 @@ TEST_F(DrawCallOptimizerGlTest, TwoHundredBoxesDrawInOneCallAndLookTheSame) {
     }
     GameObject* ground = scene().CreateObject("Street");
     ground->SetParent(root, false);
-    ground->transform().localScale = {80, 1, 60};
+    ground->transform().SetLocalScale({80, 1, 60});
     auto* groundRenderer = ground->AddComponent<MeshRenderer>();
     groundRenderer->SetMesh("plane");
     groundRenderer->color = Color{0.45f, 0.45f, 0.5f, 1};

@@ -74,17 +74,17 @@ TEST_F(DrawListTest, RenderersSharingMeshAndMaterialBecomeOneInstancedGroup) {
 
 TEST_F(DrawListTest, InstancesCarryTheWorldMatrixOfNestedObjects) {
     GameObject* block = scene().CreateObject("Block");
-    block->transform().localPosition = {3, 1, 40};
+    block->transform().SetLocalPosition({3, 1, 40});
     block->transform().SetLocalEulerAngles({0, 30, 0});
-    block->transform().localScale = {2, 1, 0.5f};
+    block->transform().SetLocalScale({2, 1, 0.5f});
     GameObject* floor = scene().CreateObject("Floor");
     floor->SetParent(block, false);
-    floor->transform().localPosition = {1, 4, -2};
+    floor->transform().SetLocalPosition({1, 4, -2});
     floor->transform().SetLocalEulerAngles({10, -45, 5});
-    floor->transform().localScale = {1, 3, 1};
+    floor->transform().SetLocalScale({1, 3, 1});
     GameObject* sign = scene().CreateObject("Sign");
     sign->SetParent(floor, false);
-    sign->transform().localPosition = {0.5f, 0.25f, 1};
+    sign->transform().SetLocalPosition({0.5f, 0.25f, 1});
     sign->transform().SetLocalEulerAngles({0, 0, 90});
     sign->AddComponent<MeshRenderer>()->SetMesh("box");
 
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Variation{"ReceiveShadows", [](MeshRenderer& r, const auto&) { r.receiveShadows = false; }, 2},
                       Variation{"MirroringScale",
                                 [](MeshRenderer& r, const auto&) {
-                                    r.transform().localScale = {-1, 1, 1};
+                                    r.transform().SetLocalScale({-1, 1, 1});
                                 },
                                 2}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -248,7 +248,7 @@ TEST_F(DrawListTest, OnlyLiveRenderersAreListed) {
 
     // A copy of a live renderer is a renderer of its own.
     GameObject* copy = World::Get().Instantiate(*c->gameObject());
-    copy->transform().localPosition.z = 13;
+    copy->transform().SetLocalPosition({copy->transform().localPosition().x, copy->transform().localPosition().y, 13});
     EXPECT_EQ(InstanceZs(BuildColor()), (std::vector<float>{10, 12, 13}));
 
     World::Get().Destroy(c->gameObject());
@@ -261,7 +261,7 @@ TEST_F(DrawListTest, UnknownMeshIsReportedOnceAndDrawsOnceRegistered) {
     GameObject* parent = scene().CreateObject("City");
     GameObject* go = scene().CreateObject("Taxi");
     go->SetParent(parent, false);
-    go->transform().localPosition = {0, 0, 10};
+    go->transform().SetLocalPosition({0, 0, 10});
     go->AddComponent<MeshRenderer>()->mesh = "taxi";
 
     EXPECT_TRUE(BuildColor().groups.empty());

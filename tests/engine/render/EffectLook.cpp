@@ -53,8 +53,8 @@ engine::Scene& Scene() { return engine::World::Get().activeScene(); }
 
 void Place(const char* mesh, const glm::vec3& position, const glm::vec3& scale, const Color& color) {
     GameObject* go = Scene().CreateObject(mesh);
-    go->transform().localPosition = position;
-    go->transform().localScale = scale;
+    go->transform().SetLocalPosition(position);
+    go->transform().SetLocalScale(scale);
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetMesh(mesh);
     r->color = color;
@@ -76,7 +76,7 @@ void BuildStage() {
     sun->AddComponent<engine::Light>();
     Scene().CreateObject("Settings")->AddComponent<engine::RenderSettings>();
     GameObject* cam = Scene().CreateObject("Camera");
-    cam->transform().localPosition = {0, 10, -23};
+    cam->transform().SetLocalPosition({0, 10, -23});
     cam->transform().LookAt({0, 3, 4});
     cam->AddComponent<engine::Camera>();
 }

@@ -58,7 +58,7 @@ protected:
 
     ParticleSystem* AddBurst(const glm::vec3& at, bool additive, int count = 60) {
         GameObject* go = scene().CreateObject(additive ? "Fireball" : "Smoke");
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         auto* ps = go->AddComponent<ParticleSystem>();
         ps->bursts = {{0.0f, count}};
         ps->rate = 0.0f;

@@ -318,11 +318,11 @@ TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterLocalOnesRideAlo
         ps->shape = ParticleShape::Point;
         ps->startSpeed = {0.0f, 0.0f};
         ps->bursts = {{0.0f, 1}};
-        ps->gameObject()->transform().localPosition = {2.0f, 0.0f, 0.0f};
+        ps->gameObject()->transform().SetLocalPosition({2.0f, 0.0f, 0.0f});
         ps->Restart();
     }
     Frames(1);
-    for (ParticleSystem* ps : {world, local}) ps->gameObject()->transform().localPosition = {12.0f, 5.0f, 0.0f};
+    for (ParticleSystem* ps : {world, local}) ps->gameObject()->transform().SetLocalPosition({12.0f, 5.0f, 0.0f});
     Frames(5);
 
     ParticleBatch batch;
@@ -414,7 +414,7 @@ TEST_F(ParticleTest, LineRibbonsFaceTheCameraAndRunFromStartToEndColour) {
 
     line->loop = true;
     line->useWorldSpace = false;
-    go->transform().localPosition = {0, 3, 0};
+    go->transform().SetLocalPosition({0, 3, 0});
     batch.BuildRibbons(LineRenderer::Live(), glm::vec3(5, 0, -20));
     EXPECT_EQ(batch.ribbons.size(), 18u);
     EXPECT_NEAR(line->WorldPoint(1).y, 3.0f, 1e-5f);

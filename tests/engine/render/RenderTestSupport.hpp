@@ -40,8 +40,8 @@ protected:
     static engine::MeshRenderer* AddRenderer(const std::string& name, const std::string& mesh,
                                              const glm::vec3& position, const glm::vec3& scale = glm::vec3(1.0f)) {
         engine::GameObject* go = scene().CreateObject(name);
-        go->transform().localPosition = position;
-        go->transform().localScale = scale;
+        go->transform().SetLocalPosition(position);
+        go->transform().SetLocalScale(scale);
         auto* r = go->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mesh);
         return r;
@@ -50,7 +50,7 @@ protected:
     // A camera at `position` looking at `target`.
     static engine::Camera* AddCamera(const glm::vec3& position, const glm::vec3& target) {
         engine::GameObject* go = scene().CreateObject("Camera");
-        go->transform().localPosition = position;
+        go->transform().SetLocalPosition(position);
         go->transform().LookAt(target);
         return go->AddComponent<engine::Camera>();
     }

@@ -170,11 +170,11 @@ TEST_F(SceneLoaderTest, SceneKeepsFieldsHierarchyOrderAndTransforms) {
     EXPECT_EQ(level->name, "Level");
     EXPECT_EQ(level->tag, "Respawn");
     EXPECT_EQ(level->layer, 5);
-    ExpectNear(level->transform().localPosition, {1, 2, 3});
-    ExpectNear(level->transform().localRotation * glm::vec3(0, 0, 1), {1, 0, 0});  // 90 degrees about y
-    ExpectNear(level->transform().localScale, {2, 2, 2});
+    ExpectNear(level->transform().localPosition(), {1, 2, 3});
+    ExpectNear(level->transform().localRotation() * glm::vec3(0, 0, 1), {1, 0, 0});  // 90 degrees about y
+    ExpectNear(level->transform().localScale(), {2, 2, 2});
     EXPECT_EQ(ChildNames(*level), (std::vector<std::string>{"C", "A", "B"}));
-    ExpectNear(level->GetChild(0)->transform().localRotation * glm::vec3(1, 0, 0), {0, 1, 0});
+    ExpectNear(level->GetChild(0)->transform().localRotation() * glm::vec3(1, 0, 0), {0, 1, 0});
     EXPECT_FALSE(level->GetChild(1)->activeSelf());
     EXPECT_TRUE(level->GetChild(2)->activeSelf());
     ASSERT_NE(level->FindChild("A/Deep"), nullptr);
@@ -299,7 +299,7 @@ TEST_F(SceneLoaderTest, TemplateCopiesReferToThemselvesNotThePrototype) {
 
     EXPECT_EQ(red->name, "Car");
     EXPECT_EQ(red->tag, "Enemy");
-    ExpectNear(red->transform().localPosition, {10, 0, 0});
+    ExpectNear(red->transform().localPosition(), {10, 0, 0});
     EXPECT_EQ(ChildNames(*red), (std::vector<std::string>{"Body", "Wheels", "Trailer"}));
     ASSERT_EQ(red->components().size(), 2u);
     EXPECT_EQ(red->GetComponent<Marker>()->value, 5);
@@ -307,7 +307,7 @@ TEST_F(SceneLoaderTest, TemplateCopiesReferToThemselvesNotThePrototype) {
     EXPECT_EQ(ProbeOf(red)->target.Get(), blue);
     EXPECT_EQ(red->FindChild("Body")->GetComponent<Marker>()->value, 7);
     EXPECT_FALSE(red->FindChild("Body/Head")->activeSelf());
-    ExpectNear(red->FindChild("Body/Head")->transform().localScale, {3, 3, 3});
+    ExpectNear(red->FindChild("Body/Head")->transform().localScale(), {3, 3, 3});
     EXPECT_EQ(ProbeOf(red->FindChild("Body"))->target.Get(), red);
 
     EXPECT_EQ(blue->name, "BlueCar");
@@ -403,7 +403,7 @@ TEST_F(SceneLoaderTest, EachProblemIsReportedWithItsPlaceAndTheRestLoads) {
          R"([{"name": "A", "transform": {"position": [1, 2]}}])",
          {"object /Root/A", "transform.position"},
          [](const GameObject& root) {
-             ExpectNear(root.FindChild("A")->transform().localPosition, {0, 0, 0});
+             ExpectNear(root.FindChild("A")->transform().localPosition(), {0, 0, 0});
          }},
         {"unknown transform key",
          R"([{"name": "A", "transform": {"size": [1, 2, 3]}}])",

@@ -46,28 +46,28 @@ TEST_F(TweenTest, ScaleToLandsExactlyOnTheTargetAndCallsBackOnce) {
     glm::vec3 seenAtCallback(0.0f);
     Tween t = Tweens::ScaleTo(go->transform(), target, 0.5f).SetEase(Ease::OutBack).OnComplete([&] {
         ++calls;
-        seenAtCallback = go->transform().localScale;
+        seenAtCallback = go->transform().localScale();
     });
     Steps(15);
     EXPECT_TRUE(t.IsActive());
-    EXPECT_NE(go->transform().localScale, glm::vec3(1.0f));
-    EXPECT_NE(go->transform().localScale, target);
+    EXPECT_NE(go->transform().localScale(), glm::vec3(1.0f));
+    EXPECT_NE(go->transform().localScale(), target);
     Steps(15);  // 0.5 s of frames
-    EXPECT_EQ(go->transform().localScale, target);
+    EXPECT_EQ(go->transform().localScale(), target);
     EXPECT_EQ(seenAtCallback, target);  // already at the end when called
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(t.IsActive());
-    go->transform().localScale = glm::vec3(5.0f);
+    go->transform().SetLocalScale(glm::vec3(5.0f));
     Steps(10);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(go->transform().localScale, glm::vec3(5.0f));  // a finished tween lets go
+    EXPECT_EQ(go->transform().localScale(), glm::vec3(5.0f));  // a finished tween lets go
 }
 
 TEST_F(TweenTest, LinearProgressFollowsGameTime) {
     GameObject* go = Make("Car");
     Tweens::ScaleTo(go->transform(), glm::vec3(3.0f), 1.0f).SetEase(Ease::Linear);
     Steps(30);
-    EXPECT_NEAR(go->transform().localScale.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(go->transform().localScale().x, 2.0f, 1e-4f);
 }
 
 // One axis moves; the other two stay wherever they are, on a child of a moved, turned, scaled parent.
@@ -83,19 +83,19 @@ class MoveAlongOneAxis : public TweenTest, public ::testing::WithParamInterface<
 TEST_P(MoveAlongOneAxis, ReachesTheTargetAndLeavesTheOtherAxes) {
     const AxisMove& m = GetParam();
     GameObject* parent = Make("Block");
-    parent->transform().localPosition = {10.0f, -2.0f, 5.0f};
+    parent->transform().SetLocalPosition({10.0f, -2.0f, 5.0f});
     parent->transform().SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
-    parent->transform().localScale = glm::vec3(2.0f);
+    parent->transform().SetLocalScale(glm::vec3(2.0f));
     GameObject* go = Make("Tank");
     go->SetParent(parent, false);
-    go->transform().localPosition = {1.0f, 2.0f, 3.0f};
+    go->transform().SetLocalPosition({1.0f, 2.0f, 3.0f});
     const glm::vec3 startWorld = go->transform().position();
-    const glm::vec3 startLocal = go->transform().localPosition;
+    const glm::vec3 startLocal = go->transform().localPosition();
 
     m.start(go->transform(), 7.5f, 0.25f);
     for (int f = 0; f < 16; ++f) {
         engine::World::Get().Step();
-        const glm::vec3 now = m.world ? go->transform().position() : go->transform().localPosition;
+        const glm::vec3 now = m.world ? go->transform().position() : go->transform().localPosition();
         const glm::vec3 start = m.world ? startWorld : startLocal;
         for (int a = 0; a < 3; ++a) {
             if (a != m.axis) {
@@ -103,7 +103,7 @@ TEST_P(MoveAlongOneAxis, ReachesTheTargetAndLeavesTheOtherAxes) {
             }
         }
     }
-    const glm::vec3 end = m.world ? go->transform().position() : go->transform().localPosition;
+    const glm::vec3 end = m.world ? go->transform().position() : go->transform().localPosition();
     EXPECT_NEAR(end[m.axis], 7.5f, m.world ? 1e-4f : 0.0f);
 }
 
@@ -131,7 +131,7 @@ TEST_P(Shake, StaysWithinItsStrengthAndReturnsToTheStart) {
     const ShakeCase& c = GetParam();
     GameObject* go = Make("Camera");
     const glm::vec3 start(4.0f, 12.0f, -8.0f);
-    go->transform().localPosition = start;
+    go->transform().SetLocalPosition(start);
     bool done = false;
     Tweens::ShakePosition(go->transform(), 0.5f, c.strength, c.vibrato, c.randomness, c.snapping, c.fadeOut)
         .OnComplete([&] { done = true; });
@@ -139,11 +139,11 @@ TEST_P(Shake, StaysWithinItsStrengthAndReturnsToTheStart) {
     float early = 0.0f, late = 0.0f;
     for (int f = 0; f < 29; ++f) {
         engine::World::Get().Step();
-        const glm::vec3 off = go->transform().localPosition - start;
+        const glm::vec3 off = go->transform().localPosition() - start;
         for (int a = 0; a < 3; ++a) {
             EXPECT_LE(std::abs(off[a]), c.strength[a] + 1e-4f) << "axis " << a << " frame " << f;
             if (c.snapping) {
-                EXPECT_EQ(go->transform().localPosition[a], std::round(go->transform().localPosition[a]));
+                EXPECT_EQ(go->transform().localPosition()[a], std::round(go->transform().localPosition()[a]));
             }
         }
         moved = std::max(moved, glm::length(off));
@@ -157,7 +157,7 @@ TEST_P(Shake, StaysWithinItsStrengthAndReturnsToTheStart) {
     EXPECT_FALSE(done);
     Steps(2);
     EXPECT_TRUE(done);
-    EXPECT_EQ(go->transform().localPosition, start);
+    EXPECT_EQ(go->transform().localPosition(), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tween, Shake,
@@ -177,7 +177,7 @@ TEST_F(TweenTest, TheSameSeedShakesTheSameWay) {
         std::vector<glm::vec3> out;
         for (int f = 0; f < 10; ++f) {
             engine::World::Get().Step();
-            out.push_back(go->transform().localPosition);
+            out.push_back(go->transform().localPosition());
         }
         return out;
     };
@@ -191,17 +191,17 @@ TEST_F(TweenTest, ATimeScaleOfZeroHoldsGameTimeTweensButNotUnscaledOnes) {
     Tweens::ScaleTo(game->transform(), glm::vec3(2.0f), 0.2f).OnComplete([&] { ++gameDone; });
     Tweens::ScaleTo(menu->transform(), glm::vec3(2.0f), 0.2f).SetUpdate(true).OnComplete([&] { ++menuDone; });
     Steps(3);
-    const glm::vec3 held = game->transform().localScale;
+    const glm::vec3 held = game->transform().localScale();
     engine::Time::SetTimeScale(0.0f);
     Steps(30);
-    EXPECT_EQ(game->transform().localScale, held);
+    EXPECT_EQ(game->transform().localScale(), held);
     EXPECT_EQ(gameDone, 0);
     EXPECT_EQ(menuDone, 1);
-    EXPECT_EQ(menu->transform().localScale, glm::vec3(2.0f));
+    EXPECT_EQ(menu->transform().localScale(), glm::vec3(2.0f));
     engine::Time::SetTimeScale(1.0f);
     Steps(10);
     EXPECT_EQ(gameDone, 1);
-    EXPECT_EQ(game->transform().localScale, glm::vec3(2.0f));
+    EXPECT_EQ(game->transform().localScale(), glm::vec3(2.0f));
 }
 
 TEST_F(TweenTest, KillStopsWhereItIsOrCompletesOnRequest) {
@@ -211,13 +211,13 @@ TEST_F(TweenTest, KillStopsWhereItIsOrCompletesOnRequest) {
     Tween ta = Tweens::LocalMoveX(a->transform(), 10.0f, 1.0f).OnComplete([&] { ++aDone; });
     Tween tb = Tweens::LocalMoveX(b->transform(), 10.0f, 1.0f).OnComplete([&] { ++bDone; });
     Steps(10);
-    const float aAt = a->transform().localPosition.x;
+    const float aAt = a->transform().localPosition().x;
     ta.Kill();
     tb.Kill(true);
-    EXPECT_EQ(b->transform().localPosition.x, 10.0f);
+    EXPECT_EQ(b->transform().localPosition().x, 10.0f);
     EXPECT_EQ(bDone, 1);
     Steps(60);
-    EXPECT_EQ(a->transform().localPosition.x, aAt);
+    EXPECT_EQ(a->transform().localPosition().x, aAt);
     EXPECT_EQ(aDone, 0);
     EXPECT_EQ(bDone, 1);
     ta.Kill(true);  // an ended tween's handle does nothing
@@ -234,7 +234,7 @@ TEST_F(TweenTest, KillOnATargetEndsAllOfItsTweensAndNoOthers) {
     EXPECT_TRUE(Tweens::IsTweening(dino->transform()));
     EXPECT_EQ(Tweens::Kill(dino->transform(), true), 2);
     EXPECT_EQ(done, 2);
-    EXPECT_EQ(dino->transform().localScale, glm::vec3(2.0f));
+    EXPECT_EQ(dino->transform().localScale(), glm::vec3(2.0f));
     EXPECT_FALSE(Tweens::IsTweening(dino->transform()));
     EXPECT_TRUE(carTween.IsActive());
     EXPECT_EQ(Tweens::Kill(dino->transform()), 0);
@@ -250,7 +250,7 @@ TEST_F(TweenTest, AStaleHandleCannotTouchTheTweenThatReusedItsSlot) {
     old.SetEase(Ease::Linear).OnComplete([] { FAIL() << "a stale handle set a callback"; });
     EXPECT_TRUE(fresh.IsActive());
     Steps(61);
-    EXPECT_EQ(go->transform().localScale, glm::vec3(3.0f));
+    EXPECT_EQ(go->transform().localScale(), glm::vec3(3.0f));
 }
 
 TEST_F(TweenTest, ADestroyedTargetDropsItsTweensSilently) {
@@ -276,7 +276,7 @@ TEST_F(TweenTest, AnInactiveTargetKeepsRunningToItsEnd) {
     car->SetActive(false);
     Steps(20);
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(car->transform().localScale, glm::vec3(0.0f));
+    EXPECT_EQ(car->transform().localScale(), glm::vec3(0.0f));
 }
 
 TEST_F(TweenTest, ACallbackMayChainTheNextTweenWhichStartsNextFrame) {
@@ -286,11 +286,11 @@ TEST_F(TweenTest, ACallbackMayChainTheNextTweenWhichStartsNextFrame) {
         Tweens::LocalMoveY(go->transform(), 0.0f, 0.1f).SetEase(Ease::Linear).OnComplete([&] { ys.push_back(-1.0f); });
     });
     Steps(6);  // the first ends on its sixth frame
-    EXPECT_EQ(go->transform().localPosition.y, 1.0f);
+    EXPECT_EQ(go->transform().localPosition().y, 1.0f);
     Steps(1);
-    EXPECT_NEAR(go->transform().localPosition.y, 1.0f - DT / 0.1f, 1e-4f);
+    EXPECT_NEAR(go->transform().localPosition().y, 1.0f - DT / 0.1f, 1e-4f);
     Steps(6);
-    EXPECT_EQ(go->transform().localPosition.y, 0.0f);
+    EXPECT_EQ(go->transform().localPosition().y, 0.0f);
     EXPECT_EQ(ys.size(), 1u);
 }
 

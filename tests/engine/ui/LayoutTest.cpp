@@ -87,10 +87,10 @@ TEST_F(LayoutTest, AnObjectWithoutRectTransformFillsItsParent) {
 TEST_F(LayoutTest, LocalScaleScalesTheRectAndItsChildrenAroundThePivot) {
     GameObject* canvas = MakeCanvas();
     GameObject* box = Widget(canvas, "Box", {0, 0}, {100, 100}, {100, 100});  // pivot bottom left
-    box->transform().localScale = {2.0f, 2.0f, 1.0f};
+    box->transform().SetLocalScale({2.0f, 2.0f, 1.0f});
     GameObject* dot = Widget(box, "Dot", vec2(0.5f), {10, 10});
     GameObject* centred = Widget(canvas, "Centred", vec2(0.5f), {100, 50});
-    centred->transform().localScale = {0.5f, 0.5f, 1.0f};
+    centred->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
     Frame();
     ExpectRect(box->GetComponent<RectTransform>()->rect(), {100, 100}, {300, 300});
     // The child keeps its layout size in the parent's space and is drawn twice as large.
@@ -102,7 +102,7 @@ TEST_F(LayoutTest, LocalScaleScalesTheRectAndItsChildrenAroundThePivot) {
 TEST_F(LayoutTest, TransformPositionMovesTheRectLikeAnchoredPosition) {
     GameObject* canvas = MakeCanvas();
     GameObject* go = Widget(canvas, "W", vec2(0.5f), {100, 100}, {10, 0});
-    go->transform().localPosition = {-30.0f, 40.0f, 0.0f};
+    go->transform().SetLocalPosition({-30.0f, 40.0f, 0.0f});
     Frame();
     ExpectRect(go->GetComponent<RectTransform>()->rect(), {570, 350}, {670, 450});
 }

@@ -310,7 +310,7 @@ protected:
                        {"Show", engine::UiAnimKind::PopIn, 0.3f, 0.1f},
                        {"Hide", engine::UiAnimKind::FadeOut, 0.2f, 0.0f},
                        {"Shake", engine::UiAnimKind::Shake, 0.3f, 8.0f}};
-        go->transform().localScale = {1.5f, 1.5f, 1.0f};
+        go->transform().SetLocalScale({1.5f, 1.5f, 1.0f});
         Frame();
     }
     GameObject* go = nullptr;
@@ -329,13 +329,13 @@ TEST_F(AnimationTest, APunchConsumesItsTriggerAndReturnsToRestWhilePaused) {
     EXPECT_TRUE(animator->IsTriggerSet("Unrelated"));
     float peak = 0.0f;
     for (int i = 0; i < 30; ++i) {
-        peak = std::max(peak, go->transform().localScale.x);
+        peak = std::max(peak, go->transform().localScale().x);
         Frame();
     }
     EXPECT_GT(peak, 1.5f * 1.2f);
     EXPECT_LE(peak, 1.5f * 1.25f + 1e-4f);
     EXPECT_FALSE(anim->playing());
-    EXPECT_EQ(go->transform().localScale, glm::vec3(1.5f, 1.5f, 1.0f));
+    EXPECT_EQ(go->transform().localScale(), glm::vec3(1.5f, 1.5f, 1.0f));
 }
 
 TEST_F(AnimationTest, AFlashRaisesTheImageAlphaAndPutsItBack) {
@@ -352,15 +352,15 @@ TEST_F(AnimationTest, AFlashRaisesTheImageAlphaAndPutsItBack) {
 TEST_F(AnimationTest, PopInGrowsFromNothingAndFadeOutStopsTakingPointers) {
     animator->SetTrigger("Show");
     Frame();
-    EXPECT_LT(go->transform().localScale.x, 0.5f);
+    EXPECT_LT(go->transform().localScale().x, 0.5f);
     EXPECT_LT(anim->alpha(), 0.5f);
     float peak = 0.0f;
     for (int i = 0; i < 20; ++i) {
         Frame();
-        peak = std::max(peak, go->transform().localScale.x);
+        peak = std::max(peak, go->transform().localScale().x);
     }
     EXPECT_GT(peak, 1.5f);  // it overshoots before settling
-    EXPECT_FLOAT_EQ(go->transform().localScale.x, 1.5f);
+    EXPECT_FLOAT_EQ(go->transform().localScale().x, 1.5f);
     EXPECT_FLOAT_EQ(canvasNode()->alpha, 1.0f);
 
     ASSERT_EQ(events.Raycast({640, 360}), go);
