@@ -110,8 +110,8 @@ bool FeedInputs(const UiNode& n, Sink& s) {
     if (!s.ok()) return false;
     s.placing = true;
     const Transform& tr = go.transform();
-    Put(s, glm::vec2(tr.localPosition.x, tr.localPosition.y));
-    Put(s, glm::vec2(tr.localScale.x, tr.localScale.y));
+    Put(s, glm::vec2(tr.localPosition().x, tr.localPosition().y));
+    Put(s, glm::vec2(tr.localScale().x, tr.localScale().y));
     if (n.rect != nullptr) {
         Put(s, n.rect->anchorMin);
         Put(s, n.rect->anchorMax);

@@ -21,7 +21,7 @@ using engine::GameObject;
 GameObject* Box(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size) {
     GameObject* go = engine::World::Get().activeScene().CreateObject(name);
     go->SetParent(parent, false);
-    go->transform().localPosition = at;
+    go->transform().SetLocalPosition(at);
     go->AddComponent<engine::BoxCollider>()->size = size;
     return go;
 }
@@ -54,17 +54,17 @@ TEST(SanityReport, CountsPeopleOffTheHighestGroundUnderThemAndBodiesOutOfTheMap)
     int expectedOff = 0;
     for (const Person& p : people) {
         GameObject* go = scene.CreateObject("Walker");
-        go->transform().localPosition = p.at;
+        go->transform().SetLocalPosition(p.at);
         go->AddComponent<game::PeopleManager>();
         expectedOff += p.off ? 1 : 0;
     }
     GameObject* hidden = scene.CreateObject("Pooled");
-    hidden->transform().localPosition = {0, 5, 0};
+    hidden->transform().SetLocalPosition({0, 5, 0});
     hidden->AddComponent<game::PeopleManager>();
     hidden->SetActive(false);
     for (glm::vec3 at : {glm::vec3(0, 0, 0), glm::vec3(150, 0, 0), glm::vec3(0, -3, 0)}) {
         GameObject* go = scene.CreateObject("Crate");
-        go->transform().localPosition = at;
+        go->transform().SetLocalPosition(at);
         go->AddComponent<engine::Rigidbody>();
     }
 

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {450, 500}},
                       ChangeCase{"ParentMovedByItsTransform",
                                  [](GameObject* p, GameObject*, GameObject*) {
-                                     p->transform().localPosition = {-100, 50, 0};
+                                     p->transform().SetLocalPosition({-100, 50, 0});
                                  },
                                  1,
                                  {350, 530},
