@@ -87,6 +87,19 @@ bool Renderer::Init(std::string& error) {
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) rendererName_ = name;
     software_ = IsSoftwareRenderer(rendererName_);
     skipDecode_ = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+    {
+        GLint encoding = GL_LINEAR;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                              &encoding);
+        // Some drivers answer for GL_BACK only, and an error leaves the answer as it was.
+        if (glGetError() != GL_NO_ERROR)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                                  &encoding);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        screenSrgb_ = encoding == GL_SRGB;
+    }
     depth_ = std::make_unique<GlProgram>();
     sky_ = std::make_unique<GlProgram>();
     composite_ = std::make_unique<GlProgram>();
@@ -678,6 +691,23 @@ void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
     ++stats_.compositeDrawCalls;
 }
 
+bool Renderer::BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, int samples) {
+    // The offscreen image is only needed to resolve samples or scale the picture up.
+    const bool direct = allowDirect_ && screenSrgb_ && sceneSize == drawableSize && samples <= 1;
+    const bool offscreen = !direct && EnsureTargets(sceneSize, samples);
+    // The offscreen image is sRGB and encodes on write; a screen that does not must have the
+    // shaders encode.
+    encodeOutput_ = !offscreen && !screenSrgb_;
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
+    const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
+    glViewport(0, 0, target.x, target.y);
+    if (encodeOutput_)
+        glDisable(GL_FRAMEBUFFER_SRGB);
+    else
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    return offscreen;
+}
+
 void Renderer::Render(glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     colorList_.Clear();
@@ -732,16 +762,12 @@ void Renderer::Render(glm::ivec2 drawableSize) {
 
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
-    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
-    // The offscreen image is sRGB and encodes on write; the screen itself may not, so without the
-    // image the shaders encode.
-    encodeOutput_ = !offscreen;
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
-    const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
-    glViewport(0, 0, target.x, target.y);
+    const bool offscreen = BindSceneTarget(drawableSize, sceneSize, quality.msaaSamples);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
+    glStencilMask(0xFF);
+    // Depth and stencil together: a combined buffer cleared whole is a fill, cleared in part a
+    // read-modify-write of every pixel.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -758,7 +784,10 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     u.groundAmbient = groundAmbient;
     u.fogColor = Linear(env.fogColor);
     u.fogRange = glm::vec2(env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
-    u.lightViewProjection = fit.viewProjection;
+    // Clip space to the map's 0..1 texture coordinates and depth, so the shaders read it as it comes.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    u.lightViewProjection = toTexture * fit.viewProjection;
     const float fadeEnd = env.shadowDistance;
     u.shadowParams =
         glm::vec4(fit.texelWorldSize, 1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
@@ -830,11 +859,7 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
     }
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
-    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
-    encodeOutput_ = !offscreen;
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
-    glViewport(0, 0, offscreen ? sceneSize.x : drawableSize.x, offscreen ? sceneSize.y : drawableSize.y);
-    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
+    BindSceneTarget(drawableSize, sceneSize, quality.msaaSamples);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

@@ -54,7 +54,9 @@ struct ShadowFit {
 //      depth-written, fogged; mesh particles, then alpha quads far to near, then ribbons, then
 //      additive quads; one draw call per kind at most, mesh particles one per mesh;
 //   5. that image resolved and drawn over the whole default framebuffer, which is left bound, holding
-//      the 3D picture (no depth), for the UI to draw on and screenshots to read.
+//      the 3D picture, for the UI to draw on and screenshots to read. When nothing needs the offscreen
+//      image (no multisampling, full render scale) and the screen itself encodes sRGB, steps 3 and 4
+//      draw straight onto the screen instead: a full-screen copy less for every frame.
 // Without a camera the frame is cleared to the sky's horizon colour.
 class Renderer {
 public:
@@ -70,6 +72,11 @@ public:
     // GL_RENDERER, and whether it draws on the CPU (llvmpipe and the like).
     const std::string& rendererName() const { return rendererName_; }
     bool softwareRenderer() const { return software_; }
+    // Whether the default framebuffer encodes sRGB on write (the window asked for it and got it).
+    bool screenSrgb() const { return screenSrgb_; }
+    // Off: always draw through the offscreen image, even where the screen could take the picture
+    // straight (to compare the two).
+    void SetDirectToScreen(bool allowed) { allowDirect_ = allowed; }
 
     void Render(glm::ivec2 drawableSize);
     // Uploads every mesh and texture the libraries hold and draws once, out of sight, with every
@@ -108,6 +115,9 @@ private:
     // Binds the forward variant, with this frame's uniforms; null when it cannot be built.
     const GlProgram* UseForward(unsigned variant);
     void Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize);
+    // Binds where this frame's 3D picture goes (the offscreen image or the screen) and sets
+    // encodeOutput_; true for the offscreen image.
+    bool BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, int samples);
     void UploadInstances(const DrawList& list, uint32_t buffer);
     // The sun and sky of a frame, linear, as the forward pass lights with them.
     struct FrameLight {
@@ -141,6 +151,8 @@ private:
     bool software_ = false;
     bool skipDecode_ = false;    // the driver can sample an sRGB image's bytes undecoded
     bool encodeOutput_ = false;  // this frame draws straight to the screen, which may not encode sRGB
+    bool screenSrgb_ = false;
+    bool allowDirect_ = true;
     std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;
     std::unique_ptr<Targets> targets_;
     uint32_t emptyVao_ = 0;
