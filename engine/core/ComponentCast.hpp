@@ -20,11 +20,12 @@ T* ComponentCast(Component* c) {
     if (c == nullptr) return nullptr;
     struct Entry {
         const std::type_info* type = nullptr;  // empty slot while null
-        std::ptrdiff_t offset = 0;             // from the Component to the T subobject
+        int32_t offset = 0;                    // from the Component to the T subobject, in bytes
         bool match = false;
     };
-    // Open addressing on the type_info's address; a level has a few dozen component types.
-    static constexpr size_t SLOTS = 128;
+    // Open addressing on the type_info's address: 64 slots (1 KiB) per T and thread hold the few dozen
+    // component types a level has; a type that finds its neighbourhood full is answered, not remembered.
+    static constexpr size_t SLOTS = 64;
     static constexpr size_t PROBES = 8;
     thread_local std::array<Entry, SLOTS> known{};
     const std::type_info* type = &typeid(*c);
@@ -36,10 +37,10 @@ T* ComponentCast(Component* c) {
         T* t = dynamic_cast<T*>(c);
         e.type = type;
         e.match = t != nullptr;
-        if (t != nullptr) e.offset = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+        if (t != nullptr) e.offset = static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c));
         return t;
     }
-    return dynamic_cast<T*>(c);  // a crowded neighbourhood: answered, not remembered
+    return dynamic_cast<T*>(c);
 }
 
 template <class T>
