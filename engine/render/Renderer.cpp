@@ -17,6 +17,7 @@
 #include "engine/render/GlProgram.hpp"
 #include "engine/render/GpuMesh.hpp"
 #include "engine/render/GpuTexture.hpp"
+#include "engine/render/HighlightPass.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Mesh.hpp"
@@ -78,7 +79,7 @@ struct Renderer::Targets {
     GLuint shadowFbo = 0, shadowTex = 0;
 };
 
-Renderer::Renderer() : targets_(std::make_unique<Targets>()) {}
+Renderer::Renderer() : targets_(std::make_unique<Targets>()), highlight_(std::make_unique<HighlightPass>()) {}
 
 Renderer::~Renderer() { Shutdown(); }
 
@@ -114,7 +115,7 @@ bool Renderer::Init(std::string& error) {
               composite_->Build("composite", shaders::FULLSCREEN_VS, compositeFs.c_str(), error) &&
               particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
               particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
-              ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error);
+              ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error) && highlight_->Init(error);
     // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
     for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
     if (!ok) {
@@ -168,6 +169,7 @@ void Renderer::Shutdown() {
     ReleaseTargets();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(2, instanceBuffers_);
+    highlight_->Shutdown();
     const GLuint vaos[] = {quadVao_, ribbonVao_};
     const GLuint buffers[] = {quadBuffer_, ribbonBuffer_, particleMeshBuffer_};
     glDeleteVertexArrays(2, vaos);
@@ -799,6 +801,9 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     DrawSky(env, view, projection, sunDir, sunColor);
     // Particles and ribbons blend in encoded values, as they were made to look.
     glDisable(GL_FRAMEBUFFER_SRGB);
+    const float drawnHeight = static_cast<float>((offscreen ? sceneSize : drawableSize).y);
+    highlight_->Draw(viewProjection, cameraPos,
+                     2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / drawnHeight);
 
     DrawParticles(env, FrameLight{sunDir, sunColor, skyAmbient, groundAmbient}, view, viewProjection, cameraPos,
                   camera->transform().forward());
