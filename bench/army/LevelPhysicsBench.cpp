@@ -123,18 +123,18 @@ struct TimedPhysics : engine::System {
     long steps = 0;
 
     void FixedStep(float dt) override {
-        const long a0 = bench::bulletAllocations.load();
+        const long a0 = bench::BulletRequests();
         const double t0 = ThreadCpuSeconds();
         physics->FixedStep(dt);
         const double t1 = ThreadCpuSeconds();
-        const long a1 = bench::bulletAllocations.load();
+        const long a1 = bench::BulletRequests();
         if (bare == nullptr) return;
         bare->Step(dt);
         const double t2 = ThreadCpuSeconds();
         oursCpu += t1 - t0;
         bareCpu += t2 - t1;
         oursBulletAllocs += a1 - a0;
-        bareBulletAllocs += bench::bulletAllocations.load() - a1;
+        bareBulletAllocs += bench::BulletRequests() - a1;
         ++steps;
     }
     void OnSceneUnloading(engine::Scene& s) override { physics->OnSceneUnloading(s); }
