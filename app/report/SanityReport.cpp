@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "engine/core/ComponentCast.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Log.hpp"
@@ -31,10 +34,24 @@ constexpr float TERRAIN_TOP = 1.0f;      // the ground's surfaces lie below this
 constexpr float RAY_FROM = 500.0f;       // height the ground rays start from
 constexpr int LIST_REFRESH_FRAMES = 30;  // bodies and people are looked up again this often
 
+// A terrain box as the ground test sees it: the world-to-box matrix that maps the box onto the cube
+// [-1, 1]³, and the box's extent on x and z.
+struct TerrainBox {
+    engine::Handle<engine::Collider> collider;
+    glm::mat4 toUnit{1.0f};
+    glm::vec2 lo{0.0f}, hi{0.0f};
+};
+
 struct State {
     const engine::Scene* scene = nullptr;
     std::set<const engine::Collider*> terrain;  // the colliders under "Colliders": ground, pavements, walls
-    float mapHalf = 0.0f;                       // the ground collider's half-size on x and z
+    // When every solid terrain collider is a box (the city levels), the ground under a point is found
+    // from the boxes themselves, which is what a ray from above meets of them, without a ray through
+    // the crowd: a ray a frame for every pedestrian cost more than the rest of the frame.
+    bool boxesOnly = false;
+    std::vector<TerrainBox> boxes;
+    std::vector<const TerrainBox*> liveBoxes;  // the boxes taking part this frame
+    float mapHalf = 0.0f;                      // the ground collider's half-size on x and z
     std::vector<engine::Handle<engine::Rigidbody>> bodies;
     std::vector<engine::Handle<game::PeopleManager>> people;
     int frame = 0;
@@ -50,6 +67,34 @@ State& S() {
     return s;
 }
 
+void LearnBoxes(State& s, const engine::GameObject& colliders) {
+    s.boxes.clear();
+    s.boxesOnly = true;
+    for (engine::Collider* c : colliders.GetComponentsInChildren<engine::Collider>(true)) {
+        if (c->isTrigger) continue;  // rays pass through triggers
+        const auto* box = dynamic_cast<const engine::BoxCollider*>(c);
+        if (box == nullptr) {
+            s.boxesOnly = false;  // another shape: rays it is
+            s.boxes.clear();
+            return;
+        }
+        const glm::mat4 toWorld = c->transform().LocalToWorld() * glm::translate(glm::mat4(1.0f), box->center) *
+                                  glm::scale(glm::mat4(1.0f), box->size * 0.5f);
+        TerrainBox t;
+        t.collider = c;
+        t.toUnit = glm::inverse(toWorld);
+        t.lo = glm::vec2(std::numeric_limits<float>::max());
+        t.hi = glm::vec2(std::numeric_limits<float>::lowest());
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 p = toWorld * glm::vec4(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                                                    corner & 4 ? 1.0f : -1.0f, 1.0f);
+            t.lo = glm::min(t.lo, glm::vec2(p.x, p.z));
+            t.hi = glm::max(t.hi, glm::vec2(p.x, p.z));
+        }
+        s.boxes.push_back(t);
+    }
+}
+
 // A new scene: its ground and lists; the figures run on over the whole run.
 void Learn(State& s, const engine::Scene& scene) {
     s.scene = &scene;
@@ -61,6 +106,7 @@ void Learn(State& s, const engine::Scene& scene) {
     const engine::GameObject* colliders = scene.Find("Colliders");
     if (colliders == nullptr) return;
     for (const engine::Collider* c : colliders->GetComponentsInChildren<engine::Collider>(true)) s.terrain.insert(c);
+    LearnBoxes(s, *colliders);
     if (const engine::GameObject* ground = colliders->FindChild("GroundCollider"))
         if (const auto* box = ground->GetComponent<engine::BoxCollider>())
             s.mapHalf = std::min(box->size.x * ground->transform().lossyScale().x,
@@ -68,19 +114,22 @@ void Learn(State& s, const engine::Scene& scene) {
                         2;
 }
 
+// Every active body and pedestrian, in one walk of the scene (as GetComponentsInChildren would find them).
+void Gather(State& s, const engine::GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components()) {
+        if (auto* b = engine::ComponentCast<engine::Rigidbody>(c.get()))
+            s.bodies.emplace_back(b);
+        else if (auto* p = engine::ComponentCast<game::PeopleManager>(c.get()))
+            s.people.emplace_back(p);
+    }
+    for (const auto& ch : go.children()) Gather(s, *ch);
+}
+
 void Relist(State& s, const engine::Scene& scene) {
     s.bodies.clear();
     s.people.clear();
-    std::vector<engine::Rigidbody*> bodies;
-    std::vector<game::PeopleManager*> people;
-    for (const auto& root : scene.roots()) {
-        root->GetComponentsInChildren(bodies);
-        root->GetComponentsInChildren(people);
-        for (auto* b : bodies) s.bodies.emplace_back(b);
-        for (auto* p : people) s.people.emplace_back(p);
-        bodies.clear();
-        people.clear();
-    }
+    for (const auto& root : scene.roots()) Gather(s, *root);
 }
 
 // Counts `go` once, and names it in the log the first time.
@@ -93,9 +142,38 @@ void Note(std::vector<engine::HandleBase>& seen, const engine::GameObject* go, c
                          at.y, at.z, height);
 }
 
+// Where a ray from high above first meets box `b` over (x, z): the top of the vertical line's stretch
+// inside it, if the line crosses it.
+std::optional<float> TopOf(const TerrainBox& b, float x, float z) {
+    if (x < b.lo.x || x > b.hi.x || z < b.lo.y || z > b.hi.y) return std::nullopt;
+    // The line (x, y, z) for every y, in the box's unit space: origin + y * dir.
+    const glm::vec3 origin(b.toUnit * glm::vec4(x, 0.0f, z, 1.0f));
+    const glm::vec3 dir(b.toUnit * glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    float enter = -std::numeric_limits<float>::max(), leave = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(dir[i]) < 1e-12f) {
+            if (std::abs(origin[i]) > 1.0f) return std::nullopt;
+            continue;
+        }
+        const float a = (-1.0f - origin[i]) / dir[i], c = (1.0f - origin[i]) / dir[i];
+        enter = std::max(enter, std::min(a, c));
+        leave = std::min(leave, std::max(a, c));
+    }
+    if (enter > leave || leave > RAY_FROM || leave < -RAY_FROM) return std::nullopt;
+    return leave;
+}
+
 // The top of the ground under (x, z): the highest terrain surface a ray from high above meets.
 std::optional<float> GroundUnder(const State& s, const glm::vec3& at) {
     std::optional<float> top;
+    if (s.boxesOnly) {
+        for (const TerrainBox* b : s.liveBoxes) {
+            const auto y = TopOf(*b, at.x, at.z);
+            if (!y || *y > TERRAIN_TOP) continue;
+            if (!top || *y > *top) top = y;
+        }
+        return top;
+    }
     const auto hits = engine::Physics::RaycastAll({at.x, RAY_FROM, at.z}, {0.0f, -1.0f, 0.0f}, 2 * RAY_FROM);
     for (const auto& h : hits) {
         if (h.point.y > TERRAIN_TOP || s.terrain.count(h.collider) == 0) continue;
@@ -113,6 +191,10 @@ void Sample() {
     if (s.terrain.empty()) return;  // not a city level
     if (s.frame++ % LIST_REFRESH_FRAMES == 0) Relist(s, scene);
     s.sampled = true;
+    s.liveBoxes.clear();
+    for (const TerrainBox& b : s.boxes)
+        if (const engine::Collider* c = b.collider.Get(); c != nullptr && c->isActiveAndEnabled() && !c->isTrigger)
+            s.liveBoxes.push_back(&b);
 
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();

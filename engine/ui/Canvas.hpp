@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <vector>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/scene/FieldsFwd.hpp"
 #include "engine/ui/UiNode.hpp"
 #include "engine/ui/UiRect.hpp"
@@ -43,6 +45,10 @@ public:
     const std::vector<UiRect>& clips() const { return clips_; }
     // The node of an object of this canvas, or null when the last pass did not see it.
     const UiNode* NodeOf(const GameObject* go) const;
+    // How many times the layout pass has placed this canvas' tree, whole or the parts that moved. A
+    // pass whose inputs (the screen, the tree's active objects and components, their transforms, rects,
+    // labels and widget states) are what the last one read keeps the last results and is not counted.
+    uint64_t layoutPasses() const { return layoutPasses_; }
 
     // The live canvases, in the order they became active.
     static const std::vector<Canvas*>& All();
@@ -63,6 +69,13 @@ private:
     glm::vec2 screen_{1280.0f, 720.0f};
     std::vector<UiNode> nodes_;
     std::vector<UiRect> clips_;
+    // What the last pass read, node by node in nodes_ order, and handles to the nodes' objects (so a
+    // destroyed one is noticed before its node is read).
+    std::vector<uint32_t> inputs_;
+    std::vector<HandleBase> nodeObjects_;
+    bool inputsKnown_ = false;
+    std::vector<int> moved_;  // nodes whose placement changed, found by the last check
+    uint64_t layoutPasses_ = 0;
 };
 
 }  // namespace engine

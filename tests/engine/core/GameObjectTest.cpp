@@ -350,3 +350,52 @@ TEST_F(InstantiateTest, CopyGoesUnderTheGivenParentOrAtTheGivenPlace) {
 }
 
 }  // namespace
+
+// Component lookups remember each concrete type's answer: the remembered answer must be the cast's
+// own, for the type itself, a base, an interface beside the component base (a pointer adjustment)
+// and an unrelated type, the first time and every time after.
+namespace {
+namespace lookup {
+class Touch {
+public:
+    virtual ~Touch() = default;
+    int touches = 0;
+};
+class Plain : public Component {};
+class Sensor : public Behaviour, public Touch {
+public:
+    double reading = 0.0;  // room, so the Touch part sits away from the object's start
+};
+class HeatSensor : public Sensor {};
+class Unrelated {
+public:
+    virtual ~Unrelated() = default;
+};
+}  // namespace lookup
+
+TEST(ComponentLookup, FindsWhatADynamicCastFindsEveryTime) {
+    World::Reset();
+    GameObject* go = World::Get().activeScene().CreateObject("Probe");
+    auto* plain = go->AddComponent<lookup::Plain>();
+    auto* heat = go->AddComponent<lookup::HeatSensor>();
+    ASSERT_NE(static_cast<void*>(static_cast<lookup::Touch*>(heat)), static_cast<void*>(heat));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(go->GetComponent<lookup::Plain>(), plain);
+        EXPECT_EQ(go->GetComponent<lookup::Sensor>(), heat);
+        EXPECT_EQ(go->GetComponent<lookup::HeatSensor>(), heat);
+        EXPECT_EQ(go->GetComponent<lookup::Touch>(), static_cast<lookup::Touch*>(heat));
+        EXPECT_EQ(go->GetComponent<Behaviour>(), heat);
+        for (Component* c : {static_cast<Component*>(plain), static_cast<Component*>(heat)}) {
+            EXPECT_EQ(ComponentCast<lookup::Touch>(c), dynamic_cast<lookup::Touch*>(c));
+            EXPECT_EQ(ComponentCast<lookup::Sensor>(c), dynamic_cast<lookup::Sensor*>(c));
+            EXPECT_EQ(ComponentCast<lookup::Unrelated>(c), nullptr);
+        }
+        std::vector<lookup::Touch*> touches;
+        go->GetComponentsInChildren(touches);
+        EXPECT_EQ(touches, std::vector<lookup::Touch*>{heat});
+    }
+    World::Reset();
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 
 #include "tests/engine/ui/UiTestSupport.hpp"
@@ -117,6 +118,97 @@ TEST_F(LayoutTest, InactiveObjectsAreLeftOutOfTheCanvasNodes) {
     EXPECT_NE(c->NodeOf(shown), nullptr);
     EXPECT_EQ(c->NodeOf(hidden), nullptr);
     EXPECT_EQ(c->nodes().size(), 2u);
+}
+
+// The pass keeps its results while nothing it reads has changed, and places again what did: a change
+// shows in the layout's own count and in the rects, parents' moves reaching their children.
+struct ChangeCase {
+    const char* name;
+    void (*change)(GameObject* panel, GameObject* label, GameObject* badge);
+    int passes;               // layout passes the change takes
+    vec2 labelMin, labelMax;  // the label's rect after it
+};
+
+class LayoutChanges : public UiTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(LayoutChanges, LayOutAgainOnlyWhenSomethingChanged) {
+    const ChangeCase& k = GetParam();
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = Widget(canvas, "Panel", vec2(0.5f), {400, 300});
+    GameObject* label = Widget(panel, "Label", {0, 1}, {100, 20}, {10, -10});
+    label->AddComponent<engine::Text>()->text = "SCORE 0";
+    GameObject* badge = Widget(panel, "Badge", {1, 1}, {20, 20});
+    AddImage(badge);
+    const auto* c = canvas->GetComponent<engine::Canvas>();
+    Frame();
+    const uint64_t before = c->layoutPasses();
+    Frame();
+    ASSERT_EQ(c->layoutPasses(), before) << "a frame that changes nothing lays out again";
+    k.change(panel, label, badge);
+    Frame();
+    EXPECT_EQ(c->layoutPasses() - before, static_cast<uint64_t>(k.passes));
+    ExpectRect(label->GetComponent<RectTransform>()->rect(), k.labelMin, k.labelMax);
+    Frame();
+    EXPECT_EQ(c->layoutPasses() - before, static_cast<uint64_t>(k.passes)) << "the change is laid out once";
+    EXPECT_EQ(c->NodeOf(badge) != nullptr, badge->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutChanges,
+    ::testing::Values(ChangeCase{"Nothing", [](GameObject*, GameObject*, GameObject*) {}, 0, {450, 480}, {550, 500}},
+                      ChangeCase{"NewLabel",
+                                 [](GameObject*, GameObject* l, GameObject*) {
+                                     l->GetComponent<engine::Text>()->text = "SCORE 10";
+                                 },
+                                 1,
+                                 {450, 480},
+                                 {550, 500}},
+                      ChangeCase{"LabelMoved",
+                                 [](GameObject*, GameObject* l, GameObject*) {
+                                     l->GetComponent<RectTransform>()->anchoredPosition = {20, -30};
+                                 },
+                                 1,
+                                 {460, 460},
+                                 {560, 480}},
+                      ChangeCase{"ParentResized",
+                                 [](GameObject* p, GameObject*, GameObject*) {
+                                     p->GetComponent<RectTransform>()->sizeDelta = {600, 300};
+                                 },
+                                 1,
+                                 {350, 480},
+                                 {450, 500}},
+                      ChangeCase{"ParentMovedByItsTransform",
+                                 [](GameObject* p, GameObject*, GameObject*) {
+                                     p->transform().SetLocalPosition({-100, 50, 0});
+                                 },
+                                 1,
+                                 {350, 530},
+                                 {450, 550}},
+                      ChangeCase{"SiblingHidden",
+                                 [](GameObject*, GameObject*, GameObject* b) { b->SetActive(false); },
+                                 1,
+                                 {450, 480},
+                                 {550, 500}},
+                      ChangeCase{"ScreenResized",
+                                 [](GameObject*, GameObject*, GameObject*) {
+                                     engine::Input::Get().SetScreenSize({2560, 720});
+                                 },
+                                 1,
+                                 // 2560x720 at match 0.5: scale sqrt(2), the canvas 1810.2 x 509.1 units.
+                                 {715.097f, 374.558f},
+                                 {815.097f, 394.558f}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LayoutTest, ADestroyedObjectIsLeftOutAtTheNextPass) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* panel = Widget(canvas, "Panel", vec2(0.5f), {400, 300});
+    GameObject* gone = Widget(panel, "Gone", vec2(0.5f), {10, 10});
+    Frame();
+    engine::Destroy(gone);
+    Steps(2);  // destroyed at the end of the first
+    const auto* c = canvas->GetComponent<engine::Canvas>();
+    EXPECT_EQ(c->nodes().size(), 2u);
+    EXPECT_NE(c->NodeOf(panel), nullptr);
 }
 
 struct ScaleCase {
