@@ -8,6 +8,7 @@
 #include "engine/core/Assert.hpp"
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Tracked.hpp"
 #include "engine/core/Transform.hpp"
 
 namespace engine {
@@ -25,7 +26,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    Tracked<int> layer{0};  // counted: the physics notices an edit at its next step
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

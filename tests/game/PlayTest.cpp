@@ -66,16 +66,17 @@ protected:
         const glm::mat3 axes = glm::mat3_cast(turn);
         const float side = std::abs(axes[0].x) * half.x + std::abs(axes[1].x) * half.y + std::abs(axes[2].x) * half.z;
         dino->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        dino->transform().SetPosition({centre.x + side + own->size.x / 2 + 0.02f, 0.2f, centre.z - own->center.z});
+        dino->transform().SetPosition(
+            {centre.x + side + own->size.get().x / 2 + 0.02f, 0.2f, centre.z - own->center.get().z});
         body->SetVelocity(glm::vec3(0.0f));
         Frames(30);
     }
     // Stands the dinosaur on top of `box`, and lets it settle.
     void StandOn(const GameObject& go, const engine::BoxCollider& box) {
         const glm::vec3 centre = go.transform().position() + go.transform().rotation() * box.center;
-        const float top = centre.y + box.size.y * go.transform().lossyScale().y / 2;
+        const float top = centre.y + box.size.get().y * go.transform().lossyScale().y / 2;
         const auto* own = dino->GetComponent<engine::BoxCollider>();
-        dino->transform().SetPosition({centre.x, top + 0.01f, centre.z - own->center.z});
+        dino->transform().SetPosition({centre.x, top + 0.01f, centre.z - own->center.get().z});
         body->SetVelocity(glm::vec3(0.0f));
         Frames(30);
     }
@@ -134,7 +135,7 @@ TEST_F(RealLevelTest, RunningOutOfTownStopsAtTheEdge) {
     game::MapController::Get()->isPause = false;  // past the briefing
     const GameObject* ground = engine::World::Get().activeScene().Find("GroundCollider");
     ASSERT_NE(ground, nullptr);
-    const float edge = ground->GetComponent<engine::BoxCollider>()->size.x / 2;
+    const float edge = ground->GetComponent<engine::BoxCollider>()->size.get().x / 2;
     engine::Input::Get().SetPadAxis(engine::PadAxis::LeftY, -1.0f);  // full stick ahead
     float highest = 0.0f;
     for (int i = 0; i < 60 * 40; ++i) {
