@@ -550,29 +550,50 @@ TEST(CityPeopleTest, ClipsAndControllerFitTheRig) {
 TEST(CityGeneratorTest, TheSameSeedWritesTheSameCity) {
     const fs::path content = STOMPOLIS_SOURCE_CONTENT_DIR;
     const fs::path tool = content.parent_path() / "tools/content/make_scenes.py";
-    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    // The interpreter CMake found, so this test and the content check run the same Python.
+    const std::string python = STOMPOLIS_PYTHON;
+    if (python.empty()) GTEST_SKIP() << "no Python 3 interpreter was found when configuring";
     const fs::path tmp = fs::temp_directory_path() / ("stompolis_city_" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    auto run = [&](const fs::path& out, int seed) {
-        const std::string cmd = "python3 '" + tool.string() + "' --seed " + std::to_string(seed) + " --content '" +
-                                out.string() + "' > /dev/null";
-        return std::system(cmd.c_str()) == 0;
-    };
+    fs::create_directories(tmp);
     auto bytes = [](const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto run = [&](const fs::path& out, int seed) {
+        const fs::path log = tmp / ("seed" + std::to_string(seed) + ".log");
+        const std::string cmd = "'" + python + "' '" + tool.string() + "' --seed " + std::to_string(seed) +
+                                " --content '" + out.string() + "' > '" + log.string() + "' 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(status, 0) << cmd << " failed; it printed:\n" << bytes(log);
+        return status == 0;
+    };
+    // Where two files part, with a little of each around that point.
+    auto same = [](const std::string& made, const std::string& committed) -> testing::AssertionResult {
+        if (made == committed) return testing::AssertionSuccess();
+        const auto at = static_cast<size_t>(
+            std::mismatch(made.begin(),
+                          made.begin() + static_cast<std::ptrdiff_t>(std::min(made.size(), committed.size())),
+                          committed.begin())
+                .first -
+            made.begin());
+        const size_t from = at > 60 ? at - 60 : 0;
+        return testing::AssertionFailure()
+               << made.size() << " bytes written against " << committed.size() << " committed, first different at byte "
+               << at << ":\n  written:   " << made.substr(from, 120)
+               << "\n  committed: " << committed.substr(from, 120);
     };
     ASSERT_TRUE(run(tmp / "a", 1));
     ASSERT_TRUE(run(tmp / "b", 2));
     for (const char* scene : {"Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox"}) {
         const fs::path rel = fs::path("scenes") / (std::string(scene) + ".json");
-        EXPECT_EQ(bytes(tmp / "a" / rel), bytes(content / rel)) << rel << " is not what the generator writes";
+        EXPECT_TRUE(same(bytes(tmp / "a" / rel), bytes(content / rel))) << rel << " is not what the generator writes";
         EXPECT_NE(bytes(tmp / "b" / rel), bytes(content / rel)) << rel << " ignores the seed";
     }
     for (const auto& e : fs::recursive_directory_iterator(tmp / "a" / "textures")) {
         if (!e.is_regular_file()) continue;
         const fs::path rel = fs::relative(e.path(), tmp / "a");
-        EXPECT_EQ(bytes(e.path()), bytes(content / rel)) << rel;
+        EXPECT_TRUE(same(bytes(e.path()), bytes(content / rel))) << rel;
     }
     fs::remove_all(tmp);
 }
