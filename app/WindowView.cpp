@@ -193,6 +193,23 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
                     {"p95", round3(frame.p95)},   {"p99", round3(frame.p99)},
                     {"worst", round3(frame.max)}, {"worstAt", count > 0 ? worstAt + 1 : 0},
                     {"frames", frame.count}};
+    // Frames over one and a half times the median, the worst ten in detail: a frame whose own CPU
+    // (main thread, raster threads) is as usual waited for a core; one whose CPU rose did more work.
+    std::vector<size_t> slow;
+    for (size_t i = 0; i < count; ++i)
+        if (1000.0 * samples_[i].frameSeconds > 1.5 * frame.p50) slow.push_back(i);
+    std::sort(slow.begin(), slow.end(),
+              [&](size_t a, size_t b) { return samples_[a].frameSeconds > samples_[b].frameSeconds; });
+    nlohmann::ordered_json worstFrames = nlohmann::ordered_json::array();
+    for (size_t k = 0; k < std::min<size_t>(slow.size(), 10); ++k) {
+        const FrameSample& f = samples_[slow[k]];
+        worstFrames.push_back({{"frame", slow[k] + 1},
+                               {"ms", round3(1000.0 * f.frameSeconds)},
+                               {"cpuMs", round3(1000.0 * f.cpuSeconds)},
+                               {"mainCpuMs", round3(1000.0 * f.mainCpuSeconds)},
+                               {"rasterCpuMs", round3(1000.0 * f.otherCpuSeconds)}});
+    }
+    r["slowFrames"] = {{"count", slow.size()}, {"worst", worstFrames}};
     r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
     r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
     r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};

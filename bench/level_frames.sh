@@ -19,11 +19,14 @@ out="${OUT:-$work}"
 mkdir -p "$out"
 printf '| level | q | frame ms p50 / p95 / p99 / worst | raster CPU ms (main thread) | draw calls (shadow+sky+opaque+particles+composite+ui) | triangles (shadow / opaque) | logic ms p50 / p99 / max | load ms |\n'
 printf '|---|---|---|---|---|---|---|---|\n'
+# The briefing's panel grows with the level's missions, so its PLAY button sits lower on later levels.
+play_y() { case "$1" in 3) echo 517 ;; 4) echo 541 ;; 5) echo 565 ;; *) echo 493 ;; esac; }
 for n in $LEVELS; do
+  tap="640,$(play_y "$n")@1"
   for q in $QUALITIES; do
     # shellcheck disable=SC2086
     xvfb-run -a -s "-screen 0 1280x720x24" "$GAME" --windowed 1280x720 --no-vsync --quality "$q" --scene "$n" \
-      --frames "$FRAMES" --tap 640,493@1 --data-dir "$work/d" --seed 1 --report "$out/$n-q$q.json" \
+      --frames "$FRAMES" --tap "$tap" --data-dir "$work/d" --seed 1 --report "$out/$n-q$q.json" \
       --screenshot "$out/$n-q$q.png" ${EXTRA:-} 2>"$out/$n-q$q.log" || { echo "level $n quality $q failed"; continue; }
     python3 - "$out/$n-q$q.json" "$n" "$q" <<'PY'
 import json, sys

@@ -121,8 +121,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A screen that encodes sRGB itself lets the renderer draw the picture straight onto it, without
+    // an offscreen copy; where the display has no such format the window is made without.
+    SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
     w->window_ = SDL_CreateWindow("Stompolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x,
                                   options.size.y, flags);
+    if (w->window_ == nullptr) {
+        SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+        w->window_ = SDL_CreateWindow("Stompolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.size.x,
+                                      options.size.y, flags);
+    }
     if (w->window_ == nullptr) {
         error = fmt::format(
             "OpenGL 3.3 core context not available: cannot create a window with a 24-bit depth "

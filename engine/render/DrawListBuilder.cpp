@@ -1,6 +1,7 @@
 #include "engine/render/DrawListBuilder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -118,7 +119,12 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     ClearTable(16);
     visible_.clear();
     itemGroup_.clear();
+    itemBand_.clear();
+    groupBand_.clear();
     const bool shadow = pass == Pass::Shadow;
+    // Bands of equal width out to the far rule (or 1 km without one); beyond, the last band.
+    const float bandScale =
+        static_cast<float>(DEPTH_BANDS) / (viewRules_.maxDistance > 0.0f ? viewRules_.maxDistance : 1000.0f);
     const CasterRules& rules = casterRules_;
     const float groundTop = gatheredBounds_.min.y + GROUND_BAND;
     const float smallSize2 = rules.smallSize * rules.smallSize;
@@ -154,15 +160,27 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
         ++out.groups[group].instanceCount;
         visible_.push_back(i);
         itemGroup_.push_back(group);
+        uint8_t band = 0;
+        if (!shadow) {
+            const glm::vec3 d =
+                glm::max(glm::max(g.worldBounds.min - viewRules_.eye, viewRules_.eye - g.worldBounds.max), 0.0f);
+            band = static_cast<uint8_t>(
+                std::min(static_cast<float>(DEPTH_BANDS - 1), std::sqrt(glm::dot(d, d)) * bandScale));
+        }
+        itemBand_.push_back(band);
+        if (group >= groupBand_.size()) groupBand_.resize(group + 1, static_cast<uint8_t>(DEPTH_BANDS - 1));
+        groupBand_[group] = std::min(groupBand_[group], band);
     }
 
-    // Submission order: by flags, then texture, then mesh, so state changes between neighbours are few.
+    // Submission order: near to far by band (the shadow pass has one band), then by flags, texture
+    // and mesh, so state changes between neighbours are few.
     const size_t n = out.groups.size();
     order_.resize(n);
     for (uint32_t i = 0; i < n; ++i) order_[i] = i;
     std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
         const DrawGroup& x = out.groups[a];
         const DrawGroup& y = out.groups[b];
+        if (groupBand_[a] != groupBand_[b]) return groupBand_[a] < groupBand_[b];
         if (x.flags != y.flags) return x.flags < y.flags;
         if (x.texture != y.texture) return std::less<const void*>()(x.texture, y.texture);
         return std::less<const void*>()(x.mesh, y.mesh);
@@ -180,8 +198,15 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     }
     out.groups.swap(sorted_);
 
+    // The items in band order (a counting sort, stable), so each group's instances go near to far.
+    uint32_t bandStart[DEPTH_BANDS + 1] = {};
+    for (const uint8_t b : itemBand_) ++bandStart[b + 1];
+    for (uint32_t b = 0; b < DEPTH_BANDS; ++b) bandStart[b + 1] += bandStart[b];
+    byBand_.resize(visible_.size());
+    for (uint32_t k = 0; k < visible_.size(); ++k) byBand_[bandStart[itemBand_[k]]++] = k;
+
     out.instances.resize(visible_.size());
-    for (size_t k = 0; k < visible_.size(); ++k) {
+    for (const uint32_t k : byBand_) {
         DrawGroup& g = out.groups[remap_[itemGroup_[k]]];
         out.instances[g.firstInstance + g.instanceCount++] = gathered_[visible_[k]].instance;
     }

@@ -21,9 +21,13 @@ public:
     enum class Pass { Color, Shadow };
 
     void Gather(const std::vector<MeshRenderer*>& renderers);
-    // Color: every gathered renderer, grouped by mesh, texture and flags. Shadow: only those casting
-    // shadows, grouped by mesh alone (the depth pass ignores material).
+    // Color: every gathered renderer, grouped by mesh, texture and flags, near to far from the view
+    // rules' eye (groups by their nearest instance, instances within a group too), so the depth test
+    // spares the pixels that nearer things have already covered. Shadow: only those casting shadows,
+    // grouped by mesh alone (the depth pass ignores material).
     void Build(const Frustum& volume, Pass pass, DrawList& out);
+    // Distance bands of the colour pass's near-to-far order.
+    static constexpr uint32_t DEPTH_BANDS = 64;
 
     // What casts into the shadow pass besides the volume and the castShadows flag.
     struct CasterRules {
@@ -77,6 +81,9 @@ private:
     CasterRules casterRules_;
     ViewRules viewRules_;
     std::vector<uint32_t> itemGroup_;  // per visible item of the current build
+    std::vector<uint8_t> itemBand_;    // per visible item: its distance band from the eye
+    std::vector<uint8_t> groupBand_;   // per group: its nearest instance's band
+    std::vector<uint32_t> byBand_;     // visible items, near bands first
     std::vector<uint32_t> visible_;    // indices into gathered_
     std::vector<Slot> table_;          // open addressing, size a power of two
     std::vector<uint32_t> order_, remap_;

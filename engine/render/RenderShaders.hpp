@@ -31,6 +31,12 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vEmissive;
+#ifdef SHADOWS
+uniform vec3 uSunDir;
+uniform mat4 uLightViewProj;  // world to the shadow map's texture coordinates and depth, 0..1
+uniform vec4 uShadowParams;
+out vec3 vShadowCoord;
+#endif
 // sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
 // decoding them here rather than per pixel changes nothing on the screen.
 vec3 ToLinear(vec3 c) {
@@ -47,6 +53,21 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
 #endif
     vUv = aUv;
+#ifdef SHADOWS
+    // Where the sun's map is read, worked out per vertex: the light's projection is affine, so it
+    // interpolates exactly. Pushing the point off the surface along its normal keeps faces from
+    // shadowing themselves (acne) without the gap under objects that a large depth bias leaves;
+    // grazing faces need more. For flat shading the mesh's own normal gives the direction (a box's
+    // face normals stay true under uneven scale).
+#ifdef FLAT
+    vec3 sn = normalize(mat3(iModel) * aNormal);
+#else
+    vec3 sn = normalize(vNormal);
+#endif
+    float sl = clamp(dot(sn, uSunDir), 0.0, 1.0);
+    float slope = sqrt(1.0 - sl * sl);
+    vShadowCoord = (uLightViewProj * vec4(world.xyz + sn * uShadowParams.x * (0.6 + 1.6 * slope), 1.0)).xyz;
+#endif
     vec4 c = aColor * iColor;
     vColor = vec4(ToLinear(c.rgb), c.a);
     vEmissive = iParams.x;
@@ -71,20 +92,14 @@ uniform vec3 uFogColor;      // linear
 uniform vec2 uFogRange;      // start, end in metres
 uniform sampler2D uTexture;  // sRGB texture: sampled linear
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
 
 #ifdef SHADOWS
-float SunVisibility(vec3 n, float nDotL, float distance) {
-    // Pushing the lookup off the surface along its normal keeps faces from shadowing themselves
-    // (acne) without the gap under objects that a large depth bias leaves; grazing faces need more.
-    float slope = sqrt(max(1.0 - nDotL * nDotL, 0.0));
-    vec3 p = vWorldPos + n * uShadowParams.x * (0.6 + 1.6 * slope);
-    vec4 lp = uLightViewProj * vec4(p, 1.0);
-    vec3 sc = lp.xyz / lp.w * 0.5 + 0.5;
+in vec3 vShadowCoord;
+float SunVisibility(float distance) {
     // One lookup: the hardware's comparison with linear filtering blends four depth tests, a soft
     // edge one texel wide. Outside the map (border) counts as lit.
-    float visibility = sc.z >= 1.0 ? 1.0 : texture(uShadowMap, sc);
+    float visibility = vShadowCoord.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadowCoord);
     float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
     return mix(visibility, 1.0, fade);
 }
@@ -108,7 +123,7 @@ void main() {
     float nDotL = max(dot(n, uSunDir), 0.0);
     float sun = nDotL;
 #ifdef SHADOWS
-    sun *= SunVisibility(n, nDotL, distance);
+    sun *= SunVisibility(distance);
 #endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 color = albedo * (ambient + uSunColor * sun);
@@ -264,7 +279,7 @@ uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec2 vLocal;  // corner in the particle's own turning frame, -1..1
 out vec2 vView;   // the same corner in the view's frame (light comes from the view's top left)
-out vec4 vColor;
+out vec4 vColor;  // rgb linear
 out vec3 vWorldPos;
 void main() {
     vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
@@ -274,7 +289,8 @@ void main() {
     vec3 world = iPositionSize.xyz + (uCameraRight * r.x + uCameraUp * r.y) * (0.5 * iPositionSize.w);
     vLocal = c;
     vView = r;
-    vColor = iColor;
+    // Decoded per vertex: a particle's colour is one for the whole quad.
+    vColor = vec4(pow(max(iColor.rgb, vec3(0.0)), vec3(2.2)), iColor.a);
     vWorldPos = world;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -290,12 +306,15 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform bool uAdditive;
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
     float d = length(vLocal);
-    float e = d * (1.0 + 0.07 * sin(5.0 * atan(vLocal.y, vLocal.x)));
+    // The rim wobbles five times around: sin(5 a) of the corner's angle a, from sin a alone
+    // (16 s^5 - 20 s^3 + 5 s), which spares every pixel an arc tangent and a sine.
+    float s = vLocal.y / max(d, 1e-6);
+    float s2 = s * s;
+    float e = d * (1.0 + 0.07 * (s * (5.0 + s2 * (16.0 * s2 - 20.0))));
     if (e >= 1.0) discard;
-    vec3 color = ToLinear(vColor.rgb);
+    vec3 color = vColor.rgb;
     float a = clamp(vColor.a, 0.0, 1.0);
     if (uAdditive) {
         a *= 1.0 - smoothstep(0.25, 1.0, e);

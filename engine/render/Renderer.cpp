@@ -17,6 +17,7 @@
 #include "engine/render/GlProgram.hpp"
 #include "engine/render/GpuMesh.hpp"
 #include "engine/render/GpuTexture.hpp"
+#include "engine/render/HighlightPass.hpp"
 #include "engine/render/Light.hpp"
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Mesh.hpp"
@@ -78,7 +79,7 @@ struct Renderer::Targets {
     GLuint shadowFbo = 0, shadowTex = 0;
 };
 
-Renderer::Renderer() : targets_(std::make_unique<Targets>()) {}
+Renderer::Renderer() : targets_(std::make_unique<Targets>()), highlight_(std::make_unique<HighlightPass>()) {}
 
 Renderer::~Renderer() { Shutdown(); }
 
@@ -87,6 +88,19 @@ bool Renderer::Init(std::string& error) {
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) rendererName_ = name;
     software_ = IsSoftwareRenderer(rendererName_);
     skipDecode_ = epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode");
+    {
+        GLint encoding = GL_LINEAR;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                              &encoding);
+        // Some drivers answer for GL_BACK only, and an error leaves the answer as it was.
+        if (glGetError() != GL_NO_ERROR)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                                  &encoding);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        screenSrgb_ = encoding == GL_SRGB;
+    }
     depth_ = std::make_unique<GlProgram>();
     sky_ = std::make_unique<GlProgram>();
     composite_ = std::make_unique<GlProgram>();
@@ -101,7 +115,7 @@ bool Renderer::Init(std::string& error) {
               composite_->Build("composite", shaders::FULLSCREEN_VS, compositeFs.c_str(), error) &&
               particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
               particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
-              ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error);
+              ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error) && highlight_->Init(error);
     // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
     for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
     if (!ok) {
@@ -155,6 +169,7 @@ void Renderer::Shutdown() {
     ReleaseTargets();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(2, instanceBuffers_);
+    highlight_->Shutdown();
     const GLuint vaos[] = {quadVao_, ribbonVao_};
     const GLuint buffers[] = {quadBuffer_, ribbonBuffer_, particleMeshBuffer_};
     glDeleteVertexArrays(2, vaos);
@@ -678,6 +693,23 @@ void Renderer::Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize) {
     ++stats_.compositeDrawCalls;
 }
 
+bool Renderer::BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, int samples) {
+    // The offscreen image is only needed to resolve samples or scale the picture up.
+    const bool direct = allowDirect_ && screenSrgb_ && sceneSize == drawableSize && samples <= 1;
+    const bool offscreen = !direct && EnsureTargets(sceneSize, samples);
+    // The offscreen image is sRGB and encodes on write; a screen that does not must have the
+    // shaders encode.
+    encodeOutput_ = !offscreen && !screenSrgb_;
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
+    const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
+    glViewport(0, 0, target.x, target.y);
+    if (encodeOutput_)
+        glDisable(GL_FRAMEBUFFER_SRGB);
+    else
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    return offscreen;
+}
+
 void Renderer::Render(glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     colorList_.Clear();
@@ -732,16 +764,12 @@ void Renderer::Render(glm::ivec2 drawableSize) {
 
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
-    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
-    // The offscreen image is sRGB and encodes on write; the screen itself may not, so without the
-    // image the shaders encode.
-    encodeOutput_ = !offscreen;
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
-    const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
-    glViewport(0, 0, target.x, target.y);
+    const bool offscreen = BindSceneTarget(drawableSize, sceneSize, quality.msaaSamples);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
+    glStencilMask(0xFF);
+    // Depth and stencil together: a combined buffer cleared whole is a fill, cleared in part a
+    // read-modify-write of every pixel.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -758,7 +786,10 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     u.groundAmbient = groundAmbient;
     u.fogColor = Linear(env.fogColor);
     u.fogRange = glm::vec2(env.fogStart, std::max(env.fogEnd, env.fogStart + 0.01f));
-    u.lightViewProjection = fit.viewProjection;
+    // Clip space to the map's 0..1 texture coordinates and depth, so the shaders read it as it comes.
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    u.lightViewProjection = toTexture * fit.viewProjection;
     const float fadeEnd = env.shadowDistance;
     u.shadowParams =
         glm::vec4(fit.texelWorldSize, 1.0f / static_cast<float>(std::max(shadowSize, 1)), fadeEnd * 0.8f, fadeEnd);
@@ -770,6 +801,9 @@ void Renderer::Render(glm::ivec2 drawableSize) {
     DrawSky(env, view, projection, sunDir, sunColor);
     // Particles and ribbons blend in encoded values, as they were made to look.
     glDisable(GL_FRAMEBUFFER_SRGB);
+    const float drawnHeight = static_cast<float>((offscreen ? sceneSize : drawableSize).y);
+    highlight_->Draw(viewProjection, cameraPos,
+                     2.0f * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / drawnHeight);
 
     DrawParticles(env, FrameLight{sunDir, sunColor, skyAmbient, groundAmbient}, view, viewProjection, cameraPos,
                   camera->transform().forward());
@@ -830,11 +864,7 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
     }
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));
-    const bool offscreen = EnsureTargets(sceneSize, quality.msaaSamples);
-    encodeOutput_ = !offscreen;
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
-    glViewport(0, 0, offscreen ? sceneSize.x : drawableSize.x, offscreen ? sceneSize.y : drawableSize.y);
-    if (offscreen) glEnable(GL_FRAMEBUFFER_SRGB);
+    BindSceneTarget(drawableSize, sceneSize, quality.msaaSamples);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);

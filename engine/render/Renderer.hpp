@@ -14,6 +14,7 @@ namespace engine {
 class Camera;
 class Mesh;
 class GlProgram;
+class HighlightPass;
 struct RenderEnvironment;
 
 // What the last frame cost.
@@ -50,11 +51,14 @@ struct ShadowFit {
 //   3. the groups, one glDrawElementsInstanced each, then the sky gradient where nothing was drawn,
 //      into an offscreen sRGB image (multisampled at quality 2) at the quality's render scale; each
 //      group takes the forward variant it needs (flat or smooth, textured or not, shadowed or not);
-//   4. particles and line ribbons after the opaque groups (ParticleBatch): depth-tested, not
+//   4. the soft outlines of highlighted objects (HighlightPass);
+//   5. particles and line ribbons after the opaque groups (ParticleBatch): depth-tested, not
 //      depth-written, fogged; mesh particles, then alpha quads far to near, then ribbons, then
 //      additive quads; one draw call per kind at most, mesh particles one per mesh;
-//   5. that image resolved and drawn over the whole default framebuffer, which is left bound, holding
-//      the 3D picture (no depth), for the UI to draw on and screenshots to read.
+//   6. that image resolved and drawn over the whole default framebuffer, which is left bound, holding
+//      the 3D picture, for the UI to draw on and screenshots to read. When nothing needs the offscreen
+//      image (no multisampling, full render scale) and the screen itself encodes sRGB, steps 3 to 5
+//      draw straight onto the screen instead: a full-screen copy less for every frame.
 // Without a camera the frame is cleared to the sky's horizon colour.
 class Renderer {
 public:
@@ -70,6 +74,11 @@ public:
     // GL_RENDERER, and whether it draws on the CPU (llvmpipe and the like).
     const std::string& rendererName() const { return rendererName_; }
     bool softwareRenderer() const { return software_; }
+    // Whether the default framebuffer encodes sRGB on write (the window asked for it and got it).
+    bool screenSrgb() const { return screenSrgb_; }
+    // Off: always draw through the offscreen image, even where the screen could take the picture
+    // straight (to compare the two).
+    void SetDirectToScreen(bool allowed) { allowDirect_ = allowed; }
 
     void Render(glm::ivec2 drawableSize);
     // Uploads every mesh and texture the libraries hold and draws once, out of sight, with every
@@ -86,6 +95,7 @@ public:
     const DrawList& colorList() const { return colorList_; }
     const DrawList& shadowList() const { return shadowList_; }
     const ParticleBatch& particleBatch() const { return particles_; }
+    const HighlightPass& highlightPass() const { return *highlight_; }
 
     // `scene`: the world box of what is drawn; the fit covers the view's slice only between its lowest
     // and highest point (an empty box: the whole slice).
@@ -108,6 +118,9 @@ private:
     // Binds the forward variant, with this frame's uniforms; null when it cannot be built.
     const GlProgram* UseForward(unsigned variant);
     void Composite(glm::ivec2 drawableSize, glm::ivec2 sceneSize);
+    // Binds where this frame's 3D picture goes (the offscreen image or the screen) and sets
+    // encodeOutput_; true for the offscreen image.
+    bool BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, int samples);
     void UploadInstances(const DrawList& list, uint32_t buffer);
     // The sun and sky of a frame, linear, as the forward pass lights with them.
     struct FrameLight {
@@ -141,8 +154,11 @@ private:
     bool software_ = false;
     bool skipDecode_ = false;    // the driver can sample an sRGB image's bytes undecoded
     bool encodeOutput_ = false;  // this frame draws straight to the screen, which may not encode sRGB
+    bool screenSrgb_ = false;
+    bool allowDirect_ = true;
     std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;
     std::unique_ptr<Targets> targets_;
+    std::unique_ptr<HighlightPass> highlight_;  // outlines over the opaque picture
     uint32_t emptyVao_ = 0;
     uint32_t instanceBuffers_[2] = {0, 0};  // colour pass, shadow pass
     size_t instanceCapacity_[2] = {0, 0};   // bytes

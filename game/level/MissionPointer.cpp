@@ -5,8 +5,10 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Highlights.hpp"
 #include "engine/scene/Fields.hpp"
 #include "engine/ui/BuiltinSprites.hpp"
 #include "engine/ui/Image.hpp"
@@ -17,6 +19,7 @@
 #include "game/city/Vehicle.hpp"
 #include "game/dinosaur/PlayerController.hpp"
 #include "game/level/MapController.hpp"
+#include "game/level/ScreenBox.hpp"
 
 namespace game {
 
@@ -77,6 +80,12 @@ void MissionPointer::OpenKinds(std::vector<TypeMission>& open) {
     }
 }
 
+void MissionPointer::SetOutlined(engine::GameObject* go) {
+    engine::GameObject* was = outlined_.Get();
+    if (was != nullptr && was != go) engine::Highlights::Get().Remove(was);
+    outlined_ = go;
+}
+
 void MissionPointer::Start() {
     if (!arrow) arrow = gameObject()->FindChild("Arrow");
     Relist();
@@ -126,24 +135,56 @@ void MissionPointer::LateUpdate() {
     auto* rect = arrowGo != nullptr ? arrowGo->GetComponent<engine::RectTransform>() : nullptr;
     const engine::Camera* cam = engine::Camera::main();
     const auto* area = gameObject()->GetComponent<engine::RectTransform>();
-    const bool show = go != nullptr && image != nullptr && rect != nullptr && cam != nullptr && area != nullptr &&
-                      area->localRect().width() > 0.0f && area->screenRect().width() > 0.0f;
-    if (arrowGo != nullptr && arrowGo->activeSelf() != show) arrowGo->SetActive(show);
-    if (!show) return;
+    const bool ready = go != nullptr && cam != nullptr && area != nullptr && area->localRect().width() > 0.0f &&
+                       area->screenRect().width() > 0.0f;
+    if (!ready) {
+        SetOutlined(nullptr);
+        if (arrowGo != nullptr && arrowGo->activeSelf()) arrowGo->SetActive(false);
+        return;
+    }
 
     // Canvas units per pixel, from the area the arrow moves in (the whole screen).
     const engine::UiRect& px = area->screenRect();
+    const glm::vec2 screen = px.max - px.min;
     const float unit = area->localRect().width() / px.width();
     const glm::vec2 half(area->localRect().width() * 0.5f, area->localRect().height() * 0.5f);
-    const glm::vec3 s = cam->WorldToScreenPoint(go->transform().position(), px.max - px.min);
+    // The arrow hangs over the target's top, not its foot, so it does not sink into what stands before it.
+    const ScreenBox box = ScreenBox::Of(*go, *cam, screen);
+    glm::vec3 over = go->transform().position();
+    if (box.valid) over.y = std::max(over.y, box.top);
+    const glm::vec3 s = cam->WorldToScreenPoint(over, screen);
+    const bool onScreen = box.valid ? box.Overlaps(glm::vec2(0.0f), screen)
+                                    : s.z > 0.0f && s.x >= 0.0f && s.y >= 0.0f && s.x <= screen.x && s.y <= screen.y;
+    pulse_ += engine::Time::unscaledDeltaTime();
+    SetOutlined(onScreen ? go : nullptr);
+    if (onScreen) {
+        engine::Color c = OUTLINE_COLOR;
+        const float breath = 0.5f + 0.5f * std::cos(pulse_ * OUTLINE_PULSE_HZ * 2.0f * 3.14159265f);
+        c.a *= OUTLINE_ALPHA_LOW + (1.0f - OUTLINE_ALPHA_LOW) * breath;
+        engine::Highlights::Get().Set(go, c, OUTLINE_PIXELS * std::max(1.0f, screen.y / 720.0f));
+    }
+
     // Canvas units from the centre, y up.
     glm::vec2 at((s.x - px.width() * 0.5f) * unit, (px.height() * 0.5f - s.y) * unit);
     const glm::vec2 inner = half - glm::vec2(EDGE_MARGIN);
     int sprite = 0;
+    bool show = image != nullptr && rect != nullptr;
     if (s.z > 0.0f && std::abs(at.x) <= inner.x && std::abs(at.y) <= inner.y - HOVER) {
         inView_ = true;
         at.y += HOVER;
         sprite = ARROW_DOWN;
+        // Where it would lie over the dinosaur (a target just ahead of it, seen past its back or hidden
+        // behind it) it hangs just above the dinosaur's head instead; with no room there the glow alone
+        // shows the target.
+        if (show && player != nullptr) {
+            const glm::vec2 centre(s.x, s.y - HOVER / unit);
+            const glm::vec2 size = rect->sizeDelta / unit * 0.5f;
+            const ScreenBox body = ScreenBox::Of(*player->gameObject(), *cam, screen);
+            if (body.Overlaps(centre - size, centre + size)) {
+                at.y = (px.height() * 0.5f - body.min.y) * unit + rect->sizeDelta.y * 0.5f;
+                show = at.y <= inner.y;
+            }
+        }
     } else {
         if (s.z <= 0.0f) at = -at;  // behind the camera the projection mirrors
         if (glm::length(at) < 1e-3f) at = glm::vec2(0.0f, -1.0f);
@@ -153,6 +194,8 @@ void MissionPointer::LateUpdate() {
         const int steps = engine::ARROW_DIRECTIONS;
         sprite = (static_cast<int>(std::lround(angle / (2.0f * 3.14159265f) * steps)) % steps + steps) % steps;
     }
+    if (arrowGo != nullptr && arrowGo->activeSelf() != show) arrowGo->SetActive(show);
+    if (!show) return;
     rect->anchoredPosition = at;
     const std::string name = "icon_arrow" + std::to_string(sprite);
     if (image->sprite != name) image->sprite = name;

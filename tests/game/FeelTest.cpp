@@ -5,6 +5,7 @@
 
 #include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Highlights.hpp"
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/EventSystem.hpp"
@@ -19,6 +20,7 @@
 #include "game/level/Comfort.hpp"
 #include "game/level/Impacts.hpp"
 #include "game/level/MissionPointer.hpp"
+#include "game/level/ScreenBox.hpp"
 #include "tests/game/DinoFixture.hpp"
 
 namespace {
@@ -263,6 +265,79 @@ TEST_F(PointerTest, ATargetBehindTheCameraIsPointedAtFromTheBottom) {
     EXPECT_FALSE(pointer->inView());
     EXPECT_LT(ArrowAt().y, -250.0f);
     EXPECT_EQ(image->sprite, "icon_arrow6");
+}
+
+TEST_F(PointerTest, ATargetOnScreenGlowsUntilItIsDoneOrOutOfTheView) {
+    StartWithPointer({{game::TypeMission::Car, 1}, {game::TypeMission::Building, 1}});
+    engine::GameObject* car = Thing("Car", {0.0f, 0.0f, 60.0f});
+    engine::GameObject* house = Thing("House", {0.0f, 0.0f, 90.0f});
+    house->AddComponent<engine::MeshRenderer>()->mesh = "box";
+    house->transform().SetLocalScale(glm::vec3{12.0f, 30.0f, 12.0f});
+    Frames(game::MissionPointer::RELIST_FRAMES + 1);
+    ASSERT_EQ(pointer->target(), car);
+    EXPECT_EQ(pointer->outlined(), car);
+    EXPECT_TRUE(engine::Highlights::Get().Has(car));
+    EXPECT_FALSE(engine::Highlights::Get().Has(house)) << "only the one pointed at glows";
+
+    // Out of the picture, behind the camera: no glow, the edge arrow instead.
+    car->transform().SetPosition(player->transform().position() + glm::vec3(0.0f, 0.0f, -80.0f));
+    Frames(1);
+    EXPECT_EQ(pointer->target(), car);
+    EXPECT_EQ(pointer->outlined(), nullptr);
+    EXPECT_FALSE(engine::Highlights::Get().Has(car));
+
+    // Done: the car mission is met, the pointer moves on to the building, which glows in turn.
+    car->transform().SetPosition(player->transform().position() + glm::vec3(0.0f, 0.0f, 60.0f));
+    Destroyed(game::TypeMission::Car);
+    Frames(1);
+    EXPECT_FALSE(engine::Highlights::Get().Has(car));
+    EXPECT_EQ(pointer->target(), house);
+    EXPECT_TRUE(engine::Highlights::Get().Has(house));
+
+    // A long building whose middle is out of the picture but whose end shows still counts as in view.
+    house->transform().SetLocalScale(glm::vec3{60.0f, 30.0f, 12.0f});
+    house->transform().SetPosition(player->transform().position() + glm::vec3(140.0f, 15.0f, 90.0f));
+    ASSERT_GT(camGo->GetComponent<engine::Camera>()->WorldToScreenPoint(house->transform().position(), {1280, 720}).x,
+              1280.0f);
+    Frames(1);
+    EXPECT_TRUE(engine::Highlights::Get().Has(house));
+
+    Destroyed(game::TypeMission::Building);
+    Frames(1);
+    EXPECT_EQ(pointer->outlined(), nullptr);
+    EXPECT_TRUE(engine::Highlights::Get().entries().empty()) << "every mission met: nothing glows";
+}
+
+TEST_F(PointerTest, TheHangingArrowGivesWayOverTheDinosaur) {
+    StartWithPointer({{game::TypeMission::Car, 1}});
+    engine::GameObject* body = AddObject(dino, "Body");
+    body->AddComponent<engine::MeshRenderer>()->mesh = "box";
+    body->transform().SetLocalPosition(glm::vec3{0.0f, 7.0f, 0.0f});
+    body->transform().SetLocalScale(glm::vec3{6.0f, 14.0f, 20.0f});
+    // Just ahead of the dinosaur, low: seen from the camera behind and above, it lies over the body.
+    engine::GameObject* car = Thing("Car", {0.0f, 0.0f, 12.0f});
+    Frames(game::MissionPointer::RELIST_FRAMES + 1);
+    ASSERT_EQ(pointer->target(), car);
+    EXPECT_TRUE(pointer->inView());
+    EXPECT_TRUE(engine::Highlights::Get().Has(car));
+    // Over the dinosaur's head, not on its back: clear of the dinosaur's box on screen.
+    const auto* cam = camGo->GetComponent<engine::Camera>();
+    const game::ScreenBox seen = game::ScreenBox::Of(*dino, *cam, {1280.0f, 720.0f});
+    ASSERT_TRUE(seen.valid);
+    ASSERT_TRUE(arrow->activeSelf());
+    const float arrowBottom = 360.0f - (ArrowAt().y - 28.0f);  // screen pixels, y down
+    EXPECT_LE(arrowBottom, seen.min.y + 1.0f);
+    // Pressed against the top of the screen there is no room: the glow alone shows it.
+    body->transform().SetLocalScale({6.0f, 40.0f, 20.0f});
+    body->transform().SetLocalPosition({0.0f, 20.0f, 0.0f});
+    Frames(1);
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_TRUE(engine::Highlights::Get().Has(car)) << "the glow still shows it";
+
+    car->transform().SetPosition(player->transform().position() + glm::vec3(30.0f, 0.0f, 60.0f));
+    Frames(1);
+    EXPECT_TRUE(pointer->inView());
+    EXPECT_TRUE(arrow->activeSelf()) << "ahead to the right, clear of the dinosaur";
 }
 
 }  // namespace

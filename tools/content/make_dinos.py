@@ -921,16 +921,21 @@ def add_mounts(rig, blood_template):
     spine.node["children"].append(blood)
 
 
+CAM_PITCH = 20  # degrees the chase camera looks down
+
+
 def city_template(name, rig, rig_node):
     """rig_node: the rig's tree already scaled to the giant's size."""
     st = STATS[name]
     lo, hi = bounds({"children": [rig_node]})
     height = hi[1]
     width, length = hi[0] - lo[0], hi[2] - lo[2]
-    # The chase camera sits behind and above the back, far enough to see the street ahead over it.
-    # A low animal with a long tail (the armoured one) needs the lens higher to clear the tail.
-    cam_y = max(height * 0.95 + 4.0, length * 0.5)
-    cam_z = -(length * 0.42 + height * 0.55)
+    # The chase camera stands well back and above the head, looking a little down: the animal stands
+    # low in the middle of the picture with the street it walks into showing above its head, and most
+    # roofs pass under the lens. A low animal with a long tail (the armoured one) needs the lens higher
+    # to clear the tail.
+    cam_y = max(height * 1.35 + 4.0, length * 0.7)
+    cam_z = -(length * 0.42 + height * 0.55) * 1.35
     # The body box: the trunk's width, ground to the top of the back, hips to chest (head, tail and the
     # legs' swing stay free, so a street is still wide enough to walk).
     back_top = rig.back_height() * GIANT
@@ -959,7 +964,7 @@ def city_template(name, rig, rig_node):
         ],
         "children": [
             rig_node,
-            {"name": "Cam", "id": "cam", "transform": {"position": r2((0, cam_y, cam_z)), "rotation": [22, 0, 0]}},
+            {"name": "Cam", "id": "cam", "transform": {"position": r2((0, cam_y, cam_z)), "rotation": [CAM_PITCH, 0, 0]}},
             {"name": "Range", "tag": "Range", "components": [{"type": "SphereCollider", "radius": 25, "isTrigger": True}]},
         ],
     }, (width, height, length)

@@ -46,9 +46,9 @@ LEVELS = {
             army=[3000, 25000, 60000],
             city=dict(blocks=4, street=14, block=44, density=0.88, heights=(8, 26), parks=0.12,
                       patterns=["2x2", "3x2", "2x3"], furniture=0.5, people=80, cars=22, trucks=3, near=(8, 24))),
-    3: dict(seconds=240, missions=[("Car", 10), ("People", 30), ("Building", 14), ("Soldier", 8)], spells=[180, 120, 60],
+    3: dict(seconds=270, missions=[("Car", 10), ("People", 30), ("Building", 16), ("Soldier", 8)], spells=[180, 120, 60],
             army=[2500, 6000, 10000], arrivals="edges",
-            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1, toughness=0.7,
+            city=dict(blocks=4, street=15, block=46, density=0.9, heights=(10, 34), parks=0.1, toughness=0.6,
                       patterns=["2x2", "2x2", "3x2", "2x3"], furniture=0.55, people=90, cars=26, trucks=4,
                       near=(6, 20))),
     4: dict(seconds=300, missions=[("Car", 12), ("People", 38), ("Building", 10), ("Soldier", 15),
@@ -1343,8 +1343,9 @@ def stage(city, index):
     """The 3D objects of a level: settings, camera, scenery, colliders, buildings, props, vehicles,
     people and the objects the game's systems look for."""
     size = 2 * city.extent
-    fog_start = max(70.0, 0.6 * city.extent)
     fog_end = city.extent + 110.0
+    # The chase camera stands about 90 m from the dinosaur: the haze starts beyond it.
+    fog_start = min(max(100.0, 0.6 * city.extent + 30.0), fog_end - 80.0)
     ground = size + 2 * fog_end
     objects = [
         {"name": "RenderSettings", "components": [{

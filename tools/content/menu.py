@@ -19,6 +19,7 @@ LEVEL_COUNT = 5
 # Camera: starts out at z = CAMERA_START and flies one unit a frame to z = 163, where the fly-in ends.
 CAMERA_START = 103
 PODIUM_Z = 204
+MENU_FIT_HEIGHT = 11.5  # metres: the tallest a dinosaur stands on the podium
 DAY_REWARDS = [750, 750, 1000, 1000, 1250, 1500, 2500]
 GREY = "#6b7690"
 
@@ -140,10 +141,16 @@ def boot_scene():
 def menu_model(key, display, index):
     rig, _colors = make_dinos.BUILDERS[key]()
     rig_node = copy.deepcopy(rig.root.node)
-    # Three-quarter view towards the camera; the long-necked one stands further back to fit.
+    # Three-quarter view towards the camera; the long-necked one stands further back. A tall animal is
+    # shrunk until its head stays under the name at the top of the roster view.
     z = PODIUM_Z + (8 if key == "apatosaurus" else 0)
+    height = make_dinos.bounds(rig_node)[1][1]
+    fit = round(min(1.0, MENU_FIT_HEIGHT / height), 3) if height > 0 else 1.0
+    transform = {"position": [0, 1.2, z], "rotation": [0, 150, 0]}
+    if fit < 1.0:
+        transform["scale"] = [fit, fit, fit]
     return {"name": display, "id": f"model{index}", "active": index == 0,
-            "transform": {"position": [0, 1.2, z], "rotation": [0, 150, 0]},
+            "transform": transform,
             "components": [{"type": "Animation", "clips": key, "clip": "idle"}],
             "children": [rig_node]}
 

@@ -65,7 +65,7 @@ WEAPONS = {
 KINDS = list(WEAPONS)
 MUZZLE_Z = 2.6     # the muzzle's distance ahead of the model's pivot
 MODEL_Y = 1.6      # the model's pivot above the mount (the post's height)
-CAM = (7.0, 6.0, -11.0)  # camera anchor beside the right flank, behind the weapon: the view clears the body
+CAM = (4.5, 9.0, -16.0)  # camera anchor behind and above the right flank: the view clears the body and its head
 
 
 def template_name(kind):

@@ -72,6 +72,24 @@ TEST_F(DrawListTest, RenderersSharingMeshAndMaterialBecomeOneInstancedGroup) {
     }
 }
 
+TEST_F(DrawListTest, ColourPassGoesNearToFarByGroupAndWithinEach) {
+    // Placed in no order; a cylinder far off, a sphere and a box of another material in between.
+    for (const float z : {80.0f, 300.0f, 10.0f, 40.0f}) AddRenderer("Box", "box", {0, 0, z});
+    AddRenderer("Far", "cylinder", {0, 0, 200});
+    AddRenderer("Near", "sphere", {0, 0, 20});
+    MeshRenderer* other = AddRenderer("Other", "box", {0, 0, 120});
+    other->receiveShadows = !other->receiveShadows;
+    builder.SetViewRules({{0, 0, 0}, 500.0f, 0.0f, 0.0f});
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.groups.size(), 4u);
+    std::vector<std::string> order;
+    for (const auto& g : l.groups) order.push_back(g.mesh->name + (g.firstInstance == 5 ? " other" : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{"box", "sphere", "box other", "cylinder"}));
+    std::vector<float> boxes;
+    for (uint32_t i = 0; i < l.groups[0].instanceCount; ++i) boxes.push_back(l.instances[i].model[3].z);
+    EXPECT_EQ(boxes, (std::vector<float>{10, 40, 80, 300}));
+}
+
 TEST_F(DrawListTest, InstancesCarryTheWorldMatrixOfNestedObjects) {
     GameObject* block = scene().CreateObject("Block");
     block->transform().SetLocalPosition({3, 1, 40});

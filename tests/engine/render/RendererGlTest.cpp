@@ -132,6 +132,29 @@ TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
     EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the box; the ground, lying flat, casts nothing";
 }
 
+TEST_F(RendererGlTest, StraightToAnSrgbScreenLooksAsThroughTheOffscreenImage) {
+    if (!renderer->screenSrgb()) GTEST_SKIP() << "this display has no sRGB screen format";
+    AddCamera({0, 12, -14}, {0, 0, 4});
+    GameObject* sunObject = scene().CreateObject("Sun");
+    sunObject->transform().SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -1, 0)), glm::vec3(0, 1, 0)));
+    sunObject->AddComponent<Light>();
+    AddRenderer("Ground", "plane", {0, 0, 0}, {200, 1, 200})->color = Color{0.6f, 0.75f, 0.5f, 1};
+    AddRenderer("Floating", "box", {0, 4, 4}, {2, 2, 2})->color = Color{0.8f, 0.3f, 0.2f, 1};
+    AddRenderer("Dark", "box", {-3, 1, 2})->color = Color{0.1f, 0.1f, 0.15f, 1};
+
+    RenderFrame();
+    EXPECT_EQ(renderer->stats().compositeDrawCalls, 0u) << "no copy where nothing needs the offscreen image";
+    const std::vector<uint8_t> direct = pixels;
+    renderer->SetDirectToScreen(false);
+    RenderFrame();
+    EXPECT_EQ(renderer->stats().compositeDrawCalls, 1u);
+    ASSERT_EQ(direct.size(), pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(int(direct[i]) - int(pixels[i])));
+    // Sky, lit and shadowed ground, a dark and a bright box: the same bytes but for rounding.
+    EXPECT_LE(worst, 2);
+}
+
 class QualityGlTest : public RendererGlTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(QualityGlTest, EveryLevelDrawsTheWholePicture) {
