@@ -19,6 +19,7 @@
 #include "app/PrefsCommand.hpp"
 #include "app/WindowView.hpp"
 #include "app/report/ArmyReport.hpp"
+#include "app/report/BodyReport.hpp"
 #include "app/report/CameraReport.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "app/report/MiniGameReport.hpp"
@@ -196,6 +197,7 @@ nlohmann::ordered_json Report(int frames, double wallSeconds, const SceneTrail& 
     AddProgressReport(r, trail);
     app::AddArmyReport(r);
     camerareport::AddToReport(r);
+    AddBodyReport(r);
     return r;
 }
 

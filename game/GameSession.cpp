@@ -4,6 +4,7 @@
 
 #include "engine/anim/ClipLibrary.hpp"
 #include "engine/audio/AudioClips.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Assert.hpp"
@@ -27,6 +28,7 @@
 #include "game/GameTypes.hpp"
 #include "game/army/ArmyStats.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
+#include "game/city/Tumble.hpp"
 #include "game/core/Boot.hpp"
 #include "game/dinosaur/WeaponStats.hpp"
 #include "game/menu/SettingController.hpp"
@@ -50,6 +52,7 @@ void GameSession::ResetGlobals() {
     engine::QualitySettings::SetLevel(engine::QualitySettings::NORMAL);
     engine::AudioListener::pause = false;
     engine::AudioListener::volume = 1.0f;
+    engine::AudioGroup::ResetAll();
     engine::NavMeshSurface::storeBakes = false;
     DrawCallOptimizer::mergeEnabled = true;
     SettingController::setFullscreen = nullptr;
@@ -58,6 +61,7 @@ void GameSession::ResetGlobals() {
     AdsManager::networkFactory = nullptr;
     ArmyStats::Reset();
     WeaponStats::Reset();
+    BodyStats::Reset();
     ServicesStats::Reset();
     MnG_GameController::continues = 0;
     MnG_PlayerController::stats = {};

@@ -17,6 +17,7 @@
 #include "game/city/PeopleManager.hpp"
 #include "game/city/PoliceCar.hpp"
 #include "game/city/ThingCollision.hpp"
+#include "game/city/TreeFall.hpp"
 #include "game/city/Vehicle.hpp"
 #include "game/city/VehicleManager.hpp"
 #include "game/core/DataManager.hpp"
@@ -91,6 +92,7 @@ void RegisterGameComponents() {
     r.Add<BuildingContruction>("BuildingContruction");
     r.Add<DrawCallOptimizer>("DrawCallOptimizer");
     r.Add<ThingCollision>("ThingCollision");
+    r.Add<TreeFall>("TreeFall");
     r.Add<Car>("Car");
     r.Add<PoliceCar>("PoliceCar");
     r.Add<VehicleManager>("VehicleManager");

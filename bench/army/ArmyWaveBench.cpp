@@ -76,18 +76,24 @@ static void BM_WaveThreeFrame(benchmark::State& state) {
     const auto& spawned = game::ArmyStats::Get().spawned;
     for (int n : spawned) units += n;
     const long before = bench::allocations.load();
-    const long bulletBefore = bench::bulletAllocations.load();
+    const int64_t bulletBefore = bench::BulletRequests();
+    const int64_t bulletHeapBefore = bench::BulletHeapAllocations();
     long frames = 0;
     const bool rockets = state.range(0) != 0;
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         if (rockets) FireRocket(static_cast<int>(frames));
         session->Step();
         ++frames;
     }
+    bench::TraceAllocations(false);
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
-    state.counters["bullet_allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::bulletAllocations.load() - bulletBefore) / static_cast<double>(frames));
+    // What Bullet asked for, and what of it reached the heap (the rest came back from its free lists).
+    state.counters["bullet_allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::BulletRequests() - bulletBefore) / static_cast<double>(frames));
+    state.counters["bullet_heap_allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::BulletHeapAllocations() - bulletHeapBefore) / static_cast<double>(frames));
     state.counters["army_units"] = units;
     state.counters["agents"] = session->nav()->placedAgents();
 }

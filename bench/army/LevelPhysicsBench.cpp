@@ -124,11 +124,11 @@ struct TimedPhysics : engine::System {
     long synced = 0;  // bodies our layer looked over before its steps
 
     void FixedStep(float dt) override {
-        const long a0 = bench::bulletAllocations.load();
+        const long a0 = bench::BulletRequests();
         const double t0 = ThreadCpuSeconds();
         physics->FixedStep(dt);
         const double t1 = ThreadCpuSeconds();
-        const long a1 = bench::bulletAllocations.load();
+        const long a1 = bench::BulletRequests();
         if (bare == nullptr) return;
         bare->Step(dt);
         const double t2 = ThreadCpuSeconds();
@@ -136,7 +136,7 @@ struct TimedPhysics : engine::System {
         bareCpu += t2 - t1;
         oursBulletAllocs += a1 - a0;
         synced += physics->stats().synced;
-        bareBulletAllocs += bench::bulletAllocations.load() - a1;
+        bareBulletAllocs += bench::BulletRequests() - a1;
         ++steps;
     }
     void OnSceneUnloading(engine::Scene& s) override { physics->OnSceneUnloading(s); }

@@ -1,11 +1,16 @@
 // One steady frame of the mini game, headless, logic and physics: the runner at the top speed the bot
 // reaches in its two-minute run (about 31 m/s), blocks recycled ahead of it every two seconds, things
-// knocked flying. A crash is undone on the spot so the run never stops. Reports the time per frame, the
-// heap allocations per frame after a warm-up lap of the whole ring, and how many of those frames
-// allocated nothing at all: a knock switches a thing's body from kinematic to dynamic (and its return
-// switches it back), which the physics carries out by building the body anew.
+// knocked flying. The runner steers out of a lane with a tank ahead, as a player would; a crash it
+// cannot avoid is undone on the spot so the run never stops (`deaths` counts them). Reports the time per
+// frame, the heap allocations per frame after a warm-up lap of the whole ring (every measured frame
+// counts), and how many of those frames allocated nothing at all: a knock switches a thing's body from
+// kinematic to dynamic (and its return switches it back), which the physics carries out by building the
+// body anew.
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 #include "bench/support/BenchSession.hpp"
 #include "bench/support/CountingBullet.hpp"
@@ -17,6 +22,13 @@
 namespace {
 constexpr float TOP_SPEED = 31.0f;  // m/s: the bot's best in `--scene 7 --seed 1 --seconds 120`
 constexpr int MINI_GAME = 7;
+constexpr float LOOK_AHEAD = 45.0f;  // metres of lane ahead checked for tanks: 1.5 s at the top speed
+
+template <class F>
+void Walk(engine::GameObject& go, const F& visit) {
+    visit(go);
+    for (const auto& c : go.children()) Walk(*c, visit);
+}
 }  // namespace
 
 static void BM_RunnerFrame(benchmark::State& state) {
@@ -36,8 +48,39 @@ static void BM_RunnerFrame(benchmark::State& state) {
     }
     game->Ready();
     session->Frames(250);  // through the countdown
+    // The tanks of the ring (they move with their blocks), for steering round them as a player would.
+    std::vector<engine::GameObject*> tanks;
+    for (const auto& root : session->world().activeScene().roots())
+        Walk(*root, [&](engine::GameObject& go) {
+            if (go.tag == "Tank") tanks.push_back(&go);
+        });
+    tanks.reserve(tanks.size());
+    int steerWait = 0;
+    auto blocked = [&](int lane) {
+        const glm::vec3 at = runner->transform().position();
+        for (const engine::GameObject* t : tanks) {
+            if (!t->activeInHierarchy()) continue;
+            const glm::vec3 p = t->transform().position();
+            if (p.x > at.x - 2.0f && p.x < at.x + LOOK_AHEAD && std::abs(p.z - static_cast<float>(lane)) < 2.5f)
+                return true;
+        }
+        return false;
+    };
     auto keepRunning = [&] {
         runner->speed = TOP_SPEED;  // steady at the top speed
+        // A lane with a tank ahead is left for a free one; one change at a time, the slide done first.
+        if (steerWait > 0) {
+            --steerWait;
+        } else if (blocked(runner->curZ)) {
+            for (const int step : {-game::MnG_PlayerController::LANE, game::MnG_PlayerController::LANE}) {
+                const int lane = runner->curZ + step;
+                if (std::abs(lane) > game::MnG_PlayerController::LANE || blocked(lane)) continue;
+                runner->ChangePos(step < 0);
+                steerWait = 12;
+                break;
+            }
+        }
+        // A crash the steering could not avoid (a tank in every lane) is undone on the spot.
         if (runner->isDead) runner->isDead = false;
         if (game->gameoverPanel) game->gameoverPanel->SetActive(false);
     };
@@ -47,9 +90,12 @@ static void BM_RunnerFrame(benchmark::State& state) {
         session->Step();
     }
     const long before = bench::allocations.load();
-    const long bulletBefore = bench::bulletAllocations.load();
+    const int64_t bulletBefore = bench::BulletRequests();
+    const int64_t bulletHeapBefore = bench::BulletHeapAllocations();
     long frames = 0, quiet = 0, recycles = 0, recycleAllocs = 0;
+    const int deathsBefore = runner->stats.deaths;
     const int scoreBefore = game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0;
+    bench::TraceAllocations(true);
     for (auto _ : state) {
         keepRunning();
         const long at = bench::allocations.load();
@@ -62,17 +108,22 @@ static void BM_RunnerFrame(benchmark::State& state) {
         }
         ++frames;
     }
+    bench::TraceAllocations(false);
     const int knocks =
         (game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0) - scoreBefore;
     state.counters["knocks"] = benchmark::Counter(knocks);
+    state.counters["deaths"] = benchmark::Counter(runner->stats.deaths - deathsBefore);
     state.counters["recycles"] = benchmark::Counter(static_cast<double>(recycles));
     state.counters["allocs_per_recycle"] =
         benchmark::Counter(recycles > 0 ? static_cast<double>(recycleAllocs) / static_cast<double>(recycles) : 0.0);
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quiet) / static_cast<double>(frames));
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
-    state.counters["bullet_allocs_per_frame"] = benchmark::Counter(
-        static_cast<double>(bench::bulletAllocations.load() - bulletBefore) / static_cast<double>(frames));
+    // What Bullet asked for, and what of it reached the heap (the rest came back from its free lists).
+    state.counters["bullet_allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::BulletRequests() - bulletBefore) / static_cast<double>(frames));
+    state.counters["bullet_heap_allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(bench::BulletHeapAllocations() - bulletHeapBefore) / static_cast<double>(frames));
     state.counters["metres"] = benchmark::Counter(runner->transform().position().x);
 }
 BENCHMARK(BM_RunnerFrame)->Iterations(3600)->Unit(benchmark::kMicrosecond);

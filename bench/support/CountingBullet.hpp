@@ -1,22 +1,22 @@
 #pragma once
-// Counts Bullet's own heap allocations, which go through btAlignedAlloc rather than operator new, so a
-// benchmark can show that its steady loop leaves the physics library's memory alone too. Include from
-// exactly one source file of a benchmark program; the counting starts before main.
+// Bullet's own blocks, which go through btAlignedAlloc rather than operator new: the engine keeps freed
+// ones for reuse (engine/physics/BulletMemory.hpp). A benchmark reports both what Bullet asked for and
+// what of that reached the heap; the second is the one a steady loop must keep at zero. Include from
+// exactly one source file of a benchmark program.
 
-#include <LinearMath/btAlignedAllocator.h>
+#include <cstdint>
 
-#include <atomic>
-#include <cstdlib>
+#include "bench/support/AllocTrace.hpp"
+#include "engine/physics/BulletMemory.hpp"
 
 namespace bench {
-inline std::atomic<long> bulletAllocations{0};
 
-inline void* CountingBulletAlloc(size_t n) {
-    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n);
-}
-inline void CountingBulletFree(void* p) { std::free(p); }
+// Blocks Bullet asked for so far.
+inline int64_t BulletRequests() { return engine::bullet_memory::Get().requests; }
+// Of those, the ones that went to the heap.
+inline int64_t BulletHeapAllocations() { return engine::bullet_memory::Get().heapAllocations; }
 
-// Set while the program's statics are made, before any Bullet object exists.
-inline const bool bulletCounting = (btAlignedAllocSetCustom(CountingBulletAlloc, CountingBulletFree), true);
+inline void WriteBulletStack() { WriteAllocationStack("Bullet heap"); }
+inline const bool bulletStacks = (engine::bullet_memory::SetHeapObserver(WriteBulletStack), true);
+
 }  // namespace bench

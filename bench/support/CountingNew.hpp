@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/support/AllocTrace.hpp"
+
 namespace bench {
 inline std::atomic<long> allocations{0};
 }
 
 void* operator new(std::size_t n) {
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::WriteAllocationStack("new");
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }

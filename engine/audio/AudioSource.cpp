@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/audio/AudioClips.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/audio/AudioSystem.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/Fields.hpp"
@@ -34,8 +35,17 @@ AudioSource::AudioSource(const AudioSource& o)
       priority(o.priority),
       mute(o.mute),
       ignoreListenerPause(o.ignoreListenerPause),
+      group(o.group),
       clip_(o.clip_),
       resolvedName_(o.resolvedName_) {}
+
+AudioGroup* AudioSource::ResolvedGroup() {
+    if (group != groupName_) {
+        groupName_ = group;
+        group_ = group.empty() ? nullptr : &AudioGroup::Get(group);
+    }
+    return group_;
+}
 
 AudioSource::~AudioSource() {
     // Freed without being disabled (a fixture, a template store): the system must not keep it.
@@ -129,7 +139,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("priority", &AudioSource::priority)
         .Field("mute", &AudioSource::mute)
-        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
+        .Field("group", &AudioSource::group);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 namespace engine {
 
 class AudioClip;
+class AudioGroup;
 class AudioSystem;
 
 // Plays a clip from its object: music loops, engines and footsteps as its own clip (Play, Pause,
@@ -24,7 +25,8 @@ class AudioSystem;
 // object's position), "minDistance" and "maxDistance" (metres: full gain inside the first, no
 // quieter past the second), "priority" (0 = most important .. 256, as the usual engines number it;
 // when voices run short the least important sounds go virtual: silent, but their time runs on),
-// "mute", "ignoreListenerPause" (menu sounds that must play while the game is paused).
+// "mute", "ignoreListenerPause" (menu sounds that must play while the game is paused), "group" (the
+// AudioGroup whose gain it plays under; none when empty).
 class AudioSource : public Behaviour {
 public:
     std::string clip;
@@ -38,6 +40,7 @@ public:
     int priority = 128;
     bool mute = false;
     bool ignoreListenerPause = false;
+    std::string group;
 
     static constexpr int DEFAULT_PRIORITY = 128;
 
@@ -73,6 +76,8 @@ public:
     void SetTime(float seconds);
     // Playing but without a voice of the device, as more important sounds took them all.
     bool isVirtual() const;
+    // The group `group` names, made on first use; null when it names none.
+    AudioGroup* ResolvedGroup();
     int oneShotCount() const { return oneShots_; }
 
     // A one-shot at a point in the world, tied to no object (explosions); 3D, default distances.
@@ -88,7 +93,9 @@ private:
     void ForgetPlayback();
 
     std::shared_ptr<AudioClip> clip_;
-    std::string resolvedName_;       // the `clip` that clip_ was resolved from
+    std::string resolvedName_;  // the `clip` that clip_ was resolved from
+    AudioGroup* group_ = nullptr;
+    std::string groupName_;          // the `group` that group_ was resolved from
     AudioSystem* system_ = nullptr;  // the system holding this source's playbacks, if any
     float time_ = 0.0f;
     int oneShots_ = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/audio/AudioClip.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/audio/AudioListener.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/audio/NullAudioBackend.hpp"
@@ -300,10 +301,12 @@ void AudioSystem::AssignVoices() {
 void AudioSystem::ApplyParams(const glm::vec3& listenerWorld) {
     for (Playback& p : playbacks_) {
         if (p.voice < 0) continue;
-        const AudioSource* s = p.source;
+        AudioSource* s = p.source;
         VoiceParams v;
         v.gain = p.volumeScale;
         if (s != nullptr) v.gain *= s->mute ? 0.0f : std::clamp(s->volume, 0.0f, 1.0f);
+        if (s != nullptr)
+            if (const AudioGroup* g = s->ResolvedGroup()) v.gain *= g->gain();
         v.pitch = PitchOf(s);
         v.loop = !p.oneShot && s != nullptr && s->loop;
         const float blend = s != nullptr ? std::clamp(s->spatialBlend, 0.0f, 1.0f) : 1.0f;
@@ -349,6 +352,7 @@ void AudioSystem::Render() {
     listener.gain = muted ? 0.0f : std::clamp(AudioListener::volume, 0.0f, 1.0f);
     backend_->SetListener(listener);
 
+    AudioGroup::AdvanceAll(Time::unscaledDeltaTime());
     AdvanceTimes();
     AssignVoices();
     ApplyParams(listenerWorld);

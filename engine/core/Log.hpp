@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,21 +23,29 @@ public:
     static void CloseFile();
     static void Write(LogLevel level, std::string_view message);
 
+    // A line is formatted in a buffer on the stack (a heap block only past 500 characters), so that an
+    // event logged in the middle of play does not allocate.
+    template <class... Args>
+    static void Format(LogLevel level, fmt::format_string<Args...> f, Args&&... a) {
+        fmt::memory_buffer line;
+        fmt::format_to(std::back_inserter(line), f, std::forward<Args>(a)...);
+        Write(level, std::string_view(line.data(), line.size()));
+    }
     template <class... Args>
     static void Debug(fmt::format_string<Args...> f, Args&&... a) {
-        Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(a)...));
+        Format(LogLevel::Debug, f, std::forward<Args>(a)...);
     }
     template <class... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... a) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(a)...));
+        Format(LogLevel::Info, f, std::forward<Args>(a)...);
     }
     template <class... Args>
     static void Warning(fmt::format_string<Args...> f, Args&&... a) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(a)...));
+        Format(LogLevel::Warning, f, std::forward<Args>(a)...);
     }
     template <class... Args>
     static void Error(fmt::format_string<Args...> f, Args&&... a) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(a)...));
+        Format(LogLevel::Error, f, std::forward<Args>(a)...);
     }
 };
 

@@ -102,6 +102,9 @@ RoutineId RoutineScheduler::Start(Behaviour* owner, Routine r) {
     t.inUse = true;
     t.serial = ++serial_;
     t.top.promise().task = idx;
+    // Room for a few at once from the first: a recurring routine starts its next copy before it ends, and
+    // a behaviour that later runs a second routine beside it should not grow its list mid-level.
+    if (owner->routines_.capacity() == 0) owner->routines_.reserve(4);
     owner->routines_.push_back(idx);
     ++active_;
     const RoutineId id{idx, t.serial};

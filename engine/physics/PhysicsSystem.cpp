@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/physics/BulletMath.hpp"
+#include "engine/physics/BulletMemory.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/ContactTracker.hpp"
 #include "engine/physics/Physics.hpp"
@@ -124,6 +125,7 @@ BulletWorld::BulletWorld()
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get())) {
+    (void)bullet_memory::Get();  // links the allocator that keeps Bullet's freed blocks for reuse
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Scenery and sleeping bodies keep their boxes; the system updates a moved static one itself.
     world->setForceUpdateAllAabbs(false);

@@ -22,6 +22,10 @@ constexpr float GRAVITY = 9.81f;  // m/s², along -y
 constexpr int MAX_POOL = 100000;
 // Shortest cycle: a zero duration would loop forever within one frame.
 constexpr float MIN_DURATION = 1e-3f;
+// On a floor: a landing slower than this (m/s) stops there instead of bouncing, and what rests on it
+// loses this much of its sliding speed and spin per second (1/s).
+constexpr float SETTLE_SPEED = 0.5f;
+constexpr float FLOOR_GRIP = 4.0f;
 
 std::vector<ParticleSystem*>& LiveList() {
     static std::vector<ParticleSystem*> list;
@@ -163,7 +167,8 @@ bool FieldCodec<ParticleCurve>::Read(const Json& j, ParticleCurve& out, ReadCont
 
 ParticleSystem::ParticleSystem() = default;
 
-// A copy (Instantiate) takes the settings; it starts with an empty pool and not playing.
+// A copy (Instantiate) takes the settings and not playing; its pool is made here, with the copy (at a
+// level's load for pooled effects), so that its first play in the middle of a level allocates nothing.
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Behaviour(o),
       playOnAwake(o.playOnAwake),
@@ -186,7 +191,14 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       worldSpace(o.worldSpace),
       mesh(o.mesh),
       spin(o.spin),
-      additive(o.additive) {}
+      additive(o.additive),
+      floor(o.floor),
+      floorHeight(o.floorHeight),
+      floorSize(o.floorSize),
+      groundHeight(o.groundHeight),
+      bounce(o.bounce) {
+    EnsurePool();
+}
 
 ParticleSystem::~ParticleSystem() { ListLive(false); }
 
@@ -211,7 +223,12 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
         .Field("worldSpace", &ParticleSystem::worldSpace)
         .Field("mesh", &ParticleSystem::mesh)
         .Field("spin", &ParticleSystem::spin)
-        .Field("additive", &ParticleSystem::additive);
+        .Field("additive", &ParticleSystem::additive)
+        .Field("floor", &ParticleSystem::floor)
+        .Field("floorHeight", &ParticleSystem::floorHeight)
+        .Field("floorSize", &ParticleSystem::floorSize)
+        .Field("groundHeight", &ParticleSystem::groundHeight)
+        .Field("bounce", &ParticleSystem::bounce);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::Live() { return LiveList(); }
@@ -219,6 +236,7 @@ const std::vector<ParticleSystem*>& ParticleSystem::Live() { return LiveList(); 
 void ParticleSystem::ListLive(bool on) {
     auto& list = LiveList();
     if (on && liveIndex_ < 0) {
+        if (list.capacity() == 0) list.reserve(1024);  // a level's worth, so a busy fight does not grow it
         liveIndex_ = static_cast<int32_t>(list.size());
         list.push_back(this);
     } else if (!on && liveIndex_ >= 0) {
@@ -357,6 +375,40 @@ void ParticleSystem::Emit(int count, const glm::mat4& emitterToWorld) {
     }
 }
 
+void ParticleSystem::Land(Particle* ps, int n, float dt) const {
+    // A bounded floor is tested in the emitter's frame: world-space particles are carried into it.
+    const bool bounded = floorSize.x > 0.0f || floorSize.y > 0.0f;
+    glm::mat4 toEmitter(1.0f);
+    if (bounded && worldSpace && gameObject() != nullptr) toEmitter = transform().WorldToLocal();
+    const glm::vec2 half = floorSize * 0.5f;
+    const float slide = std::exp(-FLOOR_GRIP * dt);
+    for (int i = 0; i < n; ++i) {
+        Particle& p = ps[i];
+        float under = floorHeight;
+        if (bounded) {
+            const glm::vec3 local = worldSpace ? glm::vec3(toEmitter * glm::vec4(p.position, 1.0f)) : p.position;
+            if (std::abs(local.x) > half.x || std::abs(local.z) > half.y) under = groundHeight;
+        }
+        const float rest = under + 0.5f * SizeOf(p);
+        if (p.position.y > rest) continue;
+        // Landing from above, or rising from below a floor it was never over (emitted under it): only
+        // the first is put back.
+        if (p.position.y < rest - std::max(0.5f, -p.velocity.y * dt * 2.0f)) continue;
+        p.position.y = rest;
+        if (p.velocity.y < -SETTLE_SPEED) {
+            p.velocity.y = -p.velocity.y * std::clamp(bounce, 0.0f, 1.0f);
+            p.velocity.x *= 0.6f;
+            p.velocity.z *= 0.6f;
+            p.spin *= 0.5f;
+        } else {
+            p.velocity.y = std::max(p.velocity.y, 0.0f);
+            p.velocity.x *= slide;
+            p.velocity.z *= slide;
+            p.spin *= slide;
+        }
+    }
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     if (pool_.size() != static_cast<size_t>(std::clamp(maxParticles, 0, MAX_POOL))) EnsurePool();
@@ -383,6 +435,7 @@ void ParticleSystem::Simulate(float dt) {
             ++i;
         }
         alive_ = n;
+        if (floor) Land(ps, n, dt);
     }
 
     if (!emitting_) return;

@@ -87,6 +87,14 @@ struct Particle {
 //   "worldSpace"    bool, default true: particles stay where they were emitted when the emitter moves
 //   "mesh"          optional MeshLibrary name ("box", "sphere"): small meshes instead of quads
 //   "additive"      bool: additive blending (fire, flashes), else alpha blending
+//   "floor"         bool: particles land on a flat floor instead of falling through it, and settle there
+//   "floorHeight"   height of that floor (world y for world-space systems, the emitter's y otherwise)
+//   "floorSize"     [x, z] metres: the floor is this rectangle centred on the emitter, along its own x
+//                   and z (a roof under an emitter on it); [0, 0], the default, is endless
+//   "groundHeight"  where particles that leave a bounded floor land instead (as floorHeight reads)
+//   "bounce"        0..1: the share of its falling speed a landing particle rises again with
+// A landed particle rests with its centre half its size above the floor, slides to a stop and stops
+// spinning.
 // The pool is allocated once at maxParticles and live particles stay packed at its front, so a frame
 // allocates nothing. Random draws come from the engine generator, so a seed replays the same effect.
 // Headless runs simulate the same way; only the renderer draws.
@@ -117,6 +125,11 @@ public:
     std::string mesh;
     ParticleRange spin{0.0f, 0.0f};
     bool additive = false;
+    bool floor = false;
+    float floorHeight = 0.0f;
+    glm::vec2 floorSize{0.0f, 0.0f};
+    float groundHeight = 0.0f;
+    float bounce = 0.25f;
 
     // Starts emitting from the beginning of the duration (live particles stay).
     void Play();
@@ -159,6 +172,8 @@ protected:
 private:
     void EnsurePool();
     void Emit(int count, const glm::mat4& emitterToWorld);
+    // Puts particles that went under the floor (or the ground past its edge) back on it.
+    void Land(Particle* ps, int n, float dt) const;
     void ListLive(bool on);
 
     std::vector<Particle> pool_;  // sized maxParticles; [0, alive_) are live

@@ -132,6 +132,7 @@ void UiAnimation::OnEnable() {
     // A panel shown and popped in the same frame must not flash at full size first.
     baseAlpha_ = 1.0f;
     alpha_ = 1.0f;
+    active_.reserve(clips.size());  // every clip at once at most, so a first play does not grow the list
     ConsumeTriggers();
 }
 

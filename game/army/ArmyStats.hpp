@@ -28,7 +28,12 @@ struct ArmyStats {
     std::unordered_map<const engine::GameObject*, int> waveOf;
 
     static ArmyStats& Get();
-    static void Reset() { Get() = ArmyStats{}; }
+    static void Reset() {
+        ArmyStats& s = Get();
+        s = ArmyStats{};
+        s.waves.reserve(3);  // a level has three waves: the first hit of each adds nothing to the heap
+        s.met.reserve(3);
+    }
 
     // One shot fired at the dinosaur.
     static void Shot() { Get().shots += 1; }

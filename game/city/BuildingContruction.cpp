@@ -61,12 +61,12 @@ void BuildingContruction::GetHit(int damage) {
     const glm::vec3 at = transform().position();
     ParticlesFactory* factory = ParticlesFactory::Get();
     if (engine::Random::Range(0, 100) < WEAPON_DROP_PERCENT) {
-        const SpawnGun* spawner = SpawnGun::Get();
+        SpawnGun* spawner = SpawnGun::Get();
         // An empty list drops nothing.
         if (spawner != nullptr && !spawner->guns.empty() && factory != nullptr) {
             const auto& gun =
                 spawner->guns[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(spawner->guns.size())))];
-            factory->SpawnObjectPool(gun, nullptr, at + glm::vec3(0.0f, 2.0f, 0.0f));
+            spawner->Drop(gun, at + glm::vec3(0.0f, 2.0f, 0.0f));
         }
     }
     isDead = true;

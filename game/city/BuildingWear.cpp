@@ -46,8 +46,14 @@ engine::ParticleSystem* BuildingWear::Effect(engine::GameObject& building, const
         engine::GameObject* unit = building.parent() != nullptr ? building.parent() : &building;
         engine::GameObject* fx = engine::World::Get().Instantiate(*data->buildingWear.get(), unit);
         fx->transform().SetPosition(building.transform().position() + glm::vec3(0.0f, top_, 0.0f));
-        for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+        // What lands (the chunks) lands on the roof, or past its edge on the street at the building's foot.
+        const float foot = building.transform().position().y;
+        for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true)) {
             ps->boxSize = glm::vec3(std::max(1.0f, size_.x * 0.9f), 0.5f, std::max(1.0f, size_.z * 0.9f));
+            ps->floorHeight = foot + top_;
+            ps->floorSize = glm::vec2(size_.x, size_.z);
+            ps->groundHeight = foot;
+        }
         effect_ = fx;
     }
     engine::GameObject* child = effect_->FindChild(part);
@@ -80,6 +86,9 @@ void BuildingWear::Collapse(engine::GameObject& building) {
     if (engine::GameObject* fx = effect_.Get()) {
         if (engine::GameObject* smoke = fx->FindChild("Smoke"))
             if (auto* ps = smoke->GetComponent<engine::ParticleSystem>()) ps->Stop();
+        // The roof is gone: what lay on it falls to the street.
+        for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+            ps->floorHeight = ps->groundHeight;
     }
     const DataManager* data = DataManager::Get();
     if (data == nullptr || !data->collapseDust) return;

@@ -20,6 +20,7 @@ void Vehicle::OnEnable() {
         oriPos_ = transform().position();
         started_ = true;
     } else {
+        tumble_.Forget();
         if (isDead) Revive();
         // Deactivation ended the routines; a vehicle back in play picks its own up again.
         Resume();
@@ -51,10 +52,25 @@ void Vehicle::HideWreck() {
 }
 
 void Vehicle::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
+    // Whatever the hit, the giant does not stand in the car nor stop at it as at a wall.
+    Touched(*c.gameObject);
+    if (isDead || !PlayerManager::InPlay()) return;
     if (!refusal_.Admit(engine::Time::time())) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
+
+void Vehicle::OnCollisionStay(const engine::Collision& c) {
+    if (c.gameObject != nullptr && c.gameObject->tag == TAG_PLAYER) Touched(*c.gameObject);
+}
+
+void Vehicle::Touched(const engine::GameObject& giant) {
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, giant, navMesh ? navMesh.Get() : gameObject()->GetComponent<engine::NavMeshAgent>(),
+                         engine::Time::time());
+}
+
+void Vehicle::FixedUpdate() { tumble_.Step(engine::Time::fixedDeltaTime()); }
 
 void Vehicle::GetHit(float damage) {
     if (isDead) return;

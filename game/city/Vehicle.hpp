@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/FieldsFwd.hpp"
 #include "game/city/ContactRefusal.hpp"
+#include "game/city/Tumble.hpp"
 #include "game/effects/SoundChannels.hpp"
 
 namespace game {
@@ -19,7 +20,8 @@ namespace game {
 // A ground vehicle that counts for missions and waves: contact hits (one a second), the hit shake and
 // crash, score and the vehicle missions on the destroying hit, then the death: shake, explosion, a jump,
 // the burning wreck (its first child) and switch-off. A vehicle taken again from a pool after its death
-// comes back whole (see OnEnable).
+// comes back whole (see OnEnable). The dinosaur's body shoves it out of the way (Tumble), whatever
+// the hit does.
 class Vehicle : public engine::Behaviour, public engine::ICollisionHandler {
 public:
     static constexpr float DEATH_JUMP_IMPULSE = 40.0f;
@@ -34,8 +36,11 @@ public:
 
     void OnEnable() override;
     void OnCollisionEnter(const engine::Collision& c) override;
+    void OnCollisionStay(const engine::Collision& c) override;
+    void FixedUpdate() override;
     void GetHit(float damage);
     bool dead() const { return isDead; }
+    bool tumbling() const { return tumble_.active(); }
 
     static void Describe(engine::TypeBuilder<Vehicle>& t);
 
@@ -48,6 +53,8 @@ protected:
     virtual void Resume() {}
     void HideWreck();
     engine::Routine Dead();
+    // The dinosaur's body touches it: out of its way (Tumble).
+    void Touched(const engine::GameObject& giant);
 
     bool isDead = false;
     engine::Handle<engine::Animator> anim;
@@ -59,6 +66,7 @@ protected:
 
 private:
     ContactRefusal refusal_;
+    Tumble tumble_;
     glm::vec3 oriPos_{0.0f};
     bool started_ = false;
 };

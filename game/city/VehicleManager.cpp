@@ -1,7 +1,9 @@
 #include "game/city/VehicleManager.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/physics/Collision.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/core/Tags.hpp"
 #include "game/dinosaur/PlayerManager.hpp"
@@ -11,9 +13,20 @@
 namespace game {
 
 void VehicleManager::OnCollisionEnter(const engine::Collision& c) {
-    if (isDead || c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER || !PlayerManager::InPlay()) return;
+    if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, *c.gameObject, nullptr, engine::Time::time());
+    if (isDead || !PlayerManager::InPlay()) return;
     GetHit(static_cast<float>(PlayerManager::TouchDamage(c)));
 }
+
+void VehicleManager::OnCollisionStay(const engine::Collision& c) {
+    if (c.gameObject == nullptr || c.gameObject->tag != TAG_PLAYER) return;
+    if (auto* body = gameObject()->GetComponent<engine::Rigidbody>())
+        tumble_.Touching(*body, *c.gameObject, nullptr, engine::Time::time());
+}
+
+void VehicleManager::FixedUpdate() { tumble_.Step(engine::Time::fixedDeltaTime()); }
 
 void VehicleManager::GetHit(float damage) {
     if (isDead) return;

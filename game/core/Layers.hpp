@@ -11,5 +11,7 @@ inline constexpr int CORPSE_LAYER = 9;
 // A map's switchable places and the volume that switches them (ProcessMap): on this layer they meet
 // only each other, so a volume hundreds of metres wide costs nothing for the bodies it covers.
 inline constexpr int PLACE_LAYER = 10;
+// Trees' trigger volumes: they meet only the dinosaur's body (TreeFall).
+inline constexpr int TREE_LAYER = 11;
 
 }  // namespace game

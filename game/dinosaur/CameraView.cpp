@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioSource.hpp"
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/core/Transform.hpp"
@@ -13,7 +13,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "game/core/Layers.hpp"
 #include "game/dinosaur/PlayerController.hpp"
-#include "game/effects/SoundManager.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/level/Comfort.hpp"
 
 namespace game {
@@ -135,7 +135,6 @@ void CameraView::Place(engine::Transform& cam, const PlayerController& p, const 
 
     HideNearProps(at, HIDE_FRACTION * reach);
     StepHitStop();
-    StepDuck(dt);
 }
 
 void CameraView::HideNearProps(const glm::vec3& lens, float radius) {
@@ -168,7 +167,8 @@ void CameraView::Impact(float amount, bool freeze, bool duck) {
         engine::Time::SetTimeScale(HIT_STOP_SCALE);
         hitStop_ = HIT_STOP_FRAMES;
     }
-    if (duck) duck_ = DUCK_SECONDS;
+    // Down at once, back up over the last four fifths.
+    if (duck) engine::AudioGroup::Get(BACKGROUND_GROUP).Dip(DUCK_DEPTH, DUCK_SECONDS * 0.2f, DUCK_SECONDS * 0.8f);
 }
 
 void CameraView::StepHitStop() {
@@ -178,41 +178,13 @@ void CameraView::StepHitStop() {
     if (engine::Time::timeScale() == HIT_STOP_SCALE) engine::Time::SetTimeScale(1.0f);
 }
 
-void CameraView::StepDuck(float dt) {
-    const SoundManager* sound = SoundManager::Get();
-    engine::AudioSource* music = sound != nullptr ? sound->audioBG.Get() : nullptr;
-    if (music == nullptr) return;
-    if (duckBase_ >= 0.0f && music->volume != duckSet_) {
-        // Someone else set the music's volume (a mute, a settings change): the dip lets go.
-        duckBase_ = -1.0f;
-        duck_ = 0.0f;
-        return;
-    }
-    if (duck_ <= 0.0f) {
-        if (duckBase_ >= 0.0f) music->volume = duckBase_;
-        duckBase_ = -1.0f;
-        return;
-    }
-    if (duckBase_ < 0.0f) duckBase_ = music->volume;
-    duck_ = std::max(0.0f, duck_ - dt);
-    // Down fast, back up over the rest of the dip.
-    const float left = duck_ / DUCK_SECONDS;
-    const float depth = DUCK_DEPTH * std::min(1.0f, left * 1.25f);
-    music->volume = duckBase_ * (1.0f - depth);
-    duckSet_ = music->volume;
-}
-
 void CameraView::Release() {
     for (const auto& h : hidden_)
         if (engine::MeshRenderer* r = h.Get()) r->SetEnabled(true);
     hidden_.clear();
     if (hitStop_ > 0 && engine::Time::timeScale() == HIT_STOP_SCALE) engine::Time::SetTimeScale(1.0f);
     hitStop_ = 0;
-    if (const SoundManager* sound = SoundManager::Get(); sound != nullptr && duckBase_ >= 0.0f)
-        if (engine::AudioSource* music = sound->audioBG.Get(); music != nullptr && music->volume == duckSet_)
-            music->volume = duckBase_;
-    duckBase_ = -1.0f;
-    duck_ = 0.0f;
+    engine::AudioGroup::Get(BACKGROUND_GROUP).EndDip();
 }
 
 }  // namespace game

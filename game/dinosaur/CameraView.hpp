@@ -38,7 +38,7 @@ public:
     static constexpr int HIT_STOP_FRAMES = 4;       // a freeze of about 70 ms
     static constexpr float HIT_STOP_SCALE = 0.05f;  // game time crawls rather than stops: 0 means paused
     static constexpr float DUCK_SECONDS = 1.2f;
-    static constexpr float DUCK_DEPTH = 0.6f;  // the music drops by this fraction at the dip's deepest
+    static constexpr float DUCK_DEPTH = 0.6f;  // the background drops by this fraction at the dip's deepest
 
     // The point of the dinosaur the camera keeps in view: above its feet by FOCUS_HEIGHT of its
     // anchor's height (6 m without an anchor).
@@ -60,7 +60,8 @@ public:
                const glm::quat& wantedRot, bool keepRotation, float dt);
 
     // An impact at `at` of `amount` shake (0..1, before the comfort setting); `freeze` asks for the brief
-    // hit-stop; `duck` for the music's dip.
+    // hit-stop; `duck` for the dip of the sounds under the action (the background group: music, footsteps,
+    // a held flame or laser).
     void Impact(float amount, bool freeze, bool duck);
 
     CameraShake shake;
@@ -74,14 +75,10 @@ public:
 private:
     void HideNearProps(const glm::vec3& lens, float radius);
     void StepHitStop();
-    void StepDuck(float dt);
 
     float distance_ = -1.0f;
     bool lastKeep_ = false;
     int hitStop_ = 0;
-    float duck_ = 0.0f;       // seconds of the dip left
-    float duckBase_ = -1.0f;  // the music's volume before the dip; negative while none runs
-    float duckSet_ = -1.0f;   // the volume the dip last set, to notice someone else changing it
     std::vector<engine::Handle<engine::MeshRenderer>> hidden_;
     // Lists kept from frame to frame so that a steady frame allocates nothing.
     std::vector<engine::Collider*> found_;

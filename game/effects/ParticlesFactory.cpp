@@ -5,9 +5,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/core/DataManager.hpp"
+#include "game/dinosaur/SpawnGun.hpp"
 #include "game/effects/SoundChannels.hpp"
 #include "game/effects/SoundManager.hpp"
 #include "game/level/Impacts.hpp"
@@ -18,6 +20,50 @@ void ParticlesFactory::Start() {
     Instance = this;
     dictParent.clear();
     GO = engine::World::Get().activeScene().CreateObject("GO");
+    // Everything the level will show is made now, with the level, instead of in the middle of a fight.
+    PrewarmExplosions();
+    if (const SpawnGun* guns = SpawnGun::Get())
+        for (const engine::Template& gun : guns->guns) Prewarm(gun, guns->copiesAtLoad);
+}
+
+void ParticlesFactory::PrewarmExplosions() {
+    if (const DataManager* data = DataManager::Get()) {
+        const engine::Template* templates[3] = {&data->smallExplosive, &data->mediumExplosive, &data->bigExplosive};
+        engine::GameObject* containers[3] = {small.Get(), medium.Get(), big.Get()};
+        const int copies[3] = {smallCopies, mediumCopies, bigCopies};
+        for (size_t i = 0; i < 3; ++i) {
+            if (containers[i] != nullptr) PrewarmInto(*templates[i], *containers[i], copies[i]);
+        }
+    }
+}
+
+void ParticlesFactory::PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count) {
+    if (!tpl) return;
+    std::vector<engine::GameObject*> made;
+    while (container.childCount() < count) {
+        engine::GameObject* copy = engine::World::Get().Instantiate(*tpl.get(), &container);
+        if (copy == nullptr) break;
+        made.push_back(copy);
+    }
+    // Their bodies are built once now, and kept aside while the copies wait, so that a copy's first
+    // showing finds its body ready.
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
+    for (engine::GameObject* copy : made) copy->SetActive(false);
+}
+
+void ParticlesFactory::Prewarm(const engine::Template& tpl, int count) {
+    if (!tpl || count <= 0) return;
+    auto it = dictParent.find(tpl.name());
+    engine::GameObject* holder = it != dictParent.end() ? it->second.Get() : nullptr;
+    engine::GameObject* first = nullptr;
+    if (holder == nullptr) {
+        // The first copy makes the container, as a first request would.
+        first = GetObjectPool(tpl);
+        if (first == nullptr) return;
+        holder = first->parent();
+    }
+    if (holder != nullptr) PrewarmInto(tpl, *holder, count);  // places the first copy's body too
+    if (first != nullptr) first->SetActive(false);
 }
 
 engine::GameObject* ParticlesFactory::GetObjectPool(const engine::Template& tpl, engine::GameObject* container) {
@@ -92,7 +138,10 @@ engine::Routine ParticlesFactory::DisableEffect(engine::Handle<engine::GameObjec
 void ParticlesFactory::Describe(engine::TypeBuilder<ParticlesFactory>& t) {
     t.Field("small", &ParticlesFactory::small)
         .Field("medium", &ParticlesFactory::medium)
-        .Field("big", &ParticlesFactory::big);
+        .Field("big", &ParticlesFactory::big)
+        .Field("smallCopies", &ParticlesFactory::smallCopies)
+        .Field("mediumCopies", &ParticlesFactory::mediumCopies)
+        .Field("bigCopies", &ParticlesFactory::bigCopies);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Behaviour.hpp"
@@ -28,10 +29,19 @@ public:
     engine::Handle<engine::GameObject> GO;            // the empty object new containers are copied from
     engine::Handle<engine::AudioSource> audioSource;  // the channel the last explosion sounded on
 
+    // Explosions of each size made with the level, so that a fight shows them without making any; a
+    // pool still grows by one copy when every copy is out, as pools always do.
+    int smallCopies = 24, mediumCopies = 10, bigCopies = 6;
+
     // Seconds an explosion stays out before it returns to its pool.
     static constexpr float EFFECT_SECONDS = 3.0f;
 
     void Start() override;
+
+    // Makes sure the pool kept for `tpl`'s name holds at least `count` copies, made now and left free.
+    void Prewarm(const engine::Template& tpl, int count);
+    // Fills each explosion pool to its number of copies (from DataManager's templates); on the first frame.
+    void PrewarmExplosions();
 
     // An explosion of the size at a world position, with its sound; it frees itself after 3 s.
     void SpawnParticle(Explosive ex, const glm::vec3& position);
@@ -46,6 +56,9 @@ public:
     engine::Routine DisableEffect(engine::Handle<engine::GameObject> go);
 
     static void Describe(engine::TypeBuilder<ParticlesFactory>& t);
+
+private:
+    void PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count);
 };
 
 }  // namespace game

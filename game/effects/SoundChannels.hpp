@@ -23,4 +23,8 @@ struct SoundChannel {
     static constexpr int FIRST_EFFECT = 7;
 };
 
+// The audio group of what runs under the action: the music, the dinosaur's footsteps, a held flame or
+// laser (scene data names it on those sources). Big impacts dip it as one.
+inline constexpr const char* BACKGROUND_GROUP = "background";
+
 }  // namespace game

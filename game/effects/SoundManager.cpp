@@ -1,5 +1,6 @@
 #include "game/effects/SoundManager.hpp"
 
+#include "engine/audio/AudioClips.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Random.hpp"
@@ -18,6 +19,12 @@ void SoundManager::Awake() {
     for (const auto& c : gameObject()->components())
         if (auto* s = dynamic_cast<engine::AudioSource*>(c.get())) audios.emplace_back(s);
     totalVolume = static_cast<int>(audios.size());
+    // The effect clips are read now, with the level, rather than the first time each plays (a first tank
+    // shot in the middle of a wave would read its file there). The music streams from Start.
+    for (const auto* list : {&peoples, &explose, &police, &gunMachine})
+        for (const std::string& clip : *list) engine::AudioClips::Get(clip);
+    for (const std::string* clip : {&tank, &gunVehicle, &gunHelicopter, &helicopter, &winGame, &coin, &loseGame})
+        engine::AudioClips::Get(*clip);
 }
 
 // The music starts once the whole scene is awake: its source may sit on a child not yet enabled in Awake.

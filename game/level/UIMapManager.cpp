@@ -95,6 +95,7 @@ void UIMapManager::Start() {
     if (score) scoreAnim = score->gameObject()->GetComponent<engine::Animator>();
     if (titleTable) titleAnim = titleTable->gameObject()->GetComponent<engine::Animator>();
     timeOut = 99999.0f;
+    RememberSplashAmounts();
     DesktopSettings::Apply();
     StartRoutine(InitHealthBar());
     Show(notiTable, false);
@@ -299,15 +300,22 @@ void UIMapManager::LayOut(Screen s) {
     CentreButtons();
 }
 
+// Read on the first frame, so that the first hit of a level does not make the list.
+void UIMapManager::RememberSplashAmounts() {
+    if (!splashBlood) return;
+    const auto* anim = splashBlood->gameObject()->GetComponent<engine::UiAnimation>();
+    if (anim == nullptr || splashAmounts_.size() == anim->clips.size()) return;
+    splashAmounts_.clear();
+    for (const auto& c : anim->clips) splashAmounts_.push_back(c.amount);
+    splashBlood->ResetTrigger("Splash");  // the trigger's entry is made now, not by the first hit
+}
+
 void UIMapManager::FlashSplash() {
     if (!splashBlood) return;
     const float k = Comfort::FlashScale();
     if (k <= 0.0f) return;
     if (auto* anim = splashBlood->gameObject()->GetComponent<engine::UiAnimation>()) {
-        if (splashAmounts_.size() != anim->clips.size()) {
-            splashAmounts_.clear();
-            for (const auto& c : anim->clips) splashAmounts_.push_back(c.amount);
-        }
+        RememberSplashAmounts();
         for (size_t i = 0; i < anim->clips.size(); ++i) anim->clips[i].amount = splashAmounts_[i] * k;
     }
     splashBlood->SetTrigger("Splash");

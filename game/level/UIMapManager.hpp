@@ -106,6 +106,7 @@ private:
     void HandleKeys();
     void LayOut(Screen s);
     void CentreButtons();
+    void RememberSplashAmounts();
     std::vector<float> splashAmounts_;  // the splash clips' own strengths, before the comfort setting
     void PlaceButton(const engine::Handle<engine::GameObject>& btn, int anchor, bool shown);
     void ShowEndPanel(const char* title);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
@@ -45,6 +46,14 @@ void MnG_GameController::Awake() {
 
 void MnG_GameController::Start() {
     DesktopSettings::Apply();
+    if (explosePrefab && exploseContainer) {
+        std::vector<engine::GameObject*> made;
+        while (exploseContainer->childCount() < exploseCopies)
+            made.push_back(engine::World::Get().Instantiate(*explosePrefab.get(), exploseContainer.Get()));
+        if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
+        for (engine::GameObject* boom : made)
+            if (boom != nullptr) boom->SetActive(false);
+    }
     // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
     for (size_t i = 2; i < blocks.size(); ++i)
         if (blocks[i]) blocks[i]->SetBranch(0, false);
@@ -269,6 +278,7 @@ void MnG_GameController::Describe(engine::TypeBuilder<MnG_GameController>& t) {
         .Field("posPlayerSpawn", &MnG_GameController::posPlayerSpawn)
         .Field("explosePrefab", &MnG_GameController::explosePrefab)
         .Field("exploseContainer", &MnG_GameController::exploseContainer)
+        .Field("exploseCopies", &MnG_GameController::exploseCopies)
         .Field("speedDifficult", &MnG_GameController::speedDifficult)
         .Field("timeShowEnemy", &MnG_GameController::timeShowEnemy)
         .Field("enemy", &MnG_GameController::enemy)

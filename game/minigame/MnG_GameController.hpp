@@ -30,6 +30,9 @@ public:
     engine::Handle<engine::GameObject> posPlayerSpawn;
     engine::Template explosePrefab;
     engine::Handle<engine::GameObject> exploseContainer;
+    // Explosions made with the scene, so a run shows them without making any (the pool still grows
+    // when all are out).
+    int exploseCopies = 6;
     float speedDifficult = 20.0f;  // runner speed above which blocks are laid in hard mode
     float timeShowEnemy = 3.0f;    // seconds the edge warning lasts
     engine::Handle<engine::GameObject> enemy;

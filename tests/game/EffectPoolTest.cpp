@@ -44,6 +44,27 @@ TEST_F(EffectPoolTest, ExplosionsArePooledAndFreedAfterThreeSeconds) {
     EXPECT_TRUE(pool->GetChild(0)->activeSelf());  // the lowest free copy comes back first
 }
 
+// The explosions are made with the level, so a fight shows them without making any; one more than
+// were made grows the pool by a copy, and every showing still lasts its three seconds.
+TEST_F(EffectPoolTest, ExplosionsMadeWithTheLevelAreShownFirstAndThePoolGrowsPastThem) {
+    factory->mediumCopies = 2;
+    factory->PrewarmExplosions();
+    GameObject* pool = factory->medium.Get();
+    ASSERT_EQ(pool->childCount(), 2);
+    EXPECT_FALSE(pool->GetChild(0)->activeSelf());
+    EXPECT_FALSE(pool->GetChild(1)->activeSelf());
+
+    factory->SpawnParticle(Explosive::medium, {1.0f, 0.0f, 0.0f});
+    factory->SpawnParticle(Explosive::medium, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pool->childCount(), 2);
+    factory->SpawnParticle(Explosive::medium, {3.0f, 0.0f, 0.0f});
+    ASSERT_EQ(pool->childCount(), 3);
+    EXPECT_EQ(pool->GetChild(0)->transform().position(), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pool->GetChild(2)->transform().position(), glm::vec3(3.0f, 0.0f, 0.0f));
+    RunSeconds(3.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(pool->GetChild(i)->activeSelf()) << i;
+}
+
 TEST_F(EffectPoolTest, EachSizeHasItsPoolAndOtherValuesAreBig) {
     factory->SpawnParticle(Explosive::small, {});
     factory->SpawnParticle(static_cast<Explosive>(7), {});

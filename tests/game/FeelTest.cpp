@@ -3,6 +3,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/AudioGroup.hpp"
+#include "engine/audio/NullAudioBackend.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Highlights.hpp"
@@ -17,6 +19,7 @@
 #include "game/city/Vehicle.hpp"
 #include "game/dinosaur/BiteSwipe.hpp"
 #include "game/dinosaur/CameraFollow.hpp"
+#include "game/effects/SoundChannels.hpp"
 #include "game/level/Comfort.hpp"
 #include "game/level/Impacts.hpp"
 #include "game/level/MissionPointer.hpp"
@@ -121,6 +124,40 @@ TEST_F(FeelTest, AShakeFadesToNothingAndFollowsTheComfortSetting) {
         EXPECT_EQ(follow->view.shake.trauma(), 0.0f);
         EXPECT_LT(TurnFromAnchor(), 1e-3f) << "the shake must end at rest";
     }
+}
+
+// A collapse close by dips what runs under the action (here the dinosaur's footsteps) and not the
+// crash channels; the dip is over in its 1.2 s, back at full. A small bump dips nothing.
+TEST_F(FeelTest, ABigImpactDipsTheBackgroundSoundsAndTheyComeBackToFull) {
+    StartWithCamera();
+    voice->group = game::BACKGROUND_GROUP;  // as the dinosaur templates have it
+    voice->clip = "steps";
+    voice->loop = true;
+    voice->volume = 0.5f;
+    voice->Play();
+    engine::AudioSource* crash = sound->Channel(game::SoundChannel::FIRST_EFFECT);
+    crash->clip = "crash1";
+    crash->loop = true;
+    crash->Play();
+    Frames(1);
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    ASSERT_NE(audio, nullptr);
+    const auto& device = static_cast<engine::NullAudioBackend&>(audio->backend());
+    auto gain = [&](const engine::AudioSource* s) { return device.voice(audio->VoiceOf(*s)).params.gain; };
+    const engine::AudioGroup& background = engine::AudioGroup::Get(game::BACKGROUND_GROUP);
+
+    game::Impacts::At(player->transform().position() + glm::vec3(30.0f, 0.0f, 0.0f), 1.0f);
+    Frames(1);
+    EXPECT_FALSE(background.dipping()) << "a small bump far off";
+
+    game::Impacts::Collapse(player->transform().position() + glm::vec3(12.0f, 0.0f, 0.0f), 30.0f);
+    Frames(1);
+    EXPECT_NEAR(gain(voice), 0.5f * (1.0f - CameraView::DUCK_DEPTH), 1e-4f);
+    EXPECT_FLOAT_EQ(gain(crash), crash->volume);
+    RunSeconds(CameraView::DUCK_SECONDS + 0.2f);
+    EXPECT_FALSE(background.dipping());
+    EXPECT_FLOAT_EQ(background.gain(), 1.0f);
+    EXPECT_FLOAT_EQ(gain(voice), 0.5f);
 }
 
 TEST_F(FeelTest, TheShakeItselfDrainsToExactlyZero) {

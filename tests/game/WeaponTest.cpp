@@ -571,4 +571,27 @@ TEST_F(WeaponTest, TheSpawnerDropsEachTemplateAlikeInsideItsRectangle) {
     EXPECT_LE(total, 300);
 }
 
+// Pick-ups are made ahead, with the level: the first drops take them without growing the pool; a drop
+// past them makes a fresh copy, for a pick-up lying on the ground is never taken by a later drop.
+TEST_F(WeaponTest, DropsTakeThePickUpsMadeAheadAndNeverOneLyingOnTheGround) {
+    StartArmed();
+    const engine::Template gunA(world().templateScene().CreateObject("gunA"));
+    factory->Prewarm(gunA, 2);
+    GameObject* pool = factory->dictParent.at("gunA").Get();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->childCount(), 2);
+    EXPECT_FALSE(pool->GetChild(0)->activeSelf());
+    EXPECT_FALSE(pool->GetChild(1)->activeSelf());
+
+    GameObject* first = factory->SpawnObjectPool(gunA, nullptr, {1.0f, 0.0f, 0.0f});
+    GameObject* second = factory->SpawnObjectPool(gunA, nullptr, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pool->childCount(), 2);
+    GameObject* third = factory->SpawnObjectPool(gunA, nullptr, {3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(pool->childCount(), 3);
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(first->transform().position(), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(second->transform().position(), glm::vec3(2.0f, 0.0f, 0.0f));
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 """The wear of a building under attack and the slash of a bite, for make_effects.py. The wear: chunks falling from its top edge at each
 hit and smoke that thickens as its health runs out. The building sets the chunks' box to its own
-footprint and the smoke's rate to how worn it is; the numbers here are the look of one hit."""
+footprint, their floor to its roof (the street past its edge) and the smoke's rate to how worn it is;
+the numbers here are the look of one hit."""
 
 
 def building_wear(system, child):
     chunks = child("Chunks", system(
         playOnAwake=False, duration=0.3, rate=0, bursts=[[0, 9], [0.12, 5]], maxParticles=40,
         lifetime=[1.4, 2.2], startSpeed=[0.5, 3.0], gravity=1.0, drag=0.1,
-        startSize=[0.35, 0.9], shape="box", boxSize=[10, 0.5, 10], spin=[-240, 240], mesh="box",
+        startSize=[0.35, 0.9], shape="box", boxSize=[10, 0.5, 10], spin=[-240, 240], mesh="box", floor=True,
         colorOverLife=[[0, "#8d8578ff"], [0.8, "#7a7266ff"], [1, "#6e675c00"]]))
     smoke = child("Smoke", system(
         playOnAwake=True, loop=True, duration=1.0, rate=0, maxParticles=60,

@@ -953,7 +953,8 @@ def city_template(name, rig, rig_node):
             {"type": "PlayerManager", "damage": st["damage"],
              "run": "footsteps_heavy" if st["heavy"] else "footsteps_light", "attack": f"roar_{name}",
              "dead": f"death_{name}", "audioSource": {"ref": name}},
-            {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0},
+            # Its footsteps run under the action: big impacts dip them with the music.
+            {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0, "group": "background"},
             {"type": "Animation", "clips": name, "clip": "idle"},
             # The dinosaur walks at the height it was put at: what it walks into pushes it aside, never up
             # onto it. Its box starts a little above its feet, so the kerbs pass under it.

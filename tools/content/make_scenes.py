@@ -19,6 +19,7 @@ import feel_ui  # noqa: E402
 import army as army_content
 
 import regions
+import trees
 
 import weapons as weapon_content
 
@@ -667,19 +668,19 @@ def prop_templates():
 
 
 def tree_templates():
-    """Static trees (no collider: the dinosaur walks through the crowns)."""
+    """Trees that the dinosaur fells as it walks into them (trees.py)."""
     return {
-        "tree_0": {"name": "tree_0", "children": [
+        "tree_0": trees.falling({"name": "tree_0", "children": [
             mesh("Trunk", (0, 0, 0), (0.5, 3.0, 0.5), "#7a5a3a", "cylinder"),
             mesh("Crown", (0, 4.2, 0), (3.8, 3.6, 3.8), "#4f9d45", "sphere"),
-            mesh("Top", (0.4, 5.6, -0.3), (2.4, 2.2, 2.4), "#5cae4a", "sphere")]},
-        "tree_1": {"name": "tree_1", "children": [
+            mesh("Top", (0.4, 5.6, -0.3), (2.4, 2.2, 2.4), "#5cae4a", "sphere")]}, 4.2, "#4f9d45"),
+        "tree_1": trees.falling({"name": "tree_1", "children": [
             mesh("Trunk", (0, 0, 0), (0.45, 1.6, 0.45), "#6e4f33", "cylinder"),
             mesh("Lower", (0, 1.2, 0), (3.4, 3.6, 3.4), "#3f8c3f", "cone"),
-            mesh("Upper", (0, 3.4, 0), (2.4, 3.2, 2.4), "#4a9a46", "cone")]},
-        "tree_2": {"name": "tree_2", "children": [
+            mesh("Upper", (0, 3.4, 0), (2.4, 3.2, 2.4), "#4a9a46", "cone")]}, 2.8, "#3f8c3f"),
+        "tree_2": trees.falling({"name": "tree_2", "children": [
             mesh("Trunk", (0, 0, 0), (0.4, 2.4, 0.4), "#7a5a3a", "cylinder"),
-            mesh("Crown", (0, 3.4, 0), (3.0, 2.6, 3.0), "#7cbf4e", "sphere")]},
+            mesh("Crown", (0, 3.4, 0), (3.0, 2.6, 3.0), "#7cbf4e", "sphere")]}, 3.4, "#7cbf4e"),
     }
 
 
@@ -1426,7 +1427,13 @@ def sound_manager():
                       "gunVehicle": "gun_vehicle", "gunHelicopter": "gun_helicopter", "helicopter": "helicopter",
                       "winGame": "win_game", "coin": "coin", "loseGame": "lose_game"}, **SOUNDS)],
             "children": [{"name": "Music", "id": "music",
-                          "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35}]}]}
+                          "components": [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35,
+                                          "group": BACKGROUND}]}]}
+
+
+# The audio group of the sounds that run under the action (the music, the dinosaur's footsteps, a held
+# flame or laser): big impacts dip them all at once.
+BACKGROUND = "background"
 
 
 def effect_pools():

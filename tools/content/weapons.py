@@ -140,7 +140,7 @@ def _muzzle(kind):
                     {"type": "Flame", "damage": 9, "forceDamage": 15, "range": 22, "timeDelay": 0.25,
                      "headEffect": _ref("flameTip"), "eff": "burn_mark"},
                     {"type": "AudioSource", "clip": "flamethrower", "loop": True, "playOnAwake": True, "volume": 0.5,
-                     "spatialBlend": 0}],
+                     "spatialBlend": 0, "group": "background"}],
                 "children": [jet, tip]}
         return [beam], "beam"
     impact = {"name": "Impact", "id": "laserImpact",
@@ -156,7 +156,7 @@ def _muzzle(kind):
                 {"type": "LaserController", "damage": 22, "forceDamage": 6, "timeDelay": 0.15,
                  "eff": _ref("laserImpact")},
                 {"type": "AudioSource", "clip": "laser", "loop": True, "playOnAwake": True, "volume": 0.45,
-                 "spatialBlend": 0}],
+                 "spatialBlend": 0, "group": "background"}],
             "children": [impact]}
     return [beam], "beam"
 

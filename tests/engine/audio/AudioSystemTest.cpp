@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
 
+#include "engine/audio/AudioGroup.hpp"
 #include "engine/core/Log.hpp"
 #include "tests/engine/audio/AudioTestSupport.hpp"
 #include "tests/engine/tween/CountingAllocator.hpp"
@@ -137,6 +138,55 @@ INSTANTIATE_TEST_SUITE_P(Audio, Spatial,
                                            Placement{"BehindAndAbove", -45.0f, {0, 3, -6}},
                                            Placement{"AheadRight", 30.0f, {2, -1, 7}}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+class Groups : public AudioTest {
+protected:
+    void TearDown() override {
+        engine::AudioGroup::ResetAll();
+        engine::Time::SetTimeScale(1.0f);
+        AudioTest::TearDown();
+    }
+};
+
+// A dip of a group reaches the voices of its sources and no others, holds, climbs back in a straight
+// line on real time (a stopped game clock does not hold it down) and ends at exactly the gain it left.
+TEST_F(Groups, ADipTurnsItsSourcesDownAndBackToTheirOwnVolume) {
+    AudioSource* music = Source("Music", Tone("music", 4.0f), true);
+    music->volume = 0.5f;
+    music->group = "under";
+    music->Play();
+    AudioSource* loop = Source("Engine", Tone("engine", 4.0f), true);
+    loop->group = "under";
+    loop->Play();
+    AudioSource* shot = Source("Shot", Tone("shot", 4.0f), true);
+    shot->Play();
+    Steps(1);
+    auto gain = [&](const AudioSource* s) { return device().voice(audio().VoiceOf(*s)).params.gain; };
+    ASSERT_FLOAT_EQ(gain(music), 0.5f);
+
+    engine::Time::SetTimeScale(0.0f);
+    engine::AudioGroup& under = engine::AudioGroup::Get("under");
+    under.Dip(0.6f, 0.25f, 0.5f);
+    Steps(1);
+    EXPECT_NEAR(gain(music), 0.5f * 0.4f, 1e-5f);
+    EXPECT_NEAR(gain(loop), 0.4f, 1e-5f);
+    EXPECT_FLOAT_EQ(gain(shot), 1.0f) << "a source outside the group";
+    Steps(15);  // 0.27 s: past the hold, climbing
+    const float climbing = gain(loop);
+    EXPECT_GT(climbing, 0.4f);
+    EXPECT_LT(climbing, 0.5f);
+    Steps(30);  // past the release
+    EXPECT_FALSE(under.dipping());
+    EXPECT_FLOAT_EQ(gain(music), 0.5f);
+    EXPECT_FLOAT_EQ(gain(loop), 1.0f);
+
+    // A shallow dip during a deep one does not lift it; the group's resting level scales both.
+    under.RampTo(0.5f, 0.0f);
+    under.Dip(0.8f, 1.0f, 1.0f);
+    under.Dip(0.2f, 0.1f, 0.1f);
+    Steps(1);
+    EXPECT_NEAR(gain(loop), 0.5f * 0.2f, 1e-5f);
+}
 
 class Mix : public AudioTest {};
 

@@ -251,6 +251,51 @@ TEST_F(ParticleTest, ShapesEmitWithinTheirVolumeAndGravityAndDragBendThePath) {
     EXPECT_NEAR(ps->particles()[0].velocity.y, v0 * std::exp(-1.0f), 1e-3f);
 }
 
+// Chunks dropped from 1 m above a 4 m square floor at height 10, with the ground at 0 past its edge:
+// those over the floor come to rest on it, those past its edge on the ground, none in between.
+TEST_F(ParticleTest, ParticlesLandOnTheFloorUnderThemOrOnTheGroundPastItsEdge) {
+    struct Case {
+        const char* name;
+        bool floor;
+        float boxSide;  // of the emission box, centred on the emitter
+    };
+    for (const Case c : {Case{"all over the floor", true, 3.0f}, Case{"past its edge too", true, 12.0f},
+                         Case{"no floor", false, 3.0f}}) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* ps = AddSystem();
+        ps->transform().SetPosition({5.0f, 11.0f, -3.0f});
+        ps->shape = ParticleShape::Box;
+        ps->boxSize = {c.boxSide, 0.0f, c.boxSide};
+        ps->startSpeed = {0.0f, 0.0f};
+        ps->startSize = {0.4f, 0.4f};
+        ps->gravity = 1.0f;
+        ps->floor = c.floor;
+        ps->floorHeight = 10.0f;
+        ps->floorSize = {4.0f, 4.0f};
+        ps->groundHeight = 0.0f;
+        ps->bursts = {{0.0f, 60}};
+        ps->Restart();
+        Frames(180);
+        ASSERT_EQ(ps->aliveCount(), 60);
+        int onFloor = 0, onGround = 0;
+        for (int i = 0; i < ps->aliveCount(); ++i) {
+            const Particle& p = ps->particles()[i];
+            const bool over = std::abs(p.position.x - 5.0f) <= 2.0f && std::abs(p.position.z + 3.0f) <= 2.0f;
+            if (!c.floor) {
+                EXPECT_LT(p.position.y, 0.0f);  // straight through both
+                continue;
+            }
+            EXPECT_NEAR(p.position.y, over ? 10.2f : 0.2f, 1e-3f);
+            EXPECT_LT(glm::length(p.velocity), 0.05f);  // settled, not bouncing or sliding on
+            ++(over ? onFloor : onGround);
+        }
+        if (c.floor) {
+            EXPECT_GT(onFloor, 0);
+            EXPECT_EQ(onGround > 0, c.boxSide > 4.0f);
+        }
+    }
+}
+
 // ---- curves ----
 
 struct SampleCase {
@@ -457,7 +502,8 @@ TEST_F(ParticleSceneTest, EveryFieldLoadsByItsName) {
       "duration": 2.5, "rate": 40, "bursts": [[0, 10], [0.5, 3]], "maxParticles": 64, "lifetime": [0.5, 1.5],
       "startSpeed": [2, 4], "startSize": 0.75, "gravity": -0.2, "drag": 1.5, "shape": "cone", "radius": 0.3,
       "angle": 15, "boxSize": [1, 2, 3], "colorOverLife": [[0, "#ffcc00ff"], [1, "#20202000"]],
-      "sizeOverLife": [[0, 0.5], [1, 2]], "worldSpace": false, "mesh": "box", "spin": [-90, 90], "additive": true})json"));
+      "sizeOverLife": [[0, 0.5], [1, 2]], "worldSpace": false, "mesh": "box", "spin": [-90, 90], "additive": true,
+      "floor": true, "floorHeight": 3.5, "floorSize": [4, 6], "groundHeight": -1, "bounce": 0.4})json"));
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(loader.errors().empty()) << Errors();
     auto* ps = s->Find("Sparks")->GetComponent<ParticleSystem>();
@@ -489,6 +535,11 @@ TEST_F(ParticleSceneTest, EveryFieldLoadsByItsName) {
     EXPECT_EQ(ps->mesh, "box");
     EXPECT_FLOAT_EQ(ps->spin.min, -90.0f);
     EXPECT_TRUE(ps->additive);
+    EXPECT_TRUE(ps->floor);
+    EXPECT_FLOAT_EQ(ps->floorHeight, 3.5f);
+    EXPECT_FLOAT_EQ(ps->floorSize.y, 6.0f);
+    EXPECT_FLOAT_EQ(ps->groundHeight, -1.0f);
+    EXPECT_FLOAT_EQ(ps->bounce, 0.4f);
 
     auto l = Build(Json::parse(R"json({"type": "LineRenderer", "points": [[0, 1, 2], [3, 4, 5]],
       "useWorldSpace": false, "width": 0.25, "color": "#00ff00", "endColor": [1, 0, 0], "loop": true})json"));
@@ -507,7 +558,8 @@ TEST_F(ParticleSceneTest, EveryFieldLoadsByItsName) {
 
 TEST_F(ParticleSceneTest, ACopiedSystemKeepsItsSettingsAndStartsEmpty) {
     auto s = Build(Json::parse(R"json({"type": "ParticleSystem", "rate": 0, "bursts": [[0, 7]],
-      "lifetime": [5, 5], "shape": "box"})json"));
+      "lifetime": [5, 5], "shape": "box", "floor": true, "floorHeight": 2, "floorSize": [3, 4], "groundHeight": -1,
+      "bounce": 0.5})json"));
     ASSERT_NE(s, nullptr);
     World::Get().SetActiveScene(std::move(s));
     GameObject* original = scene().Find("Sparks");
@@ -516,6 +568,9 @@ TEST_F(ParticleSceneTest, ACopiedSystemKeepsItsSettingsAndStartsEmpty) {
     GameObject* copy = Instantiate(*original);
     auto* ps = copy->GetComponent<ParticleSystem>();
     EXPECT_EQ(ps->shape, ParticleShape::Box);
+    EXPECT_TRUE(ps->floor);
+    EXPECT_EQ(glm::vec4(ps->floorHeight, ps->floorSize, ps->groundHeight), glm::vec4(2.0f, 3.0f, 4.0f, -1.0f));
+    EXPECT_FLOAT_EQ(ps->bounce, 0.5f);
     EXPECT_EQ(ps->aliveCount(), 0);
     Frames(1);
     EXPECT_EQ(ps->aliveCount(), 7);
