@@ -109,8 +109,8 @@ void Learn(State& s, const engine::Scene& scene) {
     LearnBoxes(s, *colliders);
     if (const engine::GameObject* ground = colliders->FindChild("GroundCollider"))
         if (const auto* box = ground->GetComponent<engine::BoxCollider>())
-            s.mapHalf = std::min(box->size.x * ground->transform().lossyScale().x,
-                                 box->size.z * ground->transform().lossyScale().z) /
+            s.mapHalf = std::min(box->size.get().x * ground->transform().lossyScale().x,
+                                 box->size.get().z * ground->transform().lossyScale().z) /
                         2;
 }
 

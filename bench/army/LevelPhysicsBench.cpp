@@ -121,6 +121,7 @@ struct TimedPhysics : engine::System {
     double oursCpu = 0.0, bareCpu = 0.0;
     long oursBulletAllocs = 0, bareBulletAllocs = 0;  // Bullet's own heap allocations in each
     long steps = 0;
+    long synced = 0;  // bodies our layer looked over before its steps
 
     void FixedStep(float dt) override {
         const long a0 = bench::BulletRequests();
@@ -134,6 +135,7 @@ struct TimedPhysics : engine::System {
         oursCpu += t1 - t0;
         bareCpu += t2 - t1;
         oursBulletAllocs += a1 - a0;
+        synced += physics->stats().synced;
         bareBulletAllocs += bench::BulletRequests() - a1;
         ++steps;
     }
@@ -188,6 +190,7 @@ static void BM_LevelStepAgainstBullet(benchmark::State& state) {
     state.counters["bare_bullet_allocs"] = static_cast<double>(timed.bareBulletAllocs) / n;
     state.counters["bodies"] = static_cast<double>(bare.objects.size());
     state.counters["kinematic"] = static_cast<double>(bare.followers.size());
+    state.counters["synced"] = static_cast<double>(timed.synced) / n;
 }
 BENCHMARK(BM_LevelStepAgainstBullet)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 

@@ -90,6 +90,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     const glm::quat worldRot = transform_.rotation();
     const glm::vec3 worldScale = transform_.lossyScale();
 
+    transform_.LeaveParent();
     std::unique_ptr<GameObject> self;
     if (parent_ != nullptr) {
         auto& list = parent_->children_;
@@ -104,6 +105,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     }
 
     parent_ = newParent;
+    transform_.JoinParent();
     Scene* targetScene = newParent != nullptr ? newParent->scene_ : scene_;
     SetSceneRecursive(targetScene);
     if (newParent != nullptr)

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/core/ComponentCast.hpp"
+#include "engine/core/Tracked.hpp"
 #include "engine/core/Transform.hpp"
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    Tracked<int> layer{0};  // counted: the physics notices an edit at its next step
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -7,6 +7,80 @@
 
 namespace engine {
 
+namespace {
+// Objects written to since the watcher last took the list; a destroyed one leaves a null.
+std::vector<MovedTransform> moved;
+}  // namespace
+
+Transform::~Transform() {
+    if (listIndex_ >= 0) moved[static_cast<size_t>(listIndex_)].transform = nullptr;
+    // A watcher normally lets go first; if not, its watches simply stop pointing here.
+    for (TransformWatch* w = watches_; w != nullptr;) {
+        TransformWatch* next = w->next;
+        w->transform = nullptr;
+        w->prev = w->next = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddBelow(int32_t n) {
+    for (Transform* t = this; t != nullptr; t = t->parent())
+        t->watchedBelow_ = static_cast<uint32_t>(static_cast<int32_t>(t->watchedBelow_) + n);
+}
+
+void Transform::AddWatch(TransformWatch& w) {
+    if (w.transform == this) return;
+    RemoveWatch(w);
+    w.transform = this;
+    w.prev = nullptr;
+    w.next = watches_;
+    if (watches_ != nullptr) watches_->prev = &w;
+    watches_ = &w;
+    AddBelow(1);
+}
+
+void Transform::RemoveWatch(TransformWatch& w) {
+    Transform* t = w.transform;
+    if (t == nullptr) return;
+    if (w.prev != nullptr)
+        w.prev->next = w.next;
+    else
+        t->watches_ = w.next;
+    if (w.next != nullptr) w.next->prev = w.prev;
+    w.transform = nullptr;
+    w.prev = w.next = nullptr;
+    t->AddBelow(-1);
+}
+
+void Transform::List() {
+    listIndex_ = static_cast<int32_t>(moved.size());
+    moved.push_back({this, false});
+}
+
+void Transform::TakeMoved(std::vector<MovedTransform>& out) {
+    out.clear();
+    for (MovedTransform& m : moved) {
+        if (m.transform == nullptr) continue;
+        m.reparented = m.transform->reparented_;
+        m.transform->reparented_ = false;
+        m.transform->listIndex_ = -1;
+        out.push_back(m);
+    }
+    moved.clear();
+}
+
+void Transform::LeaveParent() {
+    if (watchedBelow_ == 0) return;
+    if (Transform* p = parent()) p->AddBelow(-static_cast<int32_t>(watchedBelow_));
+}
+
+void Transform::JoinParent() {
+    if (watchedBelow_ == 0) return;
+    if (Transform* p = parent()) p->AddBelow(static_cast<int32_t>(watchedBelow_));
+    reparented_ = true;
+    Changed();
+}
+
 Transform* Transform::parent() const {
     GameObject* p = owner_->parent();
     return p != nullptr ? &p->transform() : nullptr;

@@ -1,10 +1,29 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// A watcher's hold on one Transform (see Transform::AddWatch). Kept inside the watcher's own record,
+// so watching allocates nothing; `owner` and `kind` are the watcher's to read back.
+struct TransformWatch {
+    void* owner = nullptr;
+    uint32_t kind = 0;
+    Transform* transform = nullptr;  // the watched one, or null
+    TransformWatch* prev = nullptr;
+    TransformWatch* next = nullptr;
+};
+
+// A listed move (Transform::TakeMoved).
+struct MovedTransform {
+    Transform* transform = nullptr;
+    bool reparented = false;  // given a new parent, not only moved
+};
 
 // Position, rotation and scale of a GameObject relative to its parent. The hierarchy itself lives on
 // GameObject; world values are derived by walking up the parents (trees here are shallow).
@@ -13,9 +32,18 @@ class GameObject;
 // only through the setters (SetLocalPosition, SetLocalRotation, SetLocalScale, or the world-space
 // SetPosition / SetRotation / Translate / Rotate / LookAt, which end in them), so that whatever depends
 // on where an object is (the physics) learns of every move instead of looking at every object.
+//
+// Watching: a watcher (the physics, for the objects its bodies are built from) adds a TransformWatch to
+// each object it keeps state for. Whenever a watched object, or any of its ancestors, is moved or given
+// a new parent, the object written to is listed once (until the list is next taken); the watcher takes
+// the list each step and walks down from each listed object to the watched ones below it. Objects with
+// nothing watched at or below them cost a moving writer one comparison.
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const;
@@ -69,10 +97,33 @@ public:
     void Rotate(const glm::vec3& degrees);
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = glm::vec3(0, 1, 0));
 
+    // Watching (see above). A watch is on at most one Transform; adding it again elsewhere moves it.
+    void AddWatch(TransformWatch& w);
+    static void RemoveWatch(TransformWatch& w);
+    const TransformWatch* firstWatch() const { return watches_; }
+    // True when this object or one below it is watched.
+    bool watchedBelow() const { return watchedBelow_ != 0; }
+    // Hands over the objects written to since the last call, oldest first (destroyed ones left out),
+    // and empties the list.
+    static void TakeMoved(std::vector<MovedTransform>& out);
+
 private:
-    void Changed() {}
+    friend class GameObject;
+
+    void Changed() {
+        if (watchedBelow_ != 0 && listIndex_ < 0) List();
+    }
+    void List();
+    // GameObject::SetParent, around the move: the counts leave the old ancestors and join the new.
+    void LeaveParent();
+    void JoinParent();
+    void AddBelow(int32_t n);
 
     GameObject* owner_;
+    TransformWatch* watches_ = nullptr;
+    uint32_t watchedBelow_ = 0;  // watches on this object and its descendants
+    int32_t listIndex_ = -1;     // in the moved list, or -1
+    bool reparented_ = false;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

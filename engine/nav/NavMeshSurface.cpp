@@ -164,7 +164,7 @@ void Gather(const GameObject& go, NavGeometry& out) {
             }
             case Collider::Shape::Capsule: {
                 const auto& cap = static_cast<const CapsuleCollider&>(*c);
-                const int axis = std::clamp(cap.direction, 0, 2);
+                const int axis = std::clamp(cap.direction.get(), 0, 2);
                 const glm::vec3 a = glm::abs(pose.scale);
                 const float r = std::fabs(cap.radius) * std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
                 const float total = std::fabs(cap.height) * a[axis];

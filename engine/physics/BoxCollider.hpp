@@ -6,7 +6,7 @@ namespace engine {
 // A box. Scene fields: "center", "size" (full edge lengths in metres, before scale), "isTrigger".
 class BoxCollider : public Collider {
 public:
-    glm::vec3 size{1.0f};
+    Tracked<glm::vec3> size{glm::vec3(1.0f)};
 
     Shape shape() const override { return Shape::Box; }
 

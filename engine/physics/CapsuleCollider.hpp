@@ -8,9 +8,9 @@ namespace engine {
 // The height scales with that axis, the radius with the larger of the other two.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    Tracked<float> radius{0.5f};
+    Tracked<float> height{2.0f};
+    Tracked<int> direction{1};
 
     Shape shape() const override { return Shape::Capsule; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Tracked.hpp"
 #include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
@@ -21,7 +22,9 @@ struct SpareShape;
 // up the hierarchy; rotated non-uniform scale is not sheared).
 //
 // A collider takes part while it is enabled and its object is active. Its shape is rebuilt when its
-// fields, its scale or its parent change; the physics system notices that at its next step.
+// fields, its scale or its parent change; the physics system notices that at its next step: the
+// fields are counted settings (engine/core/Tracked.hpp), the scale and parent come through its
+// Transform's setters, so nothing is looked at while nothing changes.
 class Collider : public Behaviour {
 public:
     enum class Shape : uint8_t { Box, Sphere, Capsule, Mesh };
@@ -30,8 +33,9 @@ public:
     Collider(const Collider& o) : Behaviour(o), center(o.center), isTrigger(o.isTrigger) {}
     ~Collider() override;
 
-    glm::vec3 center{0.0f};
-    bool isTrigger = false;
+    // Counted settings (engine/core/Tracked.hpp): an edit is noticed at the next step.
+    Tracked<glm::vec3> center{glm::vec3(0.0f)};
+    Tracked<bool> isTrigger{false};
 
     virtual Shape shape() const = 0;
 
@@ -71,6 +75,7 @@ private:
         uint32_t order = 0;           // placement order: pairs sort by it, so runs replay identically
         std::string reported;         // last problem logged for this collider, so it is logged once
         SpareShape* spare = nullptr;  // its shape while out of the physics world; owned, freed with it
+        TransformWatch watch;         // on its object while it is part of a body
     };
     Link link_;
 };

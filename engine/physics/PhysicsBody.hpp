@@ -48,8 +48,8 @@ struct AppliedSettings {
     bool freezeRotation = false;
 };
 
-// The public fields of a Rigidbody as last seen, compared bit for bit each step so that an unedited
-// body (nearly all of them) costs one comparison. All members 4 bytes wide: no padding to compare.
+// The public fields of a Rigidbody as last seen, compared bit for bit after a setting was edited
+// somewhere. All members 4 bytes wide: no padding to compare.
 struct RigidbodyFields {
     float mass = 0.0f;
     float drag = 0.0f;
@@ -58,7 +58,7 @@ struct RigidbodyFields {
     uint32_t flags = 0;  // kinematic, gravity, freezeRotation
 
     static RigidbodyFields Of(const Rigidbody& r) {
-        return {r.mass, r.drag, r.angularDrag, static_cast<uint32_t>(r.constraints),
+        return {r.mass, r.drag, r.angularDrag, static_cast<uint32_t>(r.constraints.get()),
                 (r.isKinematic ? 1u : 0u) | (r.useGravity ? 2u : 0u) | (r.freezeRotation ? 4u : 0u)};
     }
     // Bit for bit (no padding: asserted below), so a NaN compares equal to itself and is noticed once.
@@ -82,6 +82,7 @@ struct PhysicsBody {
     bool kinematic = false;  // Rigid and Attached: the Rigidbody's setting when built
     int layer = 0;
     int32_t listIndex = -1;  // in PhysicsSystem::bodies_
+    bool dirty = false;      // listed in PhysicsSystem::dirty_
     Rigidbody* rigidbody = nullptr;
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Rigid
     btCompoundShape* compound = nullptr;        // Rigid with offset or several parts: compoundStore
@@ -98,6 +99,9 @@ struct PhysicsBody {
     glm::vec3 placedPosition{0.0f};                     // kinematic: the world pose last given to Bullet,
     glm::quat placedRotation{1.0f, 0.0f, 0.0f, 0.0f};   // so an unmoved body is left to sleep
     int stillSteps = 0;                                 // kinematic: steps since it last moved
+    uint64_t placedStep = ~0ull;                        // kinematic: the step it was last moved in
+    int32_t dynamicIndex = -1;                          // in PhysicsSystem::dynamic_
+    int32_t awakeIndex = -1;                            // in PhysicsSystem::awakeKinematic_
     bool moveRequested = false;                         // kinematic: MovePosition/MoveRotation this step
     const GameObject* objectParent = nullptr;           // the Rigidbody object's parent when last synced
     glm::vec3 writtenPosition{0.0f};                    // the Transform's local values as last synced, so a

@@ -34,6 +34,28 @@ constexpr int KINEMATIC_SLEEP_STEPS = 100;
 // Groups and masks are unused: PairFilter decides every pair.
 constexpr int ALL_FILTER = -1;
 
+// What a TransformWatch of ours belongs to.
+constexpr uint32_t WATCH_COLLIDER = 1;
+constexpr uint32_t WATCH_RIGIDBODY = 2;
+
+// Swap-removal from one of the system's body lists, by the index the body keeps for it.
+void AddListed(std::vector<PhysicsBody*>& list, PhysicsBody* b, int32_t& index) {
+    if (index >= 0) return;
+    index = static_cast<int32_t>(list.size());
+    list.push_back(b);
+}
+template <class IndexOf>
+void RemoveListed(std::vector<PhysicsBody*>& list, int32_t& index, IndexOf indexOf) {
+    if (index < 0) return;
+    PhysicsBody* last = list.back();
+    list[static_cast<size_t>(index)] = last;
+    indexOf(*last) = index;
+    list.pop_back();
+    index = -1;
+}
+int32_t& DynamicIndex(PhysicsBody& b) { return b.dynamicIndex; }
+int32_t& AwakeIndex(PhysicsBody& b) { return b.awakeIndex; }
+
 template <class T>
 void RemoveLive(std::vector<T*>& list, T& item) {
     const int32_t i = PhysicsLinks::Of(item).liveIndex;
@@ -78,7 +100,7 @@ Pose PoseOf(const GameObject& g) {
     return Pose{t.localPosition(), t.localRotation(), t.localScale()};
 }
 
-int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer : 0; }
+int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer.get() : 0; }
 
 // The shape's placement in the frame `pose` is given in: the collider's centre is in its object's
 // scaled local space.
@@ -179,8 +201,17 @@ std::unique_ptr<PhysicsSystem> PhysicsSystem::CreateInWorld() {
 
 PhysicsSystem* PhysicsSystem::Current() { return current; }
 
+void PhysicsSystem::ForgetLists() {
+    dirty_.clear();
+    dynamic_.clear();
+    awakeKinematic_.clear();
+    kinematicMoves_.clear();
+    staticCount_ = attachedCount_ = kinematicCount_ = 0;
+}
+
 void PhysicsSystem::MakeWorld() {
     FreeShells();
+    ForgetLists();
     bullet_.reset();
     bullet_ = std::make_unique<BulletWorld>();
     layerVersion_ = Physics::layerMatrixVersion();
@@ -191,6 +222,7 @@ void PhysicsSystem::ClearAll() {
     // Back to front: each removal swaps the last body into the hole.
     while (!bodies_.empty()) DestroyBody(bodies_.back().get());
     FreeShells();
+    ForgetLists();
     for (Rigidbody* r : liveRigidbodies) r->link_.body = nullptr;
     contacts_->Clear();
 }
@@ -230,6 +262,10 @@ void PhysicsSystem::Detach(Collider& c, bool notify) {
 
 void PhysicsSystem::Requeue(Collider& c) {
     if (current != nullptr && LiveCollider(c)) current->Queue(c);
+}
+
+void PhysicsSystem::Touch(Rigidbody& r) {
+    if (current != nullptr && r.link_.body != nullptr) current->MarkDirty(*r.link_.body);
 }
 
 void PhysicsSystem::Attach(Rigidbody& r) {
@@ -296,12 +332,45 @@ PhysicsBody* PhysicsSystem::AddBody(std::unique_ptr<PhysicsBody> body) {
     PhysicsBody* raw = body.get();
     bodies_.push_back(std::move(body));
     worldUsed_ = true;
+    Count(*raw, 1);
     return raw;
 }
 
+void PhysicsSystem::Count(const PhysicsBody& body, int n) {
+    switch (body.kind) {
+        case PhysicsBody::Kind::Static:
+            staticCount_ += n;
+            break;
+        case PhysicsBody::Kind::Attached:
+            attachedCount_ += n;
+            break;
+        case PhysicsBody::Kind::Rigid:
+            if (body.kinematic) kinematicCount_ += n;
+            break;
+    }
+}
+
+void PhysicsSystem::Watch(Collider& c) {
+    c.link_.watch.owner = &c;
+    c.link_.watch.kind = WATCH_COLLIDER;
+    c.gameObject()->transform().AddWatch(c.link_.watch);
+}
+
+void PhysicsSystem::Watch(Rigidbody& r) {
+    r.link_.watch.owner = &r;
+    r.link_.watch.kind = WATCH_RIGIDBODY;
+    r.gameObject()->transform().AddWatch(r.link_.watch);
+}
+
 void PhysicsSystem::DestroyBody(PhysicsBody* body) {
+    Count(*body, -1);
+    RemoveListed(dynamic_, body->dynamicIndex, DynamicIndex);
+    RemoveListed(awakeKinematic_, body->awakeIndex, AwakeIndex);
+    if (body->kind == PhysicsBody::Kind::Rigid && body->rigidbody->link_.body == body)
+        Transform::RemoveWatch(body->rigidbody->link_.watch);
     for (BodyPart& part : body->parts) {
         Collider& c = *part.collider;
+        if (c.link_.body == body) Transform::RemoveWatch(c.link_.watch);
         if (c.link_.body == body) {
             c.link_.body = nullptr;
             c.link_.part = -1;
@@ -485,6 +554,7 @@ void PhysicsSystem::BuildStatic(Collider& c) {
     PhysicsBody* raw = AddBody(std::move(body));
     c.link_.body = raw;
     c.link_.part = 0;
+    Watch(c);
     Enter(*raw);
 }
 
@@ -602,13 +672,21 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
     for (size_t i = 0; i < raw->parts.size(); ++i) {
         raw->parts[i].collider->link_.body = raw;
         raw->parts[i].collider->link_.part = static_cast<int32_t>(i);
+        Watch(*raw->parts[i].collider);
     }
     r.link_.body = raw;
+    Watch(r);
+    if (!r.isKinematic) AddListed(dynamic_, raw, raw->dynamicIndex);
+    // Looked over at the next step like a moved one (a MovePosition given before it was built).
+    MarkDirty(*raw);
     ApplySettings(*raw, r, true);
     Enter(*raw);
     // Bullet adds a body of mass 0 asleep; a kinematic body starts awake, so that what it overlaps
     // from the start is found.
-    if (r.isKinematic) rb.forceActivationState(ACTIVE_TAG);
+    if (r.isKinematic) {
+        rb.forceActivationState(ACTIVE_TAG);
+        AddListed(awakeKinematic_, raw, raw->awakeIndex);
+    }
     if (!r.isKinematic) {
         rb.setLinearVelocity(ToBullet(r.link_.velocity));
         rb.setAngularVelocity(ToBullet(r.link_.angularVelocity));
@@ -632,6 +710,7 @@ void PhysicsSystem::BuildRigid(Rigidbody& r) {
         PhysicsBody* traw = AddBody(std::move(t));
         c->link_.body = traw;
         c->link_.part = 0;
+        Watch(*c);
         raw->attached.push_back(traw);
         Enter(*traw);
     }
@@ -673,7 +752,7 @@ bool PhysicsSystem::ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh) {
     if (!r.isKinematic) Report(r, problem);
     want.drag = r.drag;
     want.angularDrag = r.angularDrag;
-    want.constraints = static_cast<uint32_t>(r.constraints);
+    want.constraints = static_cast<uint32_t>(r.constraints.get());
     want.useGravity = r.useGravity;
     want.freezeRotation = r.freezeRotation;
     AppliedSettings& had = body.applied;
@@ -743,6 +822,154 @@ void PhysicsSystem::Report(Rigidbody& r, const std::string& problem) {
 
 // ---- stepping ----
 
+void PhysicsSystem::MarkDirty(PhysicsBody& body) {
+    PhysicsBody* b = &body;
+    if (b->kind == PhysicsBody::Kind::Attached) {
+        b = b->rigidbody != nullptr ? b->rigidbody->link_.body : nullptr;
+        if (b == nullptr) return;
+    }
+    if (b->dirty || b->parked) return;
+    b->dirty = true;
+    dirty_.push_back(b);
+}
+
+void PhysicsSystem::MarkMoved(const Transform& t, bool reparented) {
+    if (!t.watchedBelow()) return;
+    for (const TransformWatch* w = t.firstWatch(); w != nullptr; w = w->next) {
+        if (w->kind == WATCH_COLLIDER) {
+            auto& c = *static_cast<Collider*>(w->owner);
+            // Under a new parent it may belong to another Rigidbody now, or to none: placed again.
+            if (reparented)
+                scratchColliders_.push_back(&c);
+            else if (c.link_.body != nullptr)
+                MarkDirty(*c.link_.body);
+        } else if (w->kind == WATCH_RIGIDBODY) {
+            auto& r = *static_cast<Rigidbody*>(w->owner);
+            if (r.link_.body != nullptr) MarkDirty(*r.link_.body);
+        }
+    }
+    for (const auto& child : t.gameObject()->children())
+        if (child->transform().watchedBelow()) MarkMoved(child->transform(), reparented);
+}
+
+void PhysicsSystem::SyncStatic(PhysicsBody& b, bool edited) {
+    auto& w = *bullet_->world;
+    BodyPart& part = b.parts[0];
+    Collider& c = *part.collider;
+    const GameObject& g = *c.gameObject();
+    const Pose pose = PoseOf(g);
+    // The shape is made from the collider's settings and its scale: the settings are only compared
+    // after an edit somewhere, the scale whenever the object moved.
+    if (g.parent() != part.parent || !SameBits(pose.scale, part.relative.scale) ||
+        (edited && !part.key.Same(ShapeBuilder::KeyOf(c, pose.scale)))) {
+        scratchColliders_.push_back(&c);
+        return;
+    }
+    if (!SameBits(pose, part.relative)) {
+        part.relative = pose;
+        b.object->setWorldTransform(Placement(pose, c.center));
+        w.updateSingleAabb(b.object.get());
+    }
+    if (b.layer != ValidLayer(g)) {
+        b.layer = ValidLayer(g);
+        Refilter(b);
+    }
+}
+
+void PhysicsSystem::SyncRigid(PhysicsBody& b, bool edited) {
+    auto& w = *bullet_->world;
+    Rigidbody& r = *b.rigidbody;
+    GameObject& g = *r.gameObject();
+    btRigidBody& rb = *b.rigid();
+    if (edited && !RigidbodyFields::Of(r).Same(b.fields) && !ApplySettings(b, r, false)) {
+        scratchRebuild_.push_back(&r);
+        return;
+    }
+    const Pose pose = PoseOf(g);
+    // Colliders edited, rescaled, moved within the body or re-parented.
+    bool rebuild = false;
+    bool moved = false;
+    auto checkPart = [&](BodyPart& p) {
+        const GameObject& cg = *p.collider->gameObject();
+        Pose rel;
+        if (&cg == &g) {
+            rel.scale = pose.scale;
+        } else {
+            rel = PoseIn(cg, &g);
+            rel.position *= pose.scale;
+            rel.scale *= pose.scale;
+        }
+        if (cg.parent() != p.parent || !SameBits(rel.scale, p.relative.scale) ||
+            (edited && !p.key.Same(ShapeBuilder::KeyOf(*p.collider, rel.scale)))) {
+            rebuild = true;
+        } else if (!SameBits(rel, p.relative)) {
+            p.relative = rel;
+            p.local = Placement(rel, p.collider->center);
+            moved = true;
+        }
+    };
+    for (BodyPart& p : b.parts) checkPart(p);
+    for (PhysicsBody* t : b.attached) checkPart(t->parts[0]);
+    if (rebuild) {
+        scratchRebuild_.push_back(&r);
+        return;
+    }
+    if (moved && b.compound) {
+        for (size_t i = 0; i < b.parts.size(); ++i)
+            b.compound->updateChildTransform(static_cast<int>(i), b.parts[i].local, false);
+        b.compound->recalculateLocalAabb();
+    } else if (moved && !b.parts.empty() && !(b.parts[0].local == btTransform::getIdentity())) {
+        // A single shape that now sits off the origin needs a compound.
+        scratchRebuild_.push_back(&r);
+        return;
+    }
+    if (b.layer != ValidLayer(g)) {
+        b.layer = ValidLayer(g);
+        Refilter(b);
+    }
+
+    Transform& t = g.transform();
+    if (b.kinematic) {
+        b.moveRequested = r.link_.hasMovePosition || r.link_.hasMoveRotation;
+        if (b.moveRequested) kinematicMoves_.push_back(&b);
+        const glm::vec3 target = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
+        const glm::quat turn = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
+        if (!SameBits(target, b.placedPosition) || !SameBits(turn, b.placedRotation)) {
+            const btTransform next = ToBullet(target, turn);
+            const float jump = (next.getOrigin() - rb.getWorldTransform().getOrigin()).length();
+            rb.setWorldTransform(next);
+            // Bullet derives the kinematic velocity from the previous pose; a long jump is a teleport.
+            if (!(jump <= Rigidbody::KINEMATIC_TELEPORT)) rb.setInterpolationWorldTransform(next);
+            rb.activate(true);
+            b.placedPosition = target;
+            b.placedRotation = turn;
+            b.stillSteps = 0;
+            b.placedStep = stats_.steps;
+            AddListed(awakeKinematic_, &b, b.awakeIndex);
+        }
+    } else if (r.link_.hasMovePosition || r.link_.hasMoveRotation || g.parent() != b.objectParent ||
+               !SameBits(t.localPosition(), b.writtenPosition) || !SameBits(t.localRotation(), b.writtenRotation)) {
+        // The game placed a dynamic body: teleport, keeping its velocity.
+        const glm::vec3 p = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
+        const glm::quat q = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
+        rb.setWorldTransform(ToBullet(p, q));
+        rb.setInterpolationWorldTransform(rb.getWorldTransform());
+        rb.activate(true);
+        w.updateSingleAabb(&rb);
+        r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
+        if (g.parent() == nullptr) {
+            t.SetLocalPositionAndRotation(p, q);
+        } else {
+            t.SetPosition(p);
+            t.SetRotation(q);
+        }
+        b.objectParent = g.parent();
+        b.writtenPosition = t.localPosition();
+        b.writtenRotation = t.localRotation();
+    }
+    for (PhysicsBody* tb : b.attached) tb->object->setWorldTransform(rb.getWorldTransform() * tb->parts[0].local);
+}
+
 void PhysicsSystem::SyncBeforeStep() {
     auto& w = *bullet_->world;
     if (!SameBits(ToGlm(w.getGravity()), Physics::gravity())) {
@@ -759,182 +986,97 @@ void PhysicsSystem::SyncBeforeStep() {
     const bool refilterAll = layerVersion_ != Physics::layerMatrixVersion();
     layerVersion_ = Physics::layerMatrixVersion();
 
-    // Look for edits first, then rebuild: rebuilding reorders bodies_.
+    // Only what the game moved, re-parented or edited since the last step is looked at: the
+    // Transforms list their moves, and an edit of a collider's or rigidbody's settings (or a layer)
+    // anywhere has every body compare its own once. Edits are found first, then rebuilt: rebuilding
+    // reorders bodies_.
     scratchRebuild_.clear();
     scratchColliders_.clear();
-    for (const auto& owned : bodies_) {
-        PhysicsBody& b = *owned;
-        if (b.kind == PhysicsBody::Kind::Static) {
-            BodyPart& part = b.parts[0];
-            Collider& c = *part.collider;
-            const GameObject& g = *c.gameObject();
-            const Pose pose = PoseOf(g);
-            // A Rigidbody appearing above takes the collider itself (BuildRigid); only a new parent of the
-            // collider's own object is looked for here, as walking every ancestor each step costs too much.
-            const bool samePose = SameBits(pose, part.relative);
-            // Scenery that stands still and keeps its shape: the usual case, and done here.
-            if (samePose && g.parent() == part.parent && b.layer == ValidLayer(g) &&
-                part.key.Same(ShapeBuilder::KeyOf(c, pose.scale)))
-                continue;
-            if (g.parent() != part.parent || !part.key.Same(ShapeBuilder::KeyOf(c, pose.scale))) {
-                scratchColliders_.push_back(&c);
-                continue;
-            }
-            if (!samePose) {
-                part.relative = pose;
-                b.object->setWorldTransform(Placement(pose, c.center));
-                w.updateSingleAabb(b.object.get());
-            }
-            if (b.layer != ValidLayer(g)) {
-                b.layer = ValidLayer(g);
-                Refilter(b);
-            }
-            continue;
-        }
-        if (b.kind != PhysicsBody::Kind::Rigid) continue;
-        Rigidbody& r = *b.rigidbody;
-        GameObject& g = *r.gameObject();
-        btRigidBody& rb = *b.rigid();
-        if (!RigidbodyFields::Of(r).Same(b.fields) && !ApplySettings(b, r, false)) {
-            scratchRebuild_.push_back(&r);
-            continue;
-        }
-        const Pose pose = PoseOf(g);
-        // Colliders edited, rescaled, moved within the body or re-parented.
-        bool rebuild = false;
-        bool moved = false;
-        auto checkPart = [&](BodyPart& p) {
-            const GameObject& cg = *p.collider->gameObject();
-            Pose rel;
-            if (&cg == &g) {
-                rel.scale = pose.scale;
-            } else {
-                rel = PoseIn(cg, &g);
-                rel.position *= pose.scale;
-                rel.scale *= pose.scale;
-            }
-            if (cg.parent() != p.parent || !p.key.Same(ShapeBuilder::KeyOf(*p.collider, rel.scale))) {
-                rebuild = true;
-            } else if (!SameBits(rel, p.relative)) {
-                p.relative = rel;
-                p.local = Placement(rel, p.collider->center);
-                moved = true;
-            }
-        };
-        for (BodyPart& p : b.parts) checkPart(p);
-        for (PhysicsBody* t : b.attached) checkPart(t->parts[0]);
-        if (rebuild) {
-            scratchRebuild_.push_back(&r);
-            continue;
-        }
-        if (moved && b.compound) {
-            for (size_t i = 0; i < b.parts.size(); ++i)
-                b.compound->updateChildTransform(static_cast<int>(i), b.parts[i].local, false);
-            b.compound->recalculateLocalAabb();
-        } else if (moved && !b.parts.empty() && !(b.parts[0].local == btTransform::getIdentity())) {
-            // A single shape that now sits off the origin needs a compound.
-            scratchRebuild_.push_back(&r);
-            continue;
-        }
-        if (b.layer != ValidLayer(g)) {
-            b.layer = ValidLayer(g);
-            Refilter(b);
-        }
+    Transform::TakeMoved(scratchMoved_);
+    for (const MovedTransform& m : scratchMoved_) MarkMoved(*m.transform, m.reparented);
+    const bool edited = TrackedEdits() != seenEdits_;
+    seenEdits_ = TrackedEdits();
+    if (edited)
+        for (const auto& b : bodies_) MarkDirty(*b);
+    stats_.synced = 0;
+    for (PhysicsBody* b : dirty_) {
+        if (!b->dirty) continue;
+        b->dirty = false;
+        if (b->parked) continue;
+        ++stats_.synced;
+        if (b->kind == PhysicsBody::Kind::Static)
+            SyncStatic(*b, edited);
+        else
+            SyncRigid(*b, edited);
+    }
+    dirty_.clear();
 
-        Transform& t = g.transform();
-        if (b.kinematic) {
-            b.moveRequested = r.link_.hasMovePosition || r.link_.hasMoveRotation;
-            const glm::vec3 target = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
-            const glm::quat turn = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
-            if (!SameBits(target, b.placedPosition) || !SameBits(turn, b.placedRotation)) {
-                const btTransform next = ToBullet(target, turn);
-                const float jump = (next.getOrigin() - rb.getWorldTransform().getOrigin()).length();
-                rb.setWorldTransform(next);
-                // Bullet derives the kinematic velocity from the previous pose; a long jump is a teleport.
-                if (!(jump <= Rigidbody::KINEMATIC_TELEPORT)) rb.setInterpolationWorldTransform(next);
-                rb.activate(true);
-                b.placedPosition = target;
-                b.placedRotation = turn;
-                b.stillSteps = 0;
-            } else if (rb.isActive() && ++b.stillSteps >= KINEMATIC_SLEEP_STEPS) {
-                // Its velocity has read zero since the first unmoved step.
-                rb.setActivationState(ISLAND_SLEEPING);
-            }
-        } else if (r.link_.hasMovePosition || r.link_.hasMoveRotation || g.parent() != b.objectParent ||
-                   !SameBits(t.localPosition(), b.writtenPosition) || !SameBits(t.localRotation(), b.writtenRotation)) {
-            // The game placed a dynamic body: teleport, keeping its velocity.
-            const glm::vec3 p = r.link_.hasMovePosition ? r.link_.movePosition : pose.position;
-            const glm::quat q = r.link_.hasMoveRotation ? r.link_.moveRotation : pose.rotation;
-            rb.setWorldTransform(ToBullet(p, q));
-            rb.setInterpolationWorldTransform(rb.getWorldTransform());
-            rb.activate(true);
-            w.updateSingleAabb(&rb);
-            r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
-            if (g.parent() == nullptr) {
-                t.SetLocalPosition(p);
-                t.SetLocalRotation(q);
-            } else {
-                t.SetPosition(p);
-                t.SetRotation(q);
-            }
-            b.objectParent = g.parent();
-            b.writtenPosition = t.localPosition();
-            b.writtenRotation = t.localRotation();
+    // A kinematic body that has stood still for a while sleeps; the game moving it wakes it (above).
+    for (size_t i = 0; i < awakeKinematic_.size();) {
+        PhysicsBody& b = *awakeKinematic_[i];
+        btRigidBody& rb = *b.rigid();
+        if (b.placedStep == stats_.steps) {
+            ++i;
+        } else if (!rb.isActive()) {
+            RemoveListed(awakeKinematic_, b.awakeIndex, AwakeIndex);
+        } else if (++b.stillSteps >= KINEMATIC_SLEEP_STEPS) {
+            // Its velocity has read zero since the first unmoved step.
+            rb.setActivationState(ISLAND_SLEEPING);
+            RemoveListed(awakeKinematic_, b.awakeIndex, AwakeIndex);
+        } else {
+            ++i;
         }
-        b.stepStartVelocity = ToGlm(rb.getLinearVelocity());
-        b.awakeAtStart = rb.isActive();
-        for (PhysicsBody* tb : b.attached) tb->object->setWorldTransform(rb.getWorldTransform() * tb->parts[0].local);
+    }
+    for (PhysicsBody* b : dynamic_) {
+        const btRigidBody& rb = *b->rigid();
+        b->stepStartVelocity = ToGlm(rb.getLinearVelocity());
+        b->awakeAtStart = rb.isActive();
     }
     for (Rigidbody* r : scratchRebuild_) Queue(*r);
-    for (Collider* c : scratchColliders_) Queue(*c);
+    for (Collider* c : scratchColliders_)
+        if (LiveCollider(*c)) Queue(*c);
     ProcessQueue();
     if (refilterAll)
         for (const auto& b : bodies_) Refilter(*b);
 }
 
 void PhysicsSystem::WriteBack() {
-    // Counted on the way, so the bodies are walked once.
-    stats_.staticColliders = stats_.dynamicBodies = stats_.sleepingBodies = stats_.kinematicBodies = 0;
-    stats_.attachedTriggers = 0;
-    for (const auto& owned : bodies_) {
-        PhysicsBody& b = *owned;
-        if (b.kind != PhysicsBody::Kind::Rigid) {
-            ++(b.kind == PhysicsBody::Kind::Static ? stats_.staticColliders : stats_.attachedTriggers);
-            continue;
-        }
+    stats_.staticColliders = staticCount_;
+    stats_.attachedTriggers = attachedCount_;
+    stats_.kinematicBodies = kinematicCount_;
+    stats_.dynamicBodies = static_cast<int>(dynamic_.size());
+    stats_.sleepingBodies = 0;
+    for (PhysicsBody* b : kinematicMoves_) {
+        if (b->parked || !b->moveRequested) continue;
+        b->moveRequested = false;
+        Rigidbody& r = *b->rigidbody;
+        Transform& t = r.gameObject()->transform();
+        // MovePosition and MoveRotation take effect on the Transform with the step.
+        if (r.link_.hasMovePosition) t.SetPosition(r.link_.movePosition);
+        if (r.link_.hasMoveRotation) t.SetRotation(r.link_.moveRotation);
+        r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
+    }
+    kinematicMoves_.clear();
+    for (PhysicsBody* body : dynamic_) {
+        PhysicsBody& b = *body;
         const btRigidBody& rb = *b.rigid();
-        if (b.kinematic) {
-            ++stats_.kinematicBodies;
-        } else {
-            ++stats_.dynamicBodies;
-            if (!rb.isActive()) ++stats_.sleepingBodies;
-        }
-        // A kinematic body the game placed through its Transform has nothing to write back.
-        if (b.kinematic && !b.moveRequested) continue;
+        if (!rb.isActive()) ++stats_.sleepingBodies;
+        // Bodies that slept through the step have not moved.
+        if (!rb.isActive() && !b.awakeAtStart) continue;
         Rigidbody& r = *b.rigidbody;
         GameObject& g = *r.gameObject();
         Transform& t = g.transform();
-        if (b.kinematic) {
-            b.moveRequested = false;
-            // MovePosition and MoveRotation take effect on the Transform with the step.
-            if (r.link_.hasMovePosition) t.SetPosition(r.link_.movePosition);
-            if (r.link_.hasMoveRotation) t.SetRotation(r.link_.moveRotation);
-            r.link_.hasMovePosition = r.link_.hasMoveRotation = false;
-            continue;
-        }
-        // Bodies that slept through the step have not moved.
-        if (!rb.isActive() && !b.awakeAtStart) continue;
         const glm::vec3 p = ToGlm(rb.getWorldTransform().getOrigin());
         const glm::quat q = ToGlm(rb.getWorldTransform().getRotation());
         if (g.parent() == nullptr) {
-            t.SetLocalPosition(p);
-            t.SetLocalRotation(q);
+            t.SetLocalPositionAndRotation(p, q);
         } else {
             t.SetPosition(p);
             t.SetRotation(q);
         }
         b.writtenPosition = t.localPosition();
         b.writtenRotation = t.localRotation();
+        for (PhysicsBody* tb : b.attached) tb->object->setWorldTransform(rb.getWorldTransform() * tb->parts[0].local);
     }
 }
 

@@ -29,6 +29,9 @@ struct PhysicsStats {
     int manifolds = 0;                     // pairs the narrow phase kept contact points for
     int touchingPairs = 0;                 // collider pairs reported as touching
     int enters = 0, stays = 0, exits = 0;  // callbacks events of the step (both sides count once)
+    // Bodies whose pose, settings and shapes were looked over before the step: the ones moved,
+    // re-parented or edited since the last (all of them after a setting was edited anywhere).
+    int synced = 0;
     uint64_t steps = 0;
 };
 
@@ -37,6 +40,11 @@ struct PhysicsStats {
 // kinematic bodies to their Transforms, makes exactly one Bullet step of dt (no substeps, no
 // interpolation, so equal inputs give equal results), writes dynamic bodies back to their Transforms
 // and then delivers the contact and trigger callbacks.
+//
+// It looks only at what changed: the Transforms its bodies are built from are watched (they list
+// themselves when they or an ancestor move or get a new parent), MovePosition and MoveRotation mark
+// their body, and the collider and rigidbody settings and object layers are counted settings, so an
+// edit anywhere has every body compare its own once. Shape keys are taken when a shape is built.
 //
 // The app (or a test) owns one and adds it to the World:
 //
@@ -88,6 +96,8 @@ private:
     static void Attach(Rigidbody& r);
     static void Detach(Rigidbody& r);
     static void Requeue(Collider& c);
+    // MovePosition / MoveRotation: the body is looked at in the next step.
+    static void Touch(Rigidbody& r);
 
     void Queue(Collider& c);
     void Queue(Rigidbody& r);
@@ -111,6 +121,15 @@ private:
     void MakeWorld();
     void Refilter(PhysicsBody& body);
     void SyncBeforeStep();
+    // A listed Transform (moved or re-parented): the bodies built from it and from what lies below it.
+    void MarkMoved(const Transform& t, bool reparented);
+    void MarkDirty(PhysicsBody& body);
+    void SyncStatic(PhysicsBody& b, bool edited);
+    void SyncRigid(PhysicsBody& b, bool edited);
+    void Watch(Collider& c);
+    void Watch(Rigidbody& r);
+    void Count(const PhysicsBody& body, int n);
+    void ForgetLists();
     void WriteBack();
     bool ApplySettings(PhysicsBody& body, Rigidbody& r, bool fresh);
     void Report(Collider& c, const std::string& problem);
@@ -135,6 +154,14 @@ private:
     std::vector<PhysicsBody*> scratchBodies_;
     std::vector<Rigidbody*> scratchRebuild_;
     std::vector<Collider*> scratchColliders_;
+    std::vector<MovedTransform> scratchMoved_;
+    // Bodies to look over before the next step (moved, re-parented, asked to move).
+    std::vector<PhysicsBody*> dirty_;
+    // Dynamic bodies (their poses are written back), kinematic ones awake (they fall asleep when they
+    // stand still) and kinematic ones asked to move this step (their Transforms follow after it).
+    std::vector<PhysicsBody*> dynamic_, awakeKinematic_, kinematicMoves_;
+    int staticCount_ = 0, attachedCount_ = 0, kinematicCount_ = 0;
+    uint64_t seenEdits_ = ~0ull;
     uint32_t nextOrder_ = 1;
     uint32_t layerVersion_ = 0;
     bool worldUsed_ = false;

@@ -140,7 +140,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
         // No body yet: instant changes are kept as velocity; forces act over a step that has no body.
         if (isKinematic) return;
         if (mode == ForceMode::VelocityChange) link_.velocity += force;
-        if (mode == ForceMode::Impulse && mass > 0.0f) link_.velocity += force / mass;
+        if (mode == ForceMode::Impulse && mass > 0.0f) link_.velocity += force / mass.get();
         return;
     }
     if (b->kinematic) return;
@@ -238,11 +238,13 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
 void Rigidbody::MovePosition(const glm::vec3& p) {
     link_.movePosition = p;
     link_.hasMovePosition = true;
+    PhysicsSystem::Touch(*this);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& q) {
     link_.moveRotation = q;
     link_.hasMoveRotation = true;
+    PhysicsSystem::Touch(*this);
 }
 
 void Rigidbody::Sleep() {

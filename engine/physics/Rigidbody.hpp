@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.hpp"
+#include "engine/core/Tracked.hpp"
 #include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
@@ -59,13 +60,14 @@ class Rigidbody : public Component {
 public:
     static constexpr float KINEMATIC_TELEPORT = 5.0f;
 
-    float mass = 1.0f;
-    bool isKinematic = false;
-    bool useGravity = true;
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
-    bool freezeRotation = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    // Counted settings (engine/core/Tracked.hpp): an edit is noticed at the next step.
+    Tracked<float> mass{1.0f};
+    Tracked<bool> isKinematic{false};
+    Tracked<bool> useGravity{true};
+    Tracked<float> drag{0.0f};
+    Tracked<float> angularDrag{0.05f};
+    Tracked<bool> freezeRotation{false};
+    Tracked<RigidbodyConstraints> constraints{RigidbodyConstraints::None};
 
     Rigidbody() = default;
     Rigidbody(const Rigidbody&) = default;
@@ -135,6 +137,7 @@ private:
         glm::vec3 movePosition{0.0f};
         glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
         std::string reported;
+        TransformWatch watch;  // on its object while it has a body
     };
     Link link_;
 };

@@ -55,13 +55,13 @@ ShapeKey ShapeBuilder::KeyOf(const Collider& c, const glm::vec3& lossyScale) {
     k.shape = static_cast<uint32_t>(c.shape());
     k.trigger = c.isTrigger ? 1u : 0u;
     for (int i = 0; i < 3; ++i) {
-        k.center[i] = c.center[i];
+        k.center[i] = c.center.get()[i];
         k.scale[i] = lossyScale[i];
     }
     switch (c.shape()) {
         case Collider::Shape::Box: {
             const auto& b = static_cast<const BoxCollider&>(c);
-            for (int i = 0; i < 3; ++i) k.dims[i] = b.size[i];
+            for (int i = 0; i < 3; ++i) k.dims[i] = b.size.get()[i];
             break;
         }
         case Collider::Shape::Sphere:

@@ -13,8 +13,9 @@ namespace engine {
 
 class Collider;
 
-// Everything a collider's shape is made from. Compared bit for bit each step to notice edits; all
-// members are 4 bytes wide so there is no padding to compare.
+// Everything a collider's shape is made from, taken when the shape is built. Compared bit for bit
+// (after a setting was edited somewhere) to notice edits; all members are 4 bytes wide so there is no
+// padding to compare.
 struct ShapeKey {
     uint32_t shape = ~0u;
     uint32_t trigger = 0;

@@ -7,7 +7,7 @@ namespace engine {
 // scale, so a sphere stays round), "isTrigger".
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Tracked<float> radius{0.5f};
 
     Shape shape() const override { return Shape::Sphere; }
 

@@ -214,6 +214,17 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// A counted setting reads as its value; an edit is counted only when the value changes.
+template <class T>
+struct FieldCodec<Tracked<T>> {
+    static bool Read(const Json& j, Tracked<T>& out, ReadContext& ctx) {
+        T v = out.get();
+        const bool ok = FieldCodec<T>::Read(j, v, ctx);
+        out = v;
+        return ok;
+    }
+};
+
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static bool Read(const Json& j, std::array<T, N>& out, ReadContext& ctx) {

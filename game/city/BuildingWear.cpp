@@ -34,7 +34,7 @@ void BuildingWear::Start(engine::GameObject& building) {
     if (const auto* box = building.GetComponent<engine::BoxCollider>()) {
         const glm::vec3 scale = building.transform().lossyScale();
         size_ = box->size * scale;
-        top_ = (box->center.y + box->size.y * 0.5f) * scale.y;
+        top_ = (box->center.get().y + box->size.get().y * 0.5f) * scale.y;
     }
 }
 

@@ -83,7 +83,7 @@ void Tumble::Shove(engine::Rigidbody& body, const engine::GameObject& giant, eng
     float flank = 3.0f;
     if (const auto* box = giant.GetComponent<engine::BoxCollider>()) {
         middle = g.TransformPoint(box->center);
-        flank = box->size.x * g.lossyScale().x * 0.5f;
+        flank = box->size.get().x * g.lossyScale().x * 0.5f;
     }
     const glm::vec3 at = go.transform().position();
     glm::vec3 away = AwayFrom(middle, g.forward(), at);

@@ -15,7 +15,8 @@ void BiteSwipe::Show(const PlayerController& p) {
     // The front of the body (the way it faces), at the height the camera keeps in view.
     float front = 0.0f;
     if (const auto* body = p.gameObject()->GetComponent<engine::BoxCollider>())
-        front = p.isReverse ? body->center.z - body->size.z * 0.5f : body->center.z + body->size.z * 0.5f;
+        front = p.isReverse ? body->center.get().z - body->size.get().z * 0.5f
+                            : body->center.get().z + body->size.get().z * 0.5f;
     const float up = CameraView::Focus(p).y - p.transform().position().y;
     const glm::vec3 at = p.transform().TransformPoint(glm::vec3(0.0f, up, front));
     engine::World& world = engine::World::Get();

@@ -152,7 +152,7 @@ protected:
         } else if (go.tag == "Gun" && box != nullptr) {
             solid(BoxFoot(go, *box, "gun"));
         } else if (box != nullptr && !moving && !box->isTrigger && go.GetComponent<engine::MeshRenderer>() == nullptr) {
-            const float top = go.transform().position().y + box->center.y + box->size.y / 2;
+            const float top = go.transform().position().y + box->center.get().y + box->size.get().y / 2;
             if (std::abs(top - PAVEMENT_TOP) < 0.01f) c.pavement.push_back(BoxFoot(go, *box, "pavement"));
         }
     }
@@ -263,10 +263,11 @@ TEST_P(CityContentTest, TheGroundHoldsWhatIsDrawnAndTheEdgeHoldsTheDinosaurIn) {
         ASSERT_NE(box, nullptr) << name;
         EXPECT_FALSE(box->isTrigger) << name;
         EXPECT_EQ(wall->GetComponent<engine::MeshRenderer>(), nullptr) << name;
-        EXPECT_GE(box->size.y, 20.0f) << name;
+        EXPECT_GE(box->size.get().y, 20.0f) << name;
         const glm::vec3 at = wall->transform().position();
-        const float face = std::max(std::abs(at.x), std::abs(at.z)) - std::min(box->size.x, box->size.z) / 2;
-        EXPECT_LT(face + std::min(box->size.x, box->size.z), half(ground, 0)) << name;
+        const float face =
+            std::max(std::abs(at.x), std::abs(at.z)) - std::min(box->size.get().x, box->size.get().z) / 2;
+        EXPECT_LT(face + std::min(box->size.get().x, box->size.get().z), half(ground, 0)) << name;
         inner = std::min(inner, face);
     }
     ASSERT_FALSE(c.buildings.empty());
@@ -336,7 +337,7 @@ TEST_P(CityContentTest, BuildingsGetTougherAndWorthMoreWithSize) {
     std::vector<Row> rows;
     for (const auto* b : c.buildings) {
         const auto* box = b->gameObject()->GetComponent<engine::BoxCollider>();
-        rows.push_back({box->size.x * box->size.y * box->size.z, b});
+        rows.push_back({box->size.get().x * box->size.get().y * box->size.get().z, b});
         EXPECT_EQ(b->gameObject()->tag, "House");
         EXPECT_GE(b->health, 150);
         EXPECT_LE(b->health, 1500);
@@ -344,10 +345,10 @@ TEST_P(CityContentTest, BuildingsGetTougherAndWorthMoreWithSize) {
         EXPECT_LE(b->score, 500);
         EXPECT_GE(b->time, 4.0f);
         EXPECT_LE(b->time, 8.0f);
-        EXPECT_NEAR(box->center.y, box->size.y / 2, 0.01f) << "the collider stands on the ground";
-        EXPECT_GE(box->size.y, 8.0f);
-        EXPECT_LE(box->size.y, 61.0f);
-        for (float side : {box->size.x, box->size.z}) {
+        EXPECT_NEAR(box->center.get().y, box->size.get().y / 2, 0.01f) << "the collider stands on the ground";
+        EXPECT_GE(box->size.get().y, 8.0f);
+        EXPECT_LE(box->size.get().y, 61.0f);
+        for (float side : {box->size.get().x, box->size.get().z}) {
             EXPECT_GE(side, 8.0f);
             EXPECT_LE(side, 24.0f);
         }
@@ -419,10 +420,10 @@ TEST_P(CityContentTest, FurnitureWaitsInPlacesTheDinosaursVolumeSwitches) {
     const auto* reach = window->GetComponent<engine::BoxCollider>();
     ASSERT_NE(reach, nullptr);
     EXPECT_TRUE(reach->isTrigger);
-    EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2, 70.0f) << "a weapon's shot reaches 70 m";
+    EXPECT_GE(std::min(reach->size.get().x, reach->size.get().z) / 2, 70.0f) << "a weapon's shot reaches 70 m";
     EXPECT_NE(window->GetComponent<engine::Rigidbody>(), nullptr) << "a moving trigger needs a body";
     // It may lag the dinosaur by its step, still leaving the weapon's reach inside.
-    EXPECT_GE(std::min(reach->size.x, reach->size.z) / 2 - process->followStep, 70.0f);
+    EXPECT_GE(std::min(reach->size.get().x, reach->size.get().z) / 2 - process->followStep, 70.0f);
 
     int props = 0;
     for (const auto& root : c.scene->roots())

@@ -71,16 +71,17 @@ protected:
         const glm::mat3 axes = glm::mat3_cast(turn);
         const float side = std::abs(axes[0].x) * half.x + std::abs(axes[1].x) * half.y + std::abs(axes[2].x) * half.z;
         dino->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        dino->transform().SetPosition({centre.x + side + own->size.x / 2 + 0.02f, 0.2f, centre.z - own->center.z});
+        dino->transform().SetPosition(
+            {centre.x + side + own->size.get().x / 2 + 0.02f, 0.2f, centre.z - own->center.get().z});
         body->SetVelocity(glm::vec3(0.0f));
         Frames(30);
     }
     // Stands the dinosaur on top of `box`, and lets it settle.
     void StandOn(const GameObject& go, const engine::BoxCollider& box) {
         const glm::vec3 centre = go.transform().position() + go.transform().rotation() * box.center;
-        const float top = centre.y + box.size.y * go.transform().lossyScale().y / 2;
+        const float top = centre.y + box.size.get().y * go.transform().lossyScale().y / 2;
         const auto* own = dino->GetComponent<engine::BoxCollider>();
-        dino->transform().SetPosition({centre.x, top + 0.01f, centre.z - own->center.z});
+        dino->transform().SetPosition({centre.x, top + 0.01f, centre.z - own->center.get().z});
         body->SetVelocity(glm::vec3(0.0f));
         Frames(30);
     }
@@ -142,7 +143,7 @@ TEST_F(RealLevelTest, RunningOutOfTownStopsAtTheEdge) {
     game::MapController::Get()->isPause = false;  // past the briefing
     const GameObject* ground = engine::World::Get().activeScene().Find("GroundCollider");
     ASSERT_NE(ground, nullptr);
-    const float edge = ground->GetComponent<engine::BoxCollider>()->size.x / 2;
+    const float edge = ground->GetComponent<engine::BoxCollider>()->size.get().x / 2;
     engine::Input::Get().SetPadAxis(engine::PadAxis::LeftY, -1.0f);  // full stick ahead
     float highest = 0.0f;
     for (int i = 0; i < 60 * 40; ++i) {
@@ -204,7 +205,7 @@ void RealLevelTest::WalkInto(const GameObject& thing, float side, float gap, flo
     const auto* own = dino->GetComponent<engine::BoxCollider>();
     glm::vec3 from = thing.transform().position();
     from.x -= side;
-    from.z -= own->center.z + own->size.z / 2 + gap;
+    from.z -= own->center.get().z + own->size.get().z / 2 + gap;
     from.y = 0.05f;
     dino->transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     dino->transform().SetPosition(from);
@@ -264,7 +265,7 @@ TEST_F(RealLevelTest, ACarAgainstAWallGoesOutTheOtherSideOrIsWalkedOver) {
         car->health = car->maxHp = 1000.0f;
         GameObject* go = car->gameObject();
         const glm::vec3 stood = go->transform().position();
-        const float flank = dino->GetComponent<engine::BoxCollider>()->size.x / 2;
+        const float flank = dino->GetComponent<engine::BoxCollider>()->size.get().x / 2;
         auto wall = [&](float x) {
             GameObject* w = engine::World::Get().activeScene().CreateObject("Wall");
             w->transform().SetPosition({x, stood.y + 2.0f, stood.z});
@@ -322,7 +323,7 @@ TEST_F(RealLevelTest, AWornBuildingsChunksLandOnItsRoof) {
     const GameObject& block = *b->gameObject();
     const auto* box = block.GetComponent<engine::BoxCollider>();
     const float foot = block.transform().position().y;
-    const float roof = foot + (box->center.y + box->size.y / 2) * block.transform().lossyScale().y;
+    const float roof = foot + (box->center.get().y + box->size.get().y / 2) * block.transform().lossyScale().y;
     b->GetHit(1);
     Frames(90);  // 1.5 s: shorter than the chunks' lives, long enough for them to land
     std::vector<engine::ParticleSystem*> systems;
@@ -341,7 +342,7 @@ TEST_F(RealLevelTest, AWornBuildingsChunksLandOnItsRoof) {
         // Through the roof, into the building, is the one place a chunk may not be (past its edge it
         // may still be falling).
         const glm::vec3 in = block.transform().InverseTransformPoint(p.position) - box->center;
-        const bool over = std::abs(in.x) < box->size.x / 2 && std::abs(in.z) < box->size.z / 2;
+        const bool over = std::abs(in.x) < box->size.get().x / 2 && std::abs(in.z) < box->size.get().z / 2;
         EXPECT_FALSE(over && p.position.y < roof + half - 1e-3f)
             << "a chunk at " << p.position.y << " between the street at " << foot << " and the roof at " << roof;
     }
