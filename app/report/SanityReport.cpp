@@ -78,8 +78,8 @@ void LearnBoxes(State& s, const engine::GameObject& colliders) {
             s.boxes.clear();
             return;
         }
-        const glm::mat4 toWorld = c->transform().LocalToWorld() * glm::translate(glm::mat4(1.0f), box->center) *
-                                  glm::scale(glm::mat4(1.0f), box->size * 0.5f);
+        const glm::mat4 toWorld = c->transform().LocalToWorld() * glm::translate(glm::mat4(1.0f), box->center.get()) *
+                                  glm::scale(glm::mat4(1.0f), box->size.get() * 0.5f);
         TerrainBox t;
         t.collider = c;
         t.toUnit = glm::inverse(toWorld);
