@@ -39,10 +39,10 @@ BUILD = ["Main", "Level1", "Level2", "Level3", "Level4", "Level5", "Sandbox", "M
 #   furniture   share of places between the lamps that get a prop
 #   people, cars, trucks   how many; near: how many of the cars and of the people stand near the start
 LEVELS = {
-    1: dict(seconds=150, missions=[("Car", 4), ("People", 15), ("Building", 6)], spells=[120, 80, 40],
+    1: dict(seconds=150, missions=[("Car", 4), ("People", 20), ("Building", 6)], spells=[120, 80, 40],
             army=[2500, 15000, 30000],
             city=dict(blocks=3, street=14, block=44, density=0.9, heights=(8, 18), parks=0.1, toughness=1.2,
-                      patterns=["2x2", "3x2", "2x3", "3x3"], furniture=0.5, people=60, cars=14, trucks=2,
+                      patterns=["2x2", "3x2", "2x3", "3x3"], furniture=0.5, people=80, cars=14, trucks=2,
                       near=(10, 26))),
     2: dict(seconds=190, missions=[("Car", 8), ("People", 18), ("Building", 10)], spells=[150, 100, 50],
             army=[3000, 25000, 60000],
