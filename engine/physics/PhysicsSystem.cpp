@@ -100,7 +100,10 @@ Pose PoseOf(const GameObject& g) {
     return Pose{t.localPosition(), t.localRotation(), t.localScale()};
 }
 
-int ValidLayer(const GameObject& g) { return g.layer >= 0 && g.layer < Physics::LAYER_COUNT ? g.layer.get() : 0; }
+int ValidLayer(const GameObject& g) {
+    const int layer = g.layer.get();
+    return layer >= 0 && layer < Physics::LAYER_COUNT ? layer : 0;
+}
 
 // The shape's placement in the frame `pose` is given in: the collider's centre is in its object's
 // scaled local space.
