@@ -57,8 +57,9 @@ public:
 
     static void Describe(engine::TypeBuilder<ParticlesFactory>& t);
 
-private:
-    void PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count);
+    // Fills `container`'s pool to `count` free copies of `tpl`, their bodies built now and set aside, so
+    // that a copy's first showing makes nothing. For any pool, the mini game's included.
+    static void PrewarmInto(const engine::Template& tpl, engine::GameObject& container, int count);
 };
 
 }  // namespace game

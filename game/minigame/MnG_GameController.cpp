@@ -5,7 +5,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
-#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Fields.hpp"
 #include "engine/tween/Tween.hpp"
@@ -46,14 +45,7 @@ void MnG_GameController::Awake() {
 
 void MnG_GameController::Start() {
     DesktopSettings::Apply();
-    if (explosePrefab && exploseContainer) {
-        std::vector<engine::GameObject*> made;
-        while (exploseContainer->childCount() < exploseCopies)
-            made.push_back(engine::World::Get().Instantiate(*explosePrefab.get(), exploseContainer.Get()));
-        if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
-        for (engine::GameObject* boom : made)
-            if (boom != nullptr) boom->SetActive(false);
-    }
+    if (exploseContainer) ParticlesFactory::PrewarmInto(explosePrefab, *exploseContainer, exploseCopies);
     // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
     for (size_t i = 2; i < blocks.size(); ++i)
         if (blocks[i]) blocks[i]->SetBranch(0, false);

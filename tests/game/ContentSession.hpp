@@ -29,6 +29,16 @@ inline std::unique_ptr<game::GameSession> OpenContent(game::SessionSetup setup) 
     return session;
 }
 
+// The repository's content on the real physics world with the game's managers booted, ready for a
+// level to be opened. Null (and the test failed) when the content cannot be read.
+inline std::unique_ptr<game::GameSession> OpenPlayable(uint64_t seed) {
+    game::SessionSetup setup = ContentSetup(seed);
+    setup.physics = true;
+    auto session = OpenContent(std::move(setup));
+    if (session != nullptr) session->BootManagers();
+    return session;
+}
+
 // A test that reads the repository's content with nothing running: the session's loader over it.
 template <class Base = ::testing::Test>
 class ContentTest : public Base {

@@ -26,11 +26,8 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 class FramingTest : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override {
-        game::SessionSetup setup = gametest::ContentSetup(3);
-        setup.physics = true;
-        session = gametest::OpenContent(std::move(setup));
+        session = gametest::OpenPlayable(3);
         ASSERT_NE(session, nullptr);
-        session->BootManagers();
     }
     void TearDown() override {
         session.reset();

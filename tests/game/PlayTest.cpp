@@ -41,11 +41,8 @@ using engine::GameObject;
 class RealLevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::SessionSetup setup = gametest::ContentSetup(5);
-        setup.physics = true;
-        session = gametest::OpenContent(std::move(setup));
+        session = gametest::OpenPlayable(5);
         ASSERT_NE(session, nullptr);
-        session->BootManagers();
     }
     void TearDown() override { session.reset(); }
     // The level with its dinosaur, the briefing still open.
@@ -60,6 +57,14 @@ protected:
         ASSERT_NE(body, nullptr);
     }
     void Frames(int n) { session->Frames(n); }
+    // The level's first building, made tough enough that nothing the test does brings it down.
+    game::BuildingContruction* ToughBuilding() {
+        GameObject* buildings = engine::World::Get().activeScene().Find("Buildings");
+        EXPECT_NE(buildings, nullptr);
+        auto* b = buildings != nullptr ? buildings->GetComponentInChildren<game::BuildingContruction>() : nullptr;
+        if (b != nullptr) b->health = 1000000;
+        return b;
+    }
     // Puts the dinosaur against the side of `box` (on +x, 2 cm off it), facing along z, and lets it settle.
     void LeanOn(const GameObject& go, const engine::BoxCollider& box) {
         const auto* own = dino->GetComponent<engine::BoxCollider>();
@@ -123,11 +128,8 @@ TEST_F(RealLevelTest, ACarHitWhileTheDinosaurLeansOnItLeavesItStill) {
 
 TEST_F(RealLevelTest, ABuildingShakenUnderTheDinosaurLeavesItStill) {
     Open(1);
-    GameObject* buildings = engine::World::Get().activeScene().Find("Buildings");
-    ASSERT_NE(buildings, nullptr);
-    auto* b = buildings->GetComponentInChildren<game::BuildingContruction>();
+    game::BuildingContruction* b = ToughBuilding();
     ASSERT_NE(b, nullptr);
-    b->health = 1000000;
     const auto* box = b->gameObject()->GetComponent<engine::BoxCollider>();
     ASSERT_NE(box, nullptr);
     StandOn(*b->gameObject(), *box);
@@ -315,11 +317,8 @@ TEST_F(RealLevelTest, ATreeInTheWayFallsAwayFromTheDinosaur) {
 // inside it.
 TEST_F(RealLevelTest, AWornBuildingsChunksLandOnItsRoof) {
     Open(1);
-    GameObject* buildings = engine::World::Get().activeScene().Find("Buildings");
-    ASSERT_NE(buildings, nullptr);
-    auto* b = buildings->GetComponentInChildren<game::BuildingContruction>();
+    game::BuildingContruction* b = ToughBuilding();
     ASSERT_NE(b, nullptr);
-    b->health = 1000000;
     const GameObject& block = *b->gameObject();
     const auto* box = block.GetComponent<engine::BoxCollider>();
     const float foot = block.transform().position().y;

@@ -224,11 +224,8 @@ TEST_F(SandboxTest, AFollowingVolumeCatchesUpInSteps) {
 class GeneratedScenesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::SessionSetup setup = gametest::ContentSetup(3);
-        setup.physics = true;
-        session = gametest::OpenContent(std::move(setup));
+        session = gametest::OpenPlayable(3);
         ASSERT_NE(session, nullptr);
-        session->BootManagers();
     }
     void TearDown() override { session.reset(); }
     engine::Scene& Open(int scene) {
