@@ -401,6 +401,8 @@ void PhysicsSystem::DestroyBody(PhysicsBody* body) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->clearForces();
+        // Without mass Bullet passes it by in the moving bodies' loops of a step, where it stays listed.
+        rb->setMassProps(0.0f, btVector3(0, 0, 0));
     }
     o.setCollisionShape(&bullet_->parkedShape);
     o.forceActivationState(DISABLE_SIMULATION);
@@ -489,9 +491,11 @@ void PhysicsSystem::ParkNewShell(bool rigid, bool kinematic) {
         // body of triggers only), so that taking it allocates nothing either.
         body->compoundStore = std::make_unique<btCompoundShape>(false, 4);
         body->emptyStore = std::make_unique<btEmptyShape>();
-        // Filed by Bullet as the kind it will be: a dynamic body among the moving ones.
+        // Filed by Bullet as the kind it will be: a dynamic body among the moving ones. Parked it has no
+        // mass, as a parked body has, so the step's loops over moving bodies pass it by.
         if (!kinematic) rb->setMassProps(1.0f, btVector3(1, 1, 1));
         w.addRigidBody(rb, 0, 0);
+        rb->setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
         w.addCollisionObject(&o, 0, 0);
     }
