@@ -28,7 +28,6 @@ inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS R"glsl(
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec2 vUv;
-out vec4 vColor;
 #ifdef FLAT
 // A face's light, worked out at its last vertex, which carries the face's normal: the same for every
 // pixel of the face, so it is passed flat and the pixels only add the shadowed sun to it.
@@ -37,9 +36,10 @@ uniform vec3 uCameraPos;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-flat out vec3 vLight;     // ambient, and the emissive share, as a factor of the albedo
-flat out vec3 vSunLight;  // the unshadowed sun's share
+flat out vec3 vLight;     // the base colour lit by the ambient light, and its emissive share
+flat out vec3 vSunLight;  // the base colour lit by the unshadowed sun
 #else
+out vec4 vColor;
 out vec3 vNormal;
 out float vEmissive;
 #endif
@@ -66,8 +66,9 @@ void main() {
     vec3 fn = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aFaceNormal);
     if (dot(fn, uCameraPos - world.xyz) < 0.0) fn = -fn;
     float emissive = clamp(iParams.x, 0.0, 1.0);
-    vLight = mix(mix(uGroundAmbient, uSkyAmbient, fn.y * 0.5 + 0.5), vec3(1.0), emissive);
-    vSunLight = uSunColor * (max(dot(fn, uSunDir), 0.0) * (1.0 - emissive));
+    vec3 albedo = ToLinear((aColor * iColor).rgb);
+    vLight = albedo * mix(mix(uGroundAmbient, uSkyAmbient, fn.y * 0.5 + 0.5), vec3(1.0), emissive);
+    vSunLight = albedo * uSunColor * (max(dot(fn, uSunDir), 0.0) * (1.0 - emissive));
 #else
     // The inverse transpose, as buildings are boxes scaled unevenly.
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
@@ -89,8 +90,10 @@ void main() {
     float slope = sqrt(1.0 - sl * sl);
     vShadowCoord = (uLightViewProj * vec4(world.xyz + sn * uShadowParams.x * (0.6 + 1.6 * slope), 1.0)).xyz;
 #endif
+#ifndef FLAT
     vec4 c = aColor * iColor;
     vColor = vec4(ToLinear(c.rgb), c.a);
+#endif
     gl_Position = uViewProj * world;
 }
 )glsl";
@@ -98,11 +101,11 @@ void main() {
 inline constexpr const char* FORWARD_FS_BODY = R"glsl(
 in vec3 vWorldPos;
 in vec2 vUv;
-in vec4 vColor;      // linear
 #ifdef FLAT
 flat in vec3 vLight;
 flat in vec3 vSunLight;
 #else
+in vec4 vColor;      // linear
 in vec3 vNormal;
 in float vEmissive;
 #endif
@@ -133,17 +136,20 @@ float SunVisibility(float distance) {
 void main() {
     vec3 toCamera = uCameraPos - vWorldPos;
     float distance = length(toCamera);
+#ifdef FLAT
+#ifdef SHADOWS
+    vec3 color = vLight + vSunLight * SunVisibility(distance);
+#else
+    vec3 color = vLight + vSunLight;
+#endif
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv).rgb;
+#endif
+#else
     vec3 albedo = vColor.rgb;
 #ifdef TEXTURED
     albedo *= texture(uTexture, vUv).rgb;
 #endif
-#ifdef FLAT
-#ifdef SHADOWS
-    vec3 color = albedo * (vLight + vSunLight * SunVisibility(distance));
-#else
-    vec3 color = albedo * (vLight + vSunLight);
-#endif
-#else
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSunDir), 0.0);
 #ifdef SHADOWS
