@@ -34,7 +34,7 @@ int FrameClock::Advance(double elapsedSeconds) {
     }
     const int frames = static_cast<int>(std::min(owed, static_cast<double>(maxPerFrame_)));
     accumulator_ -= frames * step_;
-    // What is left is under a step, or whole steps carried over (each less than maxFrames in all).
+    // What is left: the part of a step, over the whole steps carried to the next display frames.
     const double carried = (owed - frames) * step_;
     accumulator_ = std::clamp(accumulator_, carried, carried + step_);
     if (accumulator_ >= carried + step_) accumulator_ = carried;
