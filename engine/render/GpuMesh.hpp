@@ -6,8 +6,9 @@ namespace engine {
 class Mesh;
 
 // The GL side of a Mesh (GL thread only). A mesh's vertex array holds its interleaved vertices
-// (locations 0 position, 1 normal, 2 uv, 3 colour as normalised bytes, white when the mesh has none)
-// and its indices, and has the per-instance locations 4..9 enabled with divisor 1; whoever draws
+// (locations 0 position, 1 normal, 2 uv, 3 colour as normalised bytes, white when the mesh has none,
+// 15 the normal of the face each vertex provokes) and its indices, each triangle turned so that its
+// last vertex is its own, and has the per-instance locations 4..9 enabled with divisor 1; whoever draws
 // points those at an instance buffer laid out as InstanceData (4..7 model matrix, 8 tint, 9 params).
 class GpuMesh {
 public:
@@ -18,6 +19,8 @@ public:
     static constexpr uint32_t ATTRIB_MODEL = 4;  // four columns: 4, 5, 6, 7
     static constexpr uint32_t ATTRIB_TINT = 8;
     static constexpr uint32_t ATTRIB_PARAMS = 9;
+    // The normal of the face whose last vertex this is (see FaceNormals), for flat shading.
+    static constexpr uint32_t ATTRIB_FACE_NORMAL = 15;
 
     // Uploads the mesh when it never was or has changed since, and returns its vertex array (bound).
     // 0 when the mesh does not validate; the reason is logged once per version.
