@@ -52,7 +52,8 @@ std::atomic<bool> quitRequested{false};
 // Most logic frames owed to real time that are made up (a quarter of a second); a longer stall is not.
 constexpr int CATCH_UP_FRAMES = 15;
 // Most of them one drawn frame runs (a tenth of a second of game): a slow frame's catch-up is spread
-// over the frames after it, so it does not make the next one slow too.
+// over the frames after it, so it does not make the next one slow too. Drawn frames that stay slower
+// than that get the steps they take (FrameClock), so game time keeps up with real time.
 constexpr int CATCH_UP_PER_FRAME = 6;
 void OnSignal(int) { quitRequested = true; }
 

@@ -9,6 +9,8 @@ namespace {
 // Guards the division against an accumulator a rounding error short of a whole step (1/60 added three
 // times is not exactly 3/60); far below any real frame time.
 constexpr double STEP_EPSILON = 1e-9;
+// How fast the display's recent pace follows its frame times: about the last ten display frames.
+constexpr double RECENT_WEIGHT = 0.1;
 }  // namespace
 
 FrameClock::FrameClock(double step, int maxFrames, int maxPerFrame)
@@ -32,7 +34,12 @@ int FrameClock::Advance(double elapsedSeconds) {
         accumulator_ -= (owed - maxFrames_) * step_;
         owed = maxFrames_;
     }
-    const int frames = static_cast<int>(std::min(owed, static_cast<double>(maxPerFrame_)));
+    // The share grows with the display's recent pace: a single slow frame is spread over the frames
+    // after it, while display frames that stay slow (a loaded machine, a slow renderer) get as many steps
+    // as they take, and game time keeps up with real time.
+    recentSteps_ += RECENT_WEIGHT * (std::min(steps, static_cast<double>(maxFrames_)) - recentSteps_);
+    const double share = std::max(static_cast<double>(maxPerFrame_), std::ceil(recentSteps_) + 1.0);
+    const int frames = static_cast<int>(std::min(owed, share));
     accumulator_ -= frames * step_;
     // What is left: the part of a step, over the whole steps carried to the next display frames.
     const double carried = (owed - frames) * step_;
@@ -56,6 +63,7 @@ int FrameClock::AdvanceTo(double nowSeconds) {
 
 void FrameClock::Reset() {
     accumulator_ = 0.0;
+    recentSteps_ = 1.0;
     last_ = 0.0;
     started_ = false;
     dropped_ = 0;

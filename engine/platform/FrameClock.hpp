@@ -18,10 +18,11 @@ public:
     // for measured vsync jitter and a 59.94 Hz display, narrow enough that a 59 Hz one keeps real time.
     static constexpr double SNAP = 0.0002;
 
-    // `maxPerFrame` (0: `maxFrames`) is the most logic frames one display frame runs of what is owed; the
-    // rest, up to `maxFrames` in all, is carried to the display frames after it. So one slow display frame
-    // does not make the next one slow with a long catch-up, and game time still keeps up with real time
-    // as long as display frames average under `maxPerFrame` steps.
+    // `maxPerFrame` (0: `maxFrames`) is the most logic frames one display frame runs of what is owed,
+    // while the display keeps its pace; the rest, up to `maxFrames` in all, is carried to the display
+    // frames after it. So one slow display frame does not make the next one slow with a long catch-up.
+    // When display frames stay slower than that share (about the last ten of them), the share grows to
+    // one step more than they take, so game time still keeps up with real time.
     explicit FrameClock(double step = STEP, int maxFrames = MAX_FRAMES, int maxPerFrame = 0);
 
     // Logic frames to run for `elapsedSeconds` of real time since the previous display frame. Negative or
@@ -45,6 +46,7 @@ private:
     int maxFrames_;
     int maxPerFrame_;
     double accumulator_ = 0.0;
+    double recentSteps_ = 1.0;  // the display's recent frame time, in steps, smoothed
     double last_ = 0.0;
     bool started_ = false;
     uint64_t dropped_ = 0;

@@ -111,6 +111,25 @@ TEST(FrameClock, CatchUpBeyondOneFramesShareIsCarriedNotDropped) {
     }
 }
 
+TEST(FrameClock, DisplayFramesThatStaySlowGetTheStepsTheyTake) {
+    // A loaded machine draws every frame in seven steps' time, over the share of four: after a short
+    // catch-up (under a quarter second dropped) the share follows, nothing more is dropped and game time stays with
+    // real time. A frame as slow among fast ones is still spread.
+    FrameClock clock(STEP, 15, 4);
+    for (int i = 0; i < 20; ++i) clock.Advance(7 * STEP);
+    const uint64_t droppedWhileCatchingUp = clock.droppedFrames();
+    EXPECT_LT(droppedWhileCatchingUp, 15u);
+    int run = 0;
+    for (int i = 0; i < 300; ++i) run += clock.Advance(7 * STEP);
+    EXPECT_EQ(clock.droppedFrames(), droppedWhileCatchingUp);
+    EXPECT_NEAR(run, 300 * 7, 15);
+    EXPECT_EQ(clock.Advance(7 * STEP), 7);
+
+    FrameClock fast(STEP, 15, 4);
+    for (int i = 0; i < 50; ++i) fast.Advance(STEP);
+    EXPECT_EQ(fast.Advance(10 * STEP), 4);
+}
+
 TEST(FrameClock, AbsoluteTimesRunOneFrameFirstThenTheDifferences) {
     FrameClock clock;
     const double start = 1234.5;  // any monotonic origin
