@@ -109,6 +109,8 @@ static void BM_RunnerFrame(benchmark::State& state) {
         ++frames;
     }
     bench::TraceAllocations(false);
+    // Read before the counters below are filled in: their map nodes are the benchmark's, not the frame's.
+    const long allocations = bench::allocations.load() - before;
     const int knocks =
         (game::Mng_ScoreController::Get() != nullptr ? game::Mng_ScoreController::Get()->Score() : 0) - scoreBefore;
     state.counters["knocks"] = benchmark::Counter(knocks);
@@ -118,7 +120,7 @@ static void BM_RunnerFrame(benchmark::State& state) {
         benchmark::Counter(recycles > 0 ? static_cast<double>(recycleAllocs) / static_cast<double>(recycles) : 0.0);
     state.counters["quiet_frames"] = benchmark::Counter(static_cast<double>(quiet) / static_cast<double>(frames));
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
     // What Bullet asked for, and what of it reached the heap (the rest came back from its free lists).
     state.counters["bullet_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::BulletRequests() - bulletBefore) / static_cast<double>(frames));

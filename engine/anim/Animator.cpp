@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/anim/Animation.hpp"
 #include "engine/anim/AnimatorController.hpp"
 #include "engine/anim/ClipLibrary.hpp"
@@ -20,14 +22,21 @@ Animator::Animator(const Animator& o)
       floats_(o.floats_),
       ints_(o.ints_),
       history_(o.history_),
-      override_(o.override_) {}
+      override_(o.override_) {
+    history_.reserve(HISTORY);
+}
 
 void Animator::SetTrigger(const std::string& name) {
     triggers_[name] = true;
     // Bounded, so a long play neither grows memory nor allocates once the buffer is full.
+    // Once full, the oldest entry's string is written over in place, so it keeps its storage.
     if (history_.capacity() < HISTORY) history_.reserve(HISTORY);
-    if (history_.size() == HISTORY) history_.erase(history_.begin());
-    history_.push_back(name);
+    if (history_.size() < HISTORY) {
+        history_.push_back(name);
+        return;
+    }
+    std::rotate(history_.begin(), history_.begin() + 1, history_.end());
+    history_.back().assign(name);
 }
 void Animator::ResetTrigger(const std::string& name) { triggers_[name] = false; }
 bool Animator::ConsumeTrigger(const std::string& name) {

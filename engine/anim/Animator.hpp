@@ -24,7 +24,7 @@ public:
     float speed = 1.0f;
     std::string controller;  // empty: parameters only
 
-    Animator() = default;
+    Animator() { history_.reserve(HISTORY); }
     // A copy (Instantiate) takes fields and parameters; it enters its controller's entry state anew.
     Animator(const Animator& o);
     Animator& operator=(const Animator&) = delete;

@@ -28,6 +28,8 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
     size_t RunningRoutineCount() const { return routines_.size(); }
+    // Room for `n` routines at once, made now (at load) rather than when the first one starts in play.
+    void ReserveRoutines(size_t n) { routines_.reserve(n); }
 
     // Lifecycle, called by the world.
     virtual void Awake() {}

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.hpp"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -10,10 +11,13 @@ namespace engine {
 namespace {
 // Objects written to since the watcher last took the list; a destroyed one leaves a null.
 std::vector<MovedTransform> moved;
+// Transforms with a watch on them or below them: the most the list can hold at once.
+size_t watchedTransforms = 0;
 }  // namespace
 
 Transform::~Transform() {
     if (listIndex_ >= 0) moved[static_cast<size_t>(listIndex_)].transform = nullptr;
+    if (watchedBelow_ != 0) --watchedTransforms;
     // A watcher normally lets go first; if not, its watches simply stop pointing here.
     for (TransformWatch* w = watches_; w != nullptr;) {
         TransformWatch* next = w->next;
@@ -24,8 +28,15 @@ Transform::~Transform() {
 }
 
 void Transform::AddBelow(int32_t n) {
-    for (Transform* t = this; t != nullptr; t = t->parent())
+    for (Transform* t = this; t != nullptr; t = t->parent()) {
+        const bool was = t->watchedBelow_ != 0;
         t->watchedBelow_ = static_cast<uint32_t>(static_cast<int32_t>(t->watchedBelow_) + n);
+        if (was && t->watchedBelow_ == 0) --watchedTransforms;
+        if (!was && t->watchedBelow_ != 0) ++watchedTransforms;
+    }
+    // Room for every one of them to move in one frame, made as watches are added (bodies built, mostly
+    // at load) rather than in the frame where more of them move than ever before.
+    if (moved.capacity() < watchedTransforms) moved.reserve(std::max(watchedTransforms, 2 * moved.capacity()));
 }
 
 void Transform::AddWatch(TransformWatch& w) {
@@ -59,6 +70,7 @@ void Transform::List() {
 
 void Transform::TakeMoved(std::vector<MovedTransform>& out) {
     out.clear();
+    if (out.capacity() < moved.capacity()) out.reserve(moved.capacity());
     for (MovedTransform& m : moved) {
         if (m.transform == nullptr) continue;
         m.reparented = m.transform->reparented_;

@@ -67,6 +67,9 @@ void RemoveLive(std::vector<T*>& list, T& item) {
     PhysicsLinks::Of(item).liveIndex = -1;
 }
 
+// The spare list a shell belongs on: plain objects, kinematic rigid bodies, dynamic ones.
+size_t ShellKind(bool rigid, bool kinematic) { return !rigid ? 0 : kinematic ? 1 : 2; }
+
 bool LiveCollider(const Collider& c) { return PhysicsLinks::Of(c).liveIndex >= 0; }
 bool LiveRigidbody(const Rigidbody& r) { return PhysicsLinks::Of(r).liveIndex >= 0; }
 
@@ -398,6 +401,8 @@ void PhysicsSystem::DestroyBody(PhysicsBody* body) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->clearForces();
+        // Without mass Bullet passes it by in the moving bodies' loops of a step, where it stays listed.
+        rb->setMassProps(0.0f, btVector3(0, 0, 0));
     }
     o.setCollisionShape(&bullet_->parkedShape);
     o.forceActivationState(DISABLE_SIMULATION);
@@ -416,10 +421,7 @@ void PhysicsSystem::DestroyBody(PhysicsBody* body) {
     }
     bodies_.pop_back();
     owned->listIndex = -1;
-    auto& spares = owned->kind != PhysicsBody::Kind::Rigid ? spareObjects_
-                   : owned->kinematic                      ? spareKinematic_
-                                                           : spareDynamic_;
-    spares.push_back(std::move(owned));
+    SparesOf(owned->kind == PhysicsBody::Kind::Rigid, owned->kinematic).push_back(std::move(owned));
 }
 
 void PhysicsSystem::FreeShells() {
@@ -434,23 +436,129 @@ void PhysicsSystem::FreeShells() {
         }
         spares->clear();
     }
+    // What is left is in play.
+    for (size_t& n : shellsMade_) n = 0;
+    for (const auto& b : bodies_) ++shellsMade_[ShellKind(b->kind == PhysicsBody::Kind::Rigid, b->kinematic)];
+}
+
+std::vector<std::unique_ptr<PhysicsBody>>& PhysicsSystem::SparesOf(bool rigid, bool kinematic) {
+    return !rigid ? spareObjects_ : kinematic ? spareKinematic_ : spareDynamic_;
+}
+
+int PhysicsSystem::spareShells(bool rigid, bool kinematic) const {
+    const auto& spares = !rigid ? spareObjects_ : kinematic ? spareKinematic_ : spareDynamic_;
+    return static_cast<int>(spares.size());
+}
+
+std::unique_ptr<PhysicsBody> PhysicsSystem::NewShell(bool rigid, bool kinematic) {
+    auto body = std::make_unique<PhysicsBody>();
+    // Room for the usual body, so that a shell moving between bodies seldom has to grow.
+    body->parts.reserve(2);
+    if (rigid) body->attached.reserve(2);
+    if (rigid) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &bullet_->parkedShape, btVector3(0, 0, 0));
+        body->object = std::make_unique<btRigidBody>(info);
+    } else {
+        body->object = std::make_unique<btCollisionObject>();
+    }
+    // Every shell of the kind may be parked at once: the list never has to grow while play parks them.
+    const size_t made = ++shellsMade_[ShellKind(rigid, kinematic)];
+    auto& spares = SparesOf(rigid, kinematic);
+    if (spares.capacity() < made) spares.reserve(std::max(made, 2 * spares.capacity()));
+    // So may every body of the kind be awake or moving at once.
+    auto room = [made](std::vector<PhysicsBody*>& list) {
+        if (list.capacity() < made) list.reserve(std::max(made, 2 * list.capacity()));
+    };
+    if (rigid && !kinematic) room(dynamic_);
+    if (rigid && kinematic) {
+        room(awakeKinematic_);
+        room(kinematicMoves_);
+    }
+    return body;
+}
+
+void PhysicsSystem::ParkNewShell(bool rigid, bool kinematic) {
+    std::unique_ptr<PhysicsBody> body = NewShell(rigid, kinematic);
+    body->kind = rigid ? PhysicsBody::Kind::Rigid : PhysicsBody::Kind::Static;
+    body->kinematic = kinematic;
+    body->parked = true;
+    btCollisionObject& o = *body->object;
+    o.setUserPointer(body.get());
+    o.setCollisionShape(&bullet_->parkedShape);
+    auto& w = *bullet_->world;
+    if (btRigidBody* rb = body->rigid()) {
+        // With the stores a rebuilt body may need (a compound of a few parts, the empty shape of a
+        // body of triggers only), so that taking it allocates nothing either.
+        body->compoundStore = std::make_unique<btCompoundShape>(false, 4);
+        body->emptyStore = std::make_unique<btEmptyShape>();
+        // Filed by Bullet as the kind it will be: a dynamic body among the moving ones. Parked it has no
+        // mass, as a parked body has, so the step's loops over moving bodies pass it by.
+        if (!kinematic) rb->setMassProps(1.0f, btVector3(1, 1, 1));
+        w.addRigidBody(rb, 0, 0);
+        rb->setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        w.addCollisionObject(&o, 0, 0);
+    }
+    o.forceActivationState(DISABLE_SIMULATION);
+    SparesOf(rigid, kinematic).push_back(std::move(body));
+}
+
+void PhysicsSystem::ReserveUnder(const GameObject& g, const GameObject* owner, bool bothKinds,
+                                 std::array<int, 3>& counts) {
+    Rigidbody* rigid = nullptr;
+    for (const auto& comp : g.components())
+        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r != nullptr) {
+            rigid = r;
+            break;
+        }
+    if (rigid != nullptr) {
+        owner = &g;
+        if (rigid->link_.body == nullptr) ++counts[ShellKind(true, rigid->isKinematic)];
+        if (bothKinds) ++counts[ShellKind(true, !rigid->isKinematic)];
+    }
+    for (const auto& comp : g.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c == nullptr || c->link_.body != nullptr) continue;
+        glm::vec3 scale(1.0f);
+        if (owner != nullptr) {
+            // As BuildRigid sizes it: in the body's frame, scaled by the Rigidbody object's own scale.
+            if (c->shape() == Collider::Shape::Mesh) continue;  // left out of bodies
+            scale = (&g == owner ? glm::vec3(1.0f) : PoseIn(g, owner).scale) * WorldPose(*owner).scale;
+            // A trigger rides as an object of its own; switching, a solid one may become one.
+            if (c->isTrigger || bothKinds) ++counts[ShellKind(false, false)];
+        } else {
+            scale = WorldPose(g).scale;
+            ++counts[ShellKind(false, false)];
+        }
+        if (c->link_.spare == nullptr) c->link_.spare = new SpareShape();
+        SpareShape& spare = *c->link_.spare;
+        if (spare.shape.shape) continue;
+        std::string problem;
+        if (ShapeBuilder::Build(*c, scale, spare.shape, problem))
+            spare.key = ShapeBuilder::KeyOf(*c, scale);
+        else
+            Report(*c, problem);
+    }
+    for (const auto& child : g.children()) ReserveUnder(*child, owner, bothKinds, counts);
+}
+
+void PhysicsSystem::Reserve(const GameObject& root, bool bothKinds) {
+    if (current != this || !bullet_) return;
+    // Objects, kinematic and dynamic shells, as ShellKind numbers them.
+    std::array<int, 3> counts{0, 0, 0};
+    const GameObject* owner = nullptr;
+    for (const GameObject* p = root.parent(); p != nullptr && owner == nullptr; p = p->parent())
+        for (const auto& comp : p->components())
+            if (dynamic_cast<const Rigidbody*>(comp.get()) != nullptr) owner = p;
+    ReserveUnder(root, owner, bothKinds, counts);
+    for (int i = 0; i < counts[0]; ++i) ParkNewShell(false, false);
+    for (int i = 0; i < counts[1]; ++i) ParkNewShell(true, true);
+    for (int i = 0; i < counts[2]; ++i) ParkNewShell(true, false);
 }
 
 std::unique_ptr<PhysicsBody> PhysicsSystem::TakeShell(bool rigid, bool kinematic) {
-    auto& spares = !rigid ? spareObjects_ : kinematic ? spareKinematic_ : spareDynamic_;
-    if (spares.empty()) {
-        auto body = std::make_unique<PhysicsBody>();
-        // Room for the usual body, so that a shell moving between bodies seldom has to grow.
-        body->parts.reserve(2);
-        if (rigid) body->attached.reserve(2);
-        if (rigid) {
-            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &bullet_->parkedShape, btVector3(0, 0, 0));
-            body->object = std::make_unique<btRigidBody>(info);
-        } else {
-            body->object = std::make_unique<btCollisionObject>();
-        }
-        return body;
-    }
+    auto& spares = SparesOf(rigid, kinematic);
+    if (spares.empty()) return NewShell(rigid, kinematic);
     std::unique_ptr<PhysicsBody> body = std::move(spares.back());
     spares.pop_back();
     // Everything but the storage starts over, as in a new body.

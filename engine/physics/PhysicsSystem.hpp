@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
@@ -80,6 +81,16 @@ public:
     // step's broadphase pairs, contact manifolds and their allocations fall into the level's load
     // rather than its first seconds of play. Sends no contact callbacks.
     void Prewarm();
+    // Makes ready at load what bringing the objects under `root` into play will take later, so that play
+    // itself allocates nothing for them: a parked shell for every Rigidbody and collider under it that
+    // is not in the world now (a pool's resting copies, objects switched on in play) and the shapes of
+    // those colliders. `bothKinds`: its Rigidbodies also switch between kinematic and dynamic in play (a
+    // prop knocked flying and put back, a pedestrian running), and each gets a parked shell of its other
+    // kind as well, and each of their colliders one for riding as a trigger. Call once per object (each call adds
+    // shells); the spare lists still grow past it.
+    void Reserve(const GameObject& root, bool bothKinds = false);
+    // Shells parked for reuse: kinematic rigid bodies, dynamic ones, plain objects.
+    int spareShells(bool rigid, bool kinematic) const;
     // The Bullet objects, for the queries in Physics.cpp (an opaque type outside engine/physics).
     BulletWorld* bullet() const { return bullet_.get(); }
 
@@ -112,6 +123,12 @@ private:
     // A parked shell of the kind wanted (`rigid`, and then `kinematic`), made ready as a fresh one, or
     // a new one. Bullet files a body as static or moving when it is added, so shells keep that kind.
     std::unique_ptr<PhysicsBody> TakeShell(bool rigid, bool kinematic);
+    // A shell made new; its spare list gets room for every shell of its kind, so parking never grows it.
+    std::unique_ptr<PhysicsBody> NewShell(bool rigid, bool kinematic);
+    // A new shell put into the world parked, on its spare list.
+    void ParkNewShell(bool rigid, bool kinematic);
+    void ReserveUnder(const GameObject& g, const GameObject* owner, bool bothKinds, std::array<int, 3>& counts);
+    std::vector<std::unique_ptr<PhysicsBody>>& SparesOf(bool rigid, bool kinematic);
     // Hands back the shape the collider last had when it was built from the same fields, else builds one.
     bool TakeShape(Collider& c, const glm::vec3& scale, BuiltShape& out);
     void FreeShells();
@@ -146,6 +163,8 @@ private:
     // (scenery and riding triggers). Keeping them in the world spares Bullet's broadphase its own
     // allocations on each activation.
     std::vector<std::unique_ptr<PhysicsBody>> spareKinematic_, spareDynamic_, spareObjects_;
+    // Shells of each kind in existence (in play or parked): objects, kinematic, dynamic.
+    size_t shellsMade_[3] = {0, 0, 0};
     std::vector<Handle<Collider>> processColliders_;
     std::vector<Handle<Rigidbody>> processRigidbodies_;
     std::vector<Collider*> scratchGather_;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/render/DrawList.hpp"
+#include "engine/render/FaceNormals.hpp"
 #include "engine/render/Mesh.hpp"
 
 namespace engine {
@@ -21,12 +23,20 @@ struct PackedVertex {
     float normal[3];
     float uv[2];
     uint8_t color[4];
+    uint32_t faceNormal;  // signed 10-bit x, y, z (GL_INT_2_10_10_10_REV)
 };
-static_assert(sizeof(PackedVertex) == 36);
+static_assert(sizeof(PackedVertex) == 40);
 
 // Clamped to 0..1 first, so adding a half rounds to nearest.
 uint8_t ToByte(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+}
+
+uint32_t PackNormal(const glm::vec3& n) {
+    auto q = [](float v) {
+        return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f))) & 0x3FFu;
+    };
+    return q(n.x) | (q(n.y) << 10) | (q(n.z) << 20);
 }
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -50,9 +60,13 @@ uint32_t GpuMesh::Prepare(Mesh& mesh) {
     gpu.failed = false;
 
     const size_t n = mesh.positions.size();
-    std::vector<PackedVertex> vertices(n);
-    for (size_t i = 0; i < n; ++i) {
-        PackedVertex& v = vertices[i];
+    // Each triangle's last vertex carries its face's normal, for the flat-shaded programs.
+    const FaceNormals faces = FaceNormals::Arrange(mesh.positions, mesh.indices);
+    std::vector<PackedVertex> vertices(faces.source.size());
+    for (size_t out = 0; out < vertices.size(); ++out) {
+        const size_t i = faces.source[out];
+        PackedVertex& v = vertices[out];
+        v.faceNormal = PackNormal(faces.normals[out]);
         std::memcpy(v.position, &mesh.positions[i].x, sizeof v.position);
         const glm::vec3 nn = mesh.normals.size() == n ? mesh.normals[i] : glm::vec3(0, 1, 0);
         std::memcpy(v.normal, &nn.x, sizeof v.normal);
@@ -84,6 +98,9 @@ uint32_t GpuMesh::Prepare(Mesh& mesh) {
         glEnableVertexAttribArray(ATTRIB_COLOR);
         glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               Offset(offsetof(PackedVertex, color)));
+        glEnableVertexAttribArray(ATTRIB_FACE_NORMAL);
+        glVertexAttribPointer(ATTRIB_FACE_NORMAL, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                              Offset(offsetof(PackedVertex, faceNormal)));
         for (uint32_t loc = ATTRIB_MODEL; loc <= ATTRIB_PARAMS; ++loc) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
@@ -96,13 +113,16 @@ uint32_t GpuMesh::Prepare(Mesh& mesh) {
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PackedVertex)), vertices.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.indices.size() * sizeof(uint32_t)),
+                 faces.indices.data(), GL_STATIC_DRAW);
     if (!mesh.joints.empty()) {
+        // Laid out as the vertices are, after the faces' arrangement.
+        std::vector<uint16_t> joints(faces.source.size());
+        for (size_t out = 0; out < joints.size(); ++out) joints[out] = mesh.joints[faces.source[out]];
         if (gpu.jointBuffer == 0) glGenBuffers(1, &gpu.jointBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.jointBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.joints.size() * sizeof(uint16_t)),
-                     mesh.joints.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(uint16_t)), joints.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(ATTRIB_JOINT);
         glVertexAttribPointer(ATTRIB_JOINT, 1, GL_UNSIGNED_SHORT, GL_FALSE, sizeof(uint16_t), Offset(0));
     } else if (gpu.jointBuffer != 0) {

@@ -35,7 +35,7 @@ namespace engine::shaders {
 // The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
 // for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
 // bits, given to the source as #defines ahead of the body.
-//   FLAT      normals from the screen-space slope of each face, else the mesh's own
+//   FLAT      each face lit as a whole by its own normal (see FaceNormals), else per pixel by the mesh's
 //   TEXTURED  the base colour is sampled from uTexture
 //   SHADOWS   the sun's light is looked up in the shadow map
 //   ENCODE    the output is sRGB-encoded in the shader, for a target without sRGB writes
@@ -43,12 +43,24 @@ namespace engine::shaders {
 inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS STOMPOLIS_SKIN_INPUTS R"glsl(
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
-out vec3 vNormal;
 out vec2 vUv;
+#ifdef FLAT
+// A face's light, worked out at its last vertex, which carries the face's normal: the same for every
+// pixel of the face, so it is passed flat and the pixels only add the shadowed sun to it.
+layout(location = 15) in vec3 aFaceNormal;
+uniform vec3 uCameraPos;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+flat out vec3 vLight;     // the base colour lit by the ambient light, and its emissive share
+flat out vec3 vSunLight;  // the base colour lit by the unshadowed sun
+#else
 out vec4 vColor;
+out vec3 vNormal;
 out float vEmissive;
-#ifdef SHADOWS
+#endif
 uniform vec3 uSunDir;
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;  // world to the shadow map's texture coordinates and depth, 0..1
 uniform vec4 uShadowParams;
 out vec3 vShadowCoord;
@@ -63,10 +75,20 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
 #ifdef FLAT
-    vNormal = aNormal;
+    // The face's world normal: the cofactors of the model matrix (its inverse transpose, scaled) keep it
+    // true under uneven scale. A visible face points at the camera; every point of a face's plane
+    // agrees on which side the camera is.
+    mat3 m = mat3(iModel);
+    vec3 fn = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aFaceNormal);
+    if (dot(fn, uCameraPos - world.xyz) < 0.0) fn = -fn;
+    float emissive = clamp(iParams.x, 0.0, 1.0);
+    vec3 albedo = ToLinear((aColor * iColor).rgb);
+    vLight = albedo * mix(mix(uGroundAmbient, uSkyAmbient, fn.y * 0.5 + 0.5), vec3(1.0), emissive);
+    vSunLight = albedo * uSunColor * (max(dot(fn, uSunDir), 0.0) * (1.0 - emissive));
 #else
     // The inverse transpose, as buildings are boxes scaled unevenly.
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    vEmissive = iParams.x;
 #endif
     vUv = iUvRect.xy + aUv * iUvRect.zw;
 #ifdef SHADOWS
@@ -84,19 +106,25 @@ void main() {
     float slope = sqrt(1.0 - sl * sl);
     vShadowCoord = (uLightViewProj * vec4(world.xyz + sn * uShadowParams.x * (0.6 + 1.6 * slope), 1.0)).xyz;
 #endif
+#ifndef FLAT
     vec4 c = aColor * iColor;
     vColor = vec4(ToLinear(c.rgb), c.a);
-    vEmissive = iParams.x;
+#endif
     gl_Position = uViewProj * world;
 }
 )glsl";
 
 inline constexpr const char* FORWARD_FS_BODY = R"glsl(
 in vec3 vWorldPos;
-in vec3 vNormal;
 in vec2 vUv;
+#ifdef FLAT
+flat in vec3 vLight;
+flat in vec3 vSunLight;
+#else
 in vec4 vColor;      // linear
+in vec3 vNormal;
 in float vEmissive;
+#endif
 out vec4 fragColor;
 
 uniform vec3 uCameraPos;
@@ -125,25 +153,28 @@ void main() {
     vec3 toCamera = uCameraPos - vWorldPos;
     float distance = length(toCamera);
 #ifdef FLAT
-    vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-    // The screen's handedness decides the sign; a visible face points at the camera.
-    if (dot(n, toCamera) < 0.0) n = -n;
+#ifdef SHADOWS
+    vec3 color = vLight + vSunLight * SunVisibility(distance);
 #else
-    vec3 n = normalize(vNormal);
+    vec3 color = vLight + vSunLight;
 #endif
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv).rgb;
+#endif
+#else
     vec3 albedo = vColor.rgb;
 #ifdef TEXTURED
     albedo *= texture(uTexture, vUv).rgb;
 #endif
-
-    float nDotL = max(dot(n, uSunDir), 0.0);
-    float sun = nDotL;
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, uSunDir), 0.0);
 #ifdef SHADOWS
     sun *= SunVisibility(distance);
 #endif
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 color = albedo * (ambient + uSunColor * sun);
     color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
+#endif
 
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));

@@ -330,7 +330,9 @@ bool Renderer::EnsureShadowMap(int size) {
     t.shadowSize = size;
     glGenTextures(1, &t.shadowTex);
     glBindTexture(GL_TEXTURE_2D, t.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits: half the memory a lookup reads from (a software renderer's lookups miss its caches),
+    // and steps of millimetres over the light's depth range, well under the offset that keeps faces clear.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     // Linear filtering of a comparison sampler blends four depth tests: the first step of soft edges.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Collision.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/scene/Fields.hpp"
 #include "game/core/Layers.hpp"
 #include "game/core/Tags.hpp"
@@ -23,6 +24,9 @@ void PeopleManager::Start() {
     isDead = false;
     anim = gameObject()->GetComponent<engine::Animator>();
     rigid = gameObject()->GetComponent<engine::Rigidbody>();
+    // Running and flung it is dynamic, standing again kinematic: both bodies are made ready now.
+    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current(); physics != nullptr && rigid)
+        physics->Reserve(*gameObject(), true);
 }
 
 void PeopleManager::OnTriggerEnter(engine::Collider& other) {

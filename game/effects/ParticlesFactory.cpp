@@ -47,8 +47,13 @@ void ParticlesFactory::PrewarmInto(const engine::Template& tpl, engine::GameObje
     }
     // Their bodies are built once now, and kept aside while the copies wait, so that a copy's first
     // showing finds its body ready.
-    if (engine::PhysicsSystem* physics = engine::PhysicsSystem::Current()) physics->Flush();
+    engine::PhysicsSystem* physics = engine::PhysicsSystem::Current();
+    if (physics != nullptr) physics->Flush();
     for (engine::GameObject* copy : made) copy->SetActive(false);
+    // Parked, those shells are anyone's: as many again are kept for the copies, so that other bodies
+    // coming into play meanwhile do not leave a copy's first showing to make one.
+    if (physics != nullptr)
+        for (const engine::GameObject* copy : made) physics->Reserve(*copy);
 }
 
 void ParticlesFactory::Prewarm(const engine::Template& tpl, int count) {

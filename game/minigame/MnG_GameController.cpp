@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
@@ -45,7 +47,14 @@ void MnG_GameController::Awake() {
 
 void MnG_GameController::Start() {
     DesktopSettings::Apply();
-    if (exploseContainer) ParticlesFactory::PrewarmInto(explosePrefab, *exploseContainer, exploseCopies);
+    if (exploseContainer) {
+        ParticlesFactory::PrewarmInto(explosePrefab, *exploseContainer, exploseCopies);
+        // As many put-away routines as there are explosions may wait at once: their frames are made now
+        // and go back to the routines' free lists, where the first explosions of play find them.
+        std::vector<engine::Routine> frames;
+        frames.reserve(static_cast<size_t>(std::max(exploseCopies, 0)));
+        for (int i = 0; i < exploseCopies; ++i) frames.push_back(PutAway({}));
+    }
     // The ring starts laid out past the first two blocks, so the first seconds of a run are clear.
     for (size_t i = 2; i < blocks.size(); ++i)
         if (blocks[i]) blocks[i]->SetBranch(0, false);
@@ -160,18 +169,28 @@ void MnG_GameController::MainMenu() {
     engine::World::Get().LoadScene(BuildList::Menu());
 }
 
+namespace {
+// Writes the text in place: a label keeps its storage from one crash to the next.
+template <class... Args>
+void SetText(engine::Text& label, fmt::format_string<Args...> format, Args&&... args) {
+    char buffer[160];
+    const auto written = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
+    label.text.assign(buffer, std::min(written.size, sizeof buffer));
+}
+}  // namespace
+
 void MnG_GameController::PlayerDead() {
     DataManager* data = DataManager::Get();
     const int best = data != nullptr ? data->BestScore(level) : 0;
     const Mng_ScoreController* sc = Mng_ScoreController::Get();
     const int s = sc != nullptr ? sc->Score() : 0;
     if (best < s) {
-        if (txtScoreResult) txtScoreResult->text = fmt::format("{}{}", s, NEW_BEST_MARK);
+        if (txtScoreResult) SetText(*txtScoreResult, "{}{}", s, NEW_BEST_MARK);
         if (data != nullptr) data->ApplyHighScore(level, s);
     } else if (txtScoreResult) {
-        txtScoreResult->text = std::to_string(s);
+        SetText(*txtScoreResult, "{}", s);
     }
-    if (txtHighScore) txtHighScore->text = fmt::format("High Score: {}", best);
+    if (txtHighScore) SetText(*txtHighScore, "High Score: {}", best);
 }
 
 void MnG_GameController::ShowGameover() {

@@ -41,6 +41,7 @@ void MnG_ThingCollision::Awake() {
 }
 
 void MnG_ThingCollision::OnEnable() {
+    returning_ = false;  // a return under way died with the object's last activation
     if (!isMoving) return;
     if (myRigid) myRigid->useGravity = false;
     if (col) col->isTrigger = true;
@@ -79,11 +80,16 @@ void MnG_ThingCollision::OnCollisionEnter(const engine::Collision&) {
         ignoreFirst = true;
         return;
     }
-    if (isRespawn) StartRoutine(Respawn());
+    // A knocked thing bounces: its first landing starts the way back, the bounces after it join that one.
+    if (isRespawn && !returning_) {
+        returning_ = true;
+        StartRoutine(Respawn());
+    }
 }
 
 engine::Routine MnG_ThingCollision::Respawn() {
     co_await engine::Wait{timeRespawn};
+    returning_ = false;
     isCall = false;
     if (myRigid) {
         myRigid->isKinematic = true;

@@ -46,6 +46,7 @@ protected:
 
 private:
     engine::Routine Respawn();
+    bool returning_ = false;  // its return routine is waiting
 };
 
 }  // namespace game

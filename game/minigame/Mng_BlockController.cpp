@@ -1,7 +1,9 @@
 #include "game/minigame/Mng_BlockController.hpp"
 
 #include "engine/core/Random.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
 #include "engine/scene/Fields.hpp"
+#include "game/minigame/MnG_ThingCollision.hpp"
 
 namespace game {
 
@@ -36,6 +38,17 @@ void Mng_BlockController::Awake() {
     listPos.reserve(slots);
     const size_t things = barrier.size() + people.size() + car.size();
     for (Objects* list : {&barrier, &people, &car, &listBarrier, &listPeople, &listCar}) list->reserve(things);
+    // Every thing may be knocked flying and put back (its body turning dynamic and kinematic again, a
+    // routine waiting for its return), and the resting ones come into play as the block is laid out:
+    // their bodies and routine lists are made ready now.
+    engine::PhysicsSystem* physics = engine::PhysicsSystem::Current();
+    for (const Objects* list : {&barrier, &people, &car})
+        for (const auto& h : *list) {
+            const engine::GameObject* g = h.Get();
+            if (g == nullptr) continue;
+            if (physics != nullptr) physics->Reserve(*g, true);
+            if (auto* thing = g->GetComponent<MnG_ThingCollision>()) thing->ReserveRoutines(4);
+        }
 }
 
 void Mng_BlockController::ReturnObject(Objects& from, Objects& to) {

@@ -479,6 +479,41 @@ TEST_F(MiniGameTest, AThingScoresOnceUntilItReturnsToItsPlace) {
     EXPECT_EQ(score->Score(), 2);
 }
 
+// A knocked thing bounces: the landings after the first join the return it started, which puts the
+// thing back timeRespawn seconds after that first landing; a later knock is not cut short by a
+// routine left from an earlier bounce.
+TEST_F(MiniGameTest, AThingWaitsInOneReturnHoweverOftenItBounces) {
+    MakeScene();
+    GameObject* t = world().activeScene().CreateObject("Car");
+    t->tag = "CanDestroy";
+    t->transform().SetLocalPosition({30.0f, 0.0f, 4.0f});  // away from the runner
+    auto* body = t->AddComponent<engine::Rigidbody>();
+    body->isKinematic = true;
+    t->AddComponent<engine::BoxCollider>()->size = glm::vec3(1.0f);
+    auto* thing = t->AddComponent<game::MnG_ThingCollision>();
+    thing->isRespawn = true;
+    thing->timeRespawn = 1.0f;
+    const size_t idle = thing->RunningRoutineCount();
+
+    thing->Force(5.0f, {0.0f, 0.0f, 1.0f});
+    thing->OnCollisionEnter(engine::Collision{});  // the first contact of its life
+    thing->OnCollisionEnter(engine::Collision{});
+    RunSeconds(0.5f);
+    for (int i = 0; i < 3; ++i) thing->OnCollisionEnter(engine::Collision{});
+    EXPECT_EQ(thing->RunningRoutineCount(), idle + 1);
+    RunSeconds(0.6f);
+    EXPECT_FALSE(thing->isCall) << "back one second after its first landing";
+    EXPECT_EQ(thing->RunningRoutineCount(), idle);
+
+    // Knocked again, it stays out for its whole second whatever the earlier bounces were.
+    thing->Force(5.0f, {0.0f, 0.0f, 1.0f});
+    thing->OnCollisionEnter(engine::Collision{});
+    RunSeconds(0.9f);
+    EXPECT_TRUE(thing->isCall);
+    RunSeconds(0.2f);
+    EXPECT_FALSE(thing->isCall);
+}
+
 TEST_F(MiniGameTest, TheRunnerKnocksThingsAndDiesOnATank) {
     MakeScene();
     auto thing = [&](const std::string& tag, float x) {

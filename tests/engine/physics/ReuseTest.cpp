@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/physics/SphereCollider.hpp"
 #include "tests/engine/physics/PhysicsTestSupport.hpp"
@@ -115,6 +117,66 @@ TEST_F(ReuseTest, SwitchingKindBackAndForthKeepsOneBody) {
         ASSERT_TRUE(engine::Physics::Raycast({0.0f, 50.0f, 0.0f}, {0, -1, 0}, 100.0f, hit));
         EXPECT_NEAR(hit.point.y, stood + 1.0f, 0.05f);
     }
+}
+
+// Bodies made ready ahead for a pool of resting copies: the copies' first showing takes the parked
+// shells (none is made then) and each behaves as a body made new: a dynamic one falls at g, its
+// sphere and its riding trigger are where and as big as the copy says.
+TEST_F(ReuseTest, ReservedShellsServeAPoolsFirstShowing) {
+    GameObject* pool = Create("Pool");
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* c = Create("Copy" + std::to_string(i), {10.0f * static_cast<float>(i), 20.0f, 0.0f}, pool);
+        AddBody(*c, Body::Dynamic, true);
+        c->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+        GameObject* sense = Create("Sense", glm::vec3(0.0f), c);
+        auto* s = sense->AddComponent<engine::SphereCollider>();
+        s->radius = 2.0f;
+        s->isTrigger = true;
+        c->SetActive(false);
+        copies.push_back(c);
+    }
+    Steps(1);
+    const int dynamic = physics->spareShells(true, false);
+    const int objects = physics->spareShells(false, false);
+    physics->Reserve(*pool);
+    EXPECT_EQ(physics->spareShells(true, false), dynamic + 3);
+    EXPECT_EQ(physics->spareShells(false, false), objects + 3);
+
+    for (GameObject* c : copies) c->SetActive(true);
+    Steps(10);
+    EXPECT_EQ(physics->spareShells(true, false), dynamic) << "a copy made a body of its own";
+    EXPECT_EQ(physics->spareShells(false, false), objects) << "a trigger made a body of its own";
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const auto* rb = copies[i]->GetComponent<engine::Rigidbody>();
+        EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f) << "copy " << i;
+        const float x = 10.0f * static_cast<float>(i);
+        const glm::vec3 at = copies[i]->transform().localPosition();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast({x, 50.0f, 0.0f}, {0, -1, 0}, 100.0f, hit));
+        EXPECT_EQ(hit.gameObject, copies[i]);
+        EXPECT_NEAR(hit.point.y, at.y + 0.5f, 0.05f);
+        // The trigger rides along, two metres round the copy.
+        EXPECT_EQ(engine::Physics::OverlapSphere(at + glm::vec3(1.5f, 0.0f, 0.0f), 0.1f).size(), 1u) << "copy " << i;
+    }
+}
+
+// A body that switches kind in play (a prop knocked flying and put back) gets a shell of its other
+// kind at load, and the switch takes it.
+TEST_F(ReuseTest, ReservedShellOfTheOtherKindServesASwitch) {
+    GameObject* prop = Box("Prop", {0.0f, 10.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, Body::Kinematic, false, true);
+    auto* rb = prop->GetComponent<engine::Rigidbody>();
+    Steps(1);
+    const int dynamic = physics->spareShells(true, false);
+    const int kinematic = physics->spareShells(true, true);
+    physics->Reserve(*prop, true);
+    EXPECT_EQ(physics->spareShells(true, false), dynamic + 1);
+    EXPECT_EQ(physics->spareShells(true, true), kinematic) << "its own body is in play already";
+    rb->isKinematic = false;
+    Steps(10);
+    EXPECT_EQ(physics->spareShells(true, false), dynamic);
+    EXPECT_EQ(physics->spareShells(true, true), kinematic + 1);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * 0.2f, 1e-3f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/GlProgram.hpp"
+#include "engine/render/Mesh.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
@@ -130,6 +131,63 @@ TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
         }
     EXPECT_LE(hi - lo, 12) << "lit ground ranges " << lo << ".." << hi;
     EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the box; the ground, lying flat, casts nothing";
+}
+
+TEST_F(RendererGlTest, EachFacetOfAFlatShadedCylinderIsLitByItsOwnNormal) {
+    // The cylinder's sides have smooth normals, none of them a facet's own: lit by a vertex's normal
+    // a facet would be even but turned half a facet. The sun and the camera face one facet squarely,
+    // so the facets either side of it, turned as far left as right, must match.
+    const std::shared_ptr<Mesh> mesh = MeshLibrary::Get().Find("cylinder");
+    ASSERT_NE(mesh, nullptr);
+    const glm::vec3 scale(3, 2, 3);
+    struct Facet {
+        glm::vec3 normal;
+        std::vector<glm::vec3> centres;  // of its triangles
+    };
+    std::vector<Facet> facets;
+    for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+        const glm::vec3 a = mesh->positions[mesh->indices[t]] * scale,
+                        b = mesh->positions[mesh->indices[t + 1]] * scale,
+                        c = mesh->positions[mesh->indices[t + 2]] * scale;
+        glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        const glm::vec3 centre = (a + b + c) / 3.0f;
+        if (std::abs(n.y) > 0.1f) continue;                                // the caps
+        if (glm::dot(n, glm::vec3(centre.x, 0, centre.z)) < 0.0f) n = -n;  // outwards
+        auto f =
+            std::find_if(facets.begin(), facets.end(), [&](const Facet& x) { return glm::dot(x.normal, n) > 0.999f; });
+        if (f == facets.end()) f = facets.insert(facets.end(), Facet{n, {}});
+        f->centres.push_back(centre);
+    }
+    const Facet& facing = *std::max_element(facets.begin(), facets.end(),
+                                            [](const Facet& x, const Facet& y) { return x.normal.z < y.normal.z; });
+    const glm::vec3 eye = glm::vec3(0, 1, 0) + facing.normal * 9.0f;
+    Camera* cam = AddCamera(eye, {0, 1, 0});
+    GameObject* sunObject = scene().CreateObject("Sun");
+    sunObject->transform().SetRotation(glm::quatLookAtLH(-facing.normal, glm::vec3(0, 1, 0)));
+    sunObject->AddComponent<Light>();
+    AddRenderer("Drum", "cylinder", {0, 0, 0}, scale)->color = Color{0.8f, 0.8f, 0.8f, 1};
+    RenderFrame();
+
+    auto shade = [&](const Facet& f) {
+        EXPECT_EQ(f.centres.size(), 2u);
+        const int first = Brightness(At(cam->WorldToScreenPoint(f.centres[0], SIZE)));
+        for (const glm::vec3& c : f.centres)
+            EXPECT_LE(std::abs(Brightness(At(cam->WorldToScreenPoint(c, SIZE))) - first), 3) << "one facet, two shades";
+        return first;
+    };
+    int pairs = 0;
+    for (const Facet& left : facets)
+        for (const Facet& right : facets) {
+            const float turn = glm::dot(left.normal, facing.normal);
+            if (&left == &right || turn < 0.4f || turn > 0.99f || left.normal.x >= right.normal.x ||
+                std::abs(turn - glm::dot(right.normal, facing.normal)) > 1e-3f)
+                continue;
+            ++pairs;
+            const int l = shade(left), r = shade(right);
+            EXPECT_LE(std::abs(l - r), 4) << "facets turned " << turn << " either way: " << l << " and " << r;
+            EXPECT_GT(shade(facing), l + 6);
+        }
+    EXPECT_GE(pairs, 2);
 }
 
 TEST_F(RendererGlTest, StraightToAnSrgbScreenLooksAsThroughTheOffscreenImage) {
