@@ -49,8 +49,11 @@
 namespace {
 
 std::atomic<bool> quitRequested{false};
-// Most logic frames one drawn frame may run to keep up with real time (a quarter of a second).
+// Most logic frames owed to real time that are made up (a quarter of a second); a longer stall is not.
 constexpr int CATCH_UP_FRAMES = 15;
+// Most of them one drawn frame runs (a tenth of a second of game): a slow frame's catch-up is spread
+// over the frames after it, so it does not make the next one slow too.
+constexpr int CATCH_UP_PER_FRAME = 6;
 void OnSignal(int) { quitRequested = true; }
 
 std::filesystem::path DataDirOf(const Options& o) { return o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir; }
@@ -298,10 +301,11 @@ int Run(const Options& opt) {
     // A run of fixed length steps one logic frame per drawn frame, so it shows the same game however
     // fast the machine draws; an open-ended window run keeps to real time.
     // A window run of --seconds plays that much real time: when drawing falls behind, drawn frames are
-    // dropped, not game time (up to a quarter of a second of logic per drawn frame; a longer stall, a
-    // load or a debugger, is not made up).
+    // dropped, not game time (up to a tenth of a second of logic per drawn frame, more owed carried to
+    // the frames after it up to a quarter of a second; a longer stall, a load or a debugger, is not made up).
     const bool fixedRun = opt.headless || opt.frames;
-    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES);
+    engine::FrameClock clock(engine::FrameClock::STEP, CATCH_UP_FRAMES, CATCH_UP_PER_FRAME);
+    bool loadFrameOut = false;
     const auto wallStart = std::chrono::steady_clock::now();
     const double endTime = opt.seconds ? *opt.seconds - 1e-6 : 1e300;
     long frames = 0;
@@ -349,10 +353,12 @@ int Run(const Options& opt) {
             // The logic alone: neither the draw nor the report's own sampling below is the step's cost.
             double drawSeconds = 0.0, drawCpuSeconds = 0.0;
             if (draw) view->TakeDrawCost(drawSeconds, drawCpuSeconds);
-            report::FrameFigures::Get().AddLogicStep(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count() - drawSeconds);
-            report::FrameFigures::Get().AddLogicStepCpu(report::FrameFigures::ThreadCpuSeconds() - stepCpuStart -
-                                                        drawCpuSeconds);
+            const double stepWall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count() - drawSeconds;
+            const double stepCpu = report::FrameFigures::ThreadCpuSeconds() - stepCpuStart - drawCpuSeconds;
+            report::FrameFigures::Get().AddLogicStep(stepWall);
+            report::FrameFigures::Get().AddLogicStepCpu(stepCpu);
+            if (view) view->NoteLogicStep(stepWall, stepCpu);
             drawn = drawn || draw;
             report::TakeCityCensus();
             sanity::Sample();
@@ -381,6 +387,12 @@ int Run(const Options& opt) {
                 }
             }
             view->Present();
+            // The first drawn frame carries the level's load (its uploads, shaders and first step): game
+            // time starts after it rather than catching that up.
+            if (!loadFrameOut) {
+                loadFrameOut = true;
+                clock.Reset();
+            }
         }
         engine::Prefs::Flush();
         report::FrameFigures::Get().MarkFirstFrame();
@@ -399,6 +411,10 @@ int Run(const Options& opt) {
             engine::Log::Error("could not write the report to {}", opt.report.string());
             exitCode = 1;
         }
+    }
+    if (view && !opt.frameTrace.empty() && !view->WriteTrace(opt.frameTrace, error)) {
+        engine::Log::Error("{}", error);
+        exitCode = 1;
     }
     // The session's teardown takes the world, the systems and the store down in one place.
     return exitCode;

@@ -43,6 +43,7 @@ const char* UsageText() {
            "         instant (a video always ready that pays at once, for scripted runs), off\n"
            "  --remote-config URL  fetch remote settings (latest version, more apps) from URL\n"
            "  --report FILE     write what happened as JSON when the run ends\n"
+           "  --frame-trace FILE  window runs: write each drawn frame's times as CSV when the run ends\n"
            "  --screenshot FILE write the last frame of a window run as PNG\n"
            "  --draw-from S     a window run steps its first S seconds of game time undrawn, as fast as it can\n"
            "  --windowed WxH    open a window of W by H (default 1280x720)\n"
@@ -113,6 +114,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot needs a window; a --headless run draws nothing";
+        return false;
+    }
+    if (o.headless && !o.frameTrace.empty()) {
+        error = "--frame-trace needs a window; a --headless run draws no frames";
         return false;
     }
     return true;
@@ -311,6 +316,9 @@ bool ParseFlag(const std::string& a, Options& o, std::string& error, const Value
         } else if (a == "--report") {
             if (!value(a, v)) return false;
             o.report = v;
+        } else if (a == "--frame-trace") {
+            if (!value(a, v)) return false;
+            o.frameTrace = v;
         } else if (a == "--ads") {
             if (!value(a, v)) return false;
             if (v != "house" && v != "fail" && v != "instant" && v != "off") {

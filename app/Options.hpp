@@ -43,6 +43,7 @@ struct Options {
     std::optional<double> seconds;
     double drawFrom = 0.0;  // window runs: game seconds stepped as fast as possible, undrawn, first
     std::filesystem::path report;
+    std::filesystem::path frameTrace;  // window runs: one CSV line per drawn frame
     std::filesystem::path screenshot;  // window runs: the last frame, as PNG
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -1,15 +1,20 @@
 #include "app/WindowView.hpp"
 
+#include <fmt/format.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/DesktopPaths.hpp"
 #include "app/Options.hpp"
 #include "app/report/FrameFigures.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Screenshot.hpp"
 #include "engine/prefs/PrefStore.hpp"
@@ -17,6 +22,14 @@
 #include "engine/render/Texture.hpp"
 
 namespace {
+
+// Times the kernel took the calling thread off its core while it could still run: on a shared machine,
+// waits for a core rather than work of the game's.
+uint64_t InvoluntarySwitches() {
+    rusage u{};
+    if (getrusage(RUSAGE_THREAD, &u) != 0) return 0;
+    return static_cast<uint64_t>(u.ru_nivcsw);
+}
 
 // The content's icon.png, the same picture the desktop's launcher shows; a window without it still plays.
 void SetWindowIcon(engine::Window& window, const std::filesystem::path& root) {
@@ -100,18 +113,33 @@ void WindowView::Draw(double cpuSeconds) {
     f.particleTriangles = s.particleTriangles;
     f.shadowTriangles = s.shadowTriangles;
     f.cpuSeconds = cpuSeconds + drawSeconds;
+    f.gameSeconds = engine::Time::timeAsDouble();
+    f.steps = pending_.steps;
+    f.logicSeconds = pending_.logicSeconds;
+    f.logicCpuSeconds = pending_.logicCpuSeconds;
+    f.drawSeconds = drawSeconds;
     pending_ = f;
+}
+
+void WindowView::NoteLogicStep(double wallSeconds, double cpuSeconds) {
+    ++pending_.steps;
+    pending_.logicSeconds += wallSeconds;
+    pending_.logicCpuSeconds += cpuSeconds;
 }
 
 void WindowView::Present() {
     if (window_->TakeScreenshotRequest()) SavePlayerScreenshot();
     toast_.Update();
+    const auto swapStart = std::chrono::steady_clock::now();
     window_->Swap();
     // A frame runs from the end of the last one's swap to the end of its own: events, logic, drawing
     // and the swap, which is where a software renderer's raster threads are waited for.
     const auto now = std::chrono::steady_clock::now();
     const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const uint64_t preempted = InvoluntarySwitches();
     if (presented_ > 0) {
+        pending_.swapSeconds = std::chrono::duration<double>(now - swapStart).count();
+        pending_.preempted = preempted - lastPreempted_;
         pending_.frameSeconds = std::chrono::duration<double>(now - lastPresent_).count();
         // What the process's other threads burnt meanwhile: under a software renderer that is its raster
         // threads (the sound mixer's share is a sliver).
@@ -123,6 +151,7 @@ void WindowView::Present() {
     lastPresent_ = now;
     lastProcessCpu_ = process;
     lastThreadCpu_ = thread;
+    lastPreempted_ = preempted;
     pending_ = FrameSample{};
 }
 
@@ -215,4 +244,24 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
     r["cpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.cpuSeconds; }))}};
     r["mainCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.mainCpuSeconds; }))}};
     r["rasterCpuMs"] = {{"mean", round3(1000.0 * mean([](const FrameSample& f) { return f.otherCpuSeconds; }))}};
+}
+
+bool WindowView::WriteTrace(const std::filesystem::path& path, std::string& error) const {
+    std::ofstream f(path);
+    f << "frame,gameSeconds,frameMs,mainCpuMs,rasterCpuMs,steps,logicMs,logicCpuMs,drawMs,swapMs,preempted,drawCalls,"
+         "triangles\n";
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        const FrameSample& s = samples_[i];
+        f << fmt::format("{},{:.4f},{:.3f},{:.3f},{:.3f},{},{:.3f},{:.3f},{:.3f},{:.3f},{},{},{}\n", i + 1,
+                         s.gameSeconds, 1000.0 * s.frameSeconds, 1000.0 * s.mainCpuSeconds, 1000.0 * s.otherCpuSeconds,
+                         s.steps, 1000.0 * s.logicSeconds, 1000.0 * s.logicCpuSeconds, 1000.0 * s.drawSeconds,
+                         1000.0 * s.swapSeconds, s.preempted, s.Total(),
+                         s.opaqueTriangles + s.particleTriangles + s.shadowTriangles);
+    }
+    f.flush();
+    if (!f) {
+        error = "could not write the frame trace to " + path.string();
+        return false;
+    }
+    return true;
 }

@@ -46,6 +46,11 @@ public:
     // Draw calls and triangles (all passes, and by pass), frame times with the swap, and the CPU the
     // other threads (a software renderer's) spend per frame, over the run, for the report.
     void AddToReport(nlohmann::ordered_json& report) const;
+    // One logic step of the drawn frame under way: its wall and CPU seconds without the draw.
+    void NoteLogicStep(double wallSeconds, double cpuSeconds);
+    // Every drawn frame after the first, one CSV line each, to tell a frame that did more work from one
+    // that waited for a core (its main thread's involuntary switches) or for the raster threads (its swap).
+    bool WriteTrace(const std::filesystem::path& path, std::string& error) const;
 
 private:
     WindowView() = default;
@@ -61,10 +66,16 @@ private:
     struct FrameSample {
         uint32_t shadow = 0, sky = 0, opaque = 0, particles = 0, highlight = 0, composite = 0, ui = 0;
         uint64_t opaqueTriangles = 0, particleTriangles = 0, shadowTriangles = 0;
-        double cpuSeconds = 0.0;       // logic and the draw calls' submission, no swap
-        double frameSeconds = 0.0;     // present to present
-        double otherCpuSeconds = 0.0;  // CPU of the process's other threads over the frame
-        double mainCpuSeconds = 0.0;   // CPU of the main thread over the frame
+        double cpuSeconds = 0.0;                           // logic and the draw calls' submission, no swap
+        double frameSeconds = 0.0;                         // present to present
+        double otherCpuSeconds = 0.0;                      // CPU of the process's other threads over the frame
+        double mainCpuSeconds = 0.0;                       // CPU of the main thread over the frame
+        double gameSeconds = 0.0;                          // game time when it was drawn
+        uint32_t steps = 0;                                // logic steps run for it
+        double logicSeconds = 0.0, logicCpuSeconds = 0.0;  // those steps, wall and CPU
+        double drawSeconds = 0.0;                          // the draw calls' submission, wall
+        double swapSeconds = 0.0;                          // the buffer swap, wall
+        uint64_t preempted = 0;  // the main thread's involuntary context switches over the frame
         uint32_t Total() const { return shadow + sky + opaque + particles + highlight + composite + ui; }
     };
     static double CpuSeconds(int clockId);
@@ -78,4 +89,5 @@ private:
     uint64_t presented_ = 0;
     std::chrono::steady_clock::time_point lastPresent_{};
     double lastProcessCpu_ = 0.0, lastThreadCpu_ = 0.0;
+    uint64_t lastPreempted_ = 0;
 };

@@ -29,6 +29,7 @@
 
 #include "engine/core/Random.hpp"
 #include "engine/core/World.hpp"
+#include "engine/nav/NavMeshSurface.hpp"
 #include "engine/nav/NavSystem.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/platform/Screenshot.hpp"
@@ -188,12 +189,16 @@ int main(int argc, char** argv) {
     }
 
     // The level as the game has it after its first frame, headless.
+    const auto prepStart = std::chrono::steady_clock::now();
     std::string error;
     engine::SceneLoader loader(engine::FindContentRoot({}, error));
     if (!loader.LoadBuildList(error)) {
         std::fprintf(stderr, "lean_city: %s\n", error.c_str());
         return 1;
     }
+    // The level's stored navigation mesh is read from the same content, as the game does; without it the
+    // level would bake its own inside the first step.
+    engine::NavMeshSurface::SetContentRoot(loader.contentRoot().string());
     auto store = engine::PrefStore::OpenInMemory();
     engine::Prefs::Use(store.get());
     engine::Random::InitState(1);
@@ -258,6 +263,7 @@ int main(int argc, char** argv) {
         engine::World::Reset();
     }
     engine::Prefs::Use(nullptr);
+    const double prepMs = 1000.0 * std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
 
     engine::WindowOptions wo;
     wo.vsync = false;
@@ -371,9 +377,9 @@ int main(int argc, char** argv) {
     const auto n = static_cast<double>(frameMs.size());
     std::printf(
         "lean_city scene %d %dx%d: frame ms p50 %.1f / p95 %.1f / p99 %.1f; raster CPU %.1f ms a frame (main "
-        "thread %.1f); triangles shadow %.1fk / colour %.1fk; 2 draw calls; shadow map %d\n",
+        "thread %.1f); triangles shadow %.1fk / colour %.1fk; 2 draw calls; shadow map %d; level ready in %.0f ms\n",
         scene, size.x, size.y, Rank(frameMs, 0.50), Rank(frameMs, 0.95), Rank(frameMs, 0.99), raster / n, mainCpu / n,
-        static_cast<double>(casters.size()) / 3000.0, static_cast<double>(all.size()) / 3000.0, shadowSize);
+        static_cast<double>(casters.size()) / 3000.0, static_cast<double>(all.size()) / 3000.0, shadowSize, prepMs);
     glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &depth);
     glDeleteBuffers(2, ibo);

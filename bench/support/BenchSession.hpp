@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/physics/PhysicsSystem.hpp"
 #include "game/GameSession.hpp"
 #include "game/level/UIMapManager.hpp"
 
@@ -19,6 +20,7 @@ inline std::unique_ptr<game::GameSession> OpenScene(int scene, std::string& erro
     auto session = game::GameSession::Open(std::move(setup), error);
     if (!session || !session->Start(error)) return nullptr;
     session->Step();
+    session->physics()->Prewarm();  // as the game does after a level's first frame
     if (game::UIMapManager* hud = game::UIMapManager::Get()) hud->BackToGame(1);
     return session;
 }

@@ -20,6 +20,9 @@ void CountTrackedEdit();
 // changes are counted in TrackedEdits. It reads as the value itself; members are read through get()
 // (`box->size.get().x`). Writing the value it already holds is not an edit. Copying a component copies
 // the value without counting: the copy is new to every system anyway.
+// Each value also keeps its own count of edits, for an owner that caches what the value names (a
+// renderer's mesh by name) and must notice a write without comparing the value every frame; a copy
+// takes the count along with the value.
 template <class T>
 class Tracked {
 public:
@@ -30,6 +33,7 @@ public:
     Tracked& operator=(const T& v) {
         if (!(value_ == v)) {
             value_ = v;
+            ++edits_;
             detail::CountTrackedEdit();
         }
         return *this;
@@ -41,6 +45,8 @@ public:
 
     operator const T&() const { return value_; }  // NOLINT(google-explicit-constructor)
     const T& get() const { return value_; }
+    // Edits of this value since it was made (or copied from one with that many).
+    uint32_t edits() const { return edits_; }
     // Components of a vector setting.
     template <class I>
     auto operator[](I i) const -> decltype(std::declval<const T&>()[i]) {
@@ -49,6 +55,7 @@ public:
 
 private:
     T value_{};
+    uint32_t edits_ = 0;
 };
 
 // Arithmetic and comparison as on the value (the vector types' operators are templates, which a

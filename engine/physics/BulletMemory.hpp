@@ -18,6 +18,12 @@ struct Counts {
 
 Counts Get();
 
+// Makes spare blocks ahead, at a level's load once its bodies are in the world and their pairs found: half
+// of each size class's peak so far again, and a few of every small class, so that a steady step's
+// working set grows into the spares (new pairs as a rocket or a knocked prop meets the scenery) rather
+// than into the heap. Not on the frame's path.
+void Reserve();
+
 // Called on every heap allocation made for Bullet (a benchmark's stack tracer); null for none.
 void SetHeapObserver(void (*observer)());
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentCast.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/physics/BulletMath.hpp"
 #include "engine/physics/Collider.hpp"
@@ -193,7 +194,7 @@ void ContactTracker::Deliver(const Event& e, Collider& self, Collider& other, bo
             if (!Live(self) || !Live(other)) return;
             Component* comp = go->components()[i].get();
             if (collision) {
-                auto* h = dynamic_cast<ICollisionHandler*>(comp);
+                auto* h = ComponentCast<ICollisionHandler>(comp);
                 if (h == nullptr) continue;
                 if (!filled) {
                     FillCollision(e, self, other, selfIsLo);
@@ -206,7 +207,7 @@ void ContactTracker::Deliver(const Event& e, Collider& self, Collider& other, bo
                 else
                     h->OnCollisionExit(scratch_);
             } else {
-                auto* h = dynamic_cast<ITriggerHandler*>(comp);
+                auto* h = ComponentCast<ITriggerHandler>(comp);
                 if (h == nullptr) continue;
                 if (e.type == EventType::TriggerEnter)
                     h->OnTriggerEnter(other);
@@ -286,8 +287,8 @@ void ContactTracker::DeliverLeave(bool trigger, Collider& self, Collider& gone) 
             if (!Live(self)) return;
             Component* comp = go->components()[i].get();
             if (trigger) {
-                if (auto* h = dynamic_cast<ITriggerHandler*>(comp)) h->OnTriggerExit(gone);
-            } else if (auto* h = dynamic_cast<ICollisionHandler*>(comp)) {
+                if (auto* h = ComponentCast<ITriggerHandler>(comp)) h->OnTriggerExit(gone);
+            } else if (auto* h = ComponentCast<ICollisionHandler>(comp)) {
                 h->OnCollisionExit(collision);
             }
         }

@@ -1195,6 +1195,7 @@ void PhysicsSystem::Prewarm() {
     if (current != this || !bullet_) return;
     SyncBeforeStep();
     bullet_->world->performDiscreteCollisionDetection();
+    bullet_memory::Reserve();
 }
 
 void PhysicsSystem::FixedStep(float dt) {

@@ -11,8 +11,10 @@ namespace {
 constexpr double STEP_EPSILON = 1e-9;
 }  // namespace
 
-FrameClock::FrameClock(double step, int maxFrames)
-    : step_(step > 0.0 && std::isfinite(step) ? step : STEP), maxFrames_(std::max(1, maxFrames)) {}
+FrameClock::FrameClock(double step, int maxFrames, int maxPerFrame)
+    : step_(step > 0.0 && std::isfinite(step) ? step : STEP),
+      maxFrames_(std::max(1, maxFrames)),
+      maxPerFrame_(maxPerFrame > 0 ? std::min(maxPerFrame, maxFrames_) : maxFrames_) {}
 
 int FrameClock::Advance(double elapsedSeconds) {
     if (!std::isfinite(elapsedSeconds) || elapsedSeconds <= 0.0) return 0;
@@ -22,17 +24,20 @@ int FrameClock::Advance(double elapsedSeconds) {
         elapsedSeconds = nearest * step_;
 
     accumulator_ += elapsedSeconds;
-    const double owed = std::floor(accumulator_ / step_ + STEP_EPSILON);
-    int frames = static_cast<int>(std::min(owed, static_cast<double>(maxFrames_)));
+    double owed = std::floor(accumulator_ / step_ + STEP_EPSILON);
     if (owed > maxFrames_) {
         dropped_ += static_cast<uint64_t>(owed) - static_cast<uint64_t>(maxFrames_);
-        // Keep only the part of a step, so the next display frame starts from a clean phase.
-        accumulator_ -= owed * step_;
-    } else {
-        accumulator_ -= frames * step_;
+        // Keep only the part of a step beyond what is still run, so the display frames after a stall
+        // start from a clean phase.
+        accumulator_ -= (owed - maxFrames_) * step_;
+        owed = maxFrames_;
     }
-    accumulator_ = std::clamp(accumulator_, 0.0, step_);
-    if (accumulator_ >= step_) accumulator_ = 0.0;
+    const int frames = static_cast<int>(std::min(owed, static_cast<double>(maxPerFrame_)));
+    accumulator_ -= frames * step_;
+    // What is left: the part of a step, over the whole steps carried to the next display frames.
+    const double carried = (owed - frames) * step_;
+    accumulator_ = std::clamp(accumulator_, carried, carried + step_);
+    if (accumulator_ >= carried + step_) accumulator_ = carried;
     return frames;
 }
 

@@ -18,7 +18,11 @@ public:
     // for measured vsync jitter and a 59.94 Hz display, narrow enough that a 59 Hz one keeps real time.
     static constexpr double SNAP = 0.0002;
 
-    explicit FrameClock(double step = STEP, int maxFrames = MAX_FRAMES);
+    // `maxPerFrame` (0: `maxFrames`) is the most logic frames one display frame runs of what is owed; the
+    // rest, up to `maxFrames` in all, is carried to the display frames after it. So one slow display frame
+    // does not make the next one slow with a long catch-up, and game time still keeps up with real time
+    // as long as display frames average under `maxPerFrame` steps.
+    explicit FrameClock(double step = STEP, int maxFrames = MAX_FRAMES, int maxPerFrame = 0);
 
     // Logic frames to run for `elapsedSeconds` of real time since the previous display frame. Negative or
     // non-finite times (a clock that stepped back) count as none.
@@ -30,7 +34,8 @@ public:
     void Reset();
 
     double step() const { return step_; }
-    // Real time owed but not yet run, 0 <= accumulated < step.
+    // Real time owed but not yet run, 0 <= accumulated < step, or up to `maxFrames` steps while a
+    // catch-up is carried over.
     double accumulated() const { return accumulator_; }
     // Logic frames dropped by the cap since construction or Reset.
     uint64_t droppedFrames() const { return dropped_; }
@@ -38,6 +43,7 @@ public:
 private:
     double step_;
     int maxFrames_;
+    int maxPerFrame_;
     double accumulator_ = 0.0;
     double last_ = 0.0;
     bool started_ = false;

@@ -25,6 +25,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       texture_(o.texture_),
       meshResolved_(o.meshResolved_),
       textureResolved_(o.textureResolved_),
+      meshEdits_(o.meshEdits_),
+      textureEdits_(o.textureEdits_),
       meshGeneration_(o.meshGeneration_),
       textureGeneration_(o.textureGeneration_),
       meshTried_(o.meshTried_),
@@ -60,8 +62,9 @@ void MeshRenderer::SetMesh(const std::string& name) {
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {
-    mesh.clear();
+    mesh = std::string();
     meshResolved_.clear();
+    meshEdits_ = mesh.edits();
     meshTried_ = true;
     mesh_ = std::move(m);
 }
@@ -72,22 +75,23 @@ void MeshRenderer::SetTexture(const std::string& name) {
 }
 
 void MeshRenderer::SetTexture(std::shared_ptr<Texture> t) {
-    texture.clear();
+    texture = std::string();
     textureResolved_.clear();
+    textureEdits_ = texture.edits();
     textureTried_ = true;
     texture_ = std::move(t);
 }
 
 Mesh* MeshRenderer::ResolvedMesh() {
-    if (!meshTried_ || mesh != meshResolved_ ||
-        (!mesh_ && !mesh.empty() && meshGeneration_ != MeshLibrary::Get().generation()))
+    if (!meshTried_ || mesh.edits() != meshEdits_ ||
+        (!mesh_ && !mesh.get().empty() && meshGeneration_ != MeshLibrary::Get().generation()))
         ResolveMesh();
     return mesh_.get();
 }
 
 Texture* MeshRenderer::ResolvedTexture() {
-    if (!textureTried_ || texture != textureResolved_ ||
-        (!texture_ && !texture.empty() && textureGeneration_ != TextureLibrary::Get().generation()))
+    if (!textureTried_ || texture.edits() != textureEdits_ ||
+        (!texture_ && !texture.get().empty() && textureGeneration_ != TextureLibrary::Get().generation()))
         ResolveTexture();
     return texture_.get();
 }
@@ -96,8 +100,9 @@ void MeshRenderer::ResolveMesh() {
     const bool newName = !meshTried_ || mesh != meshResolved_;
     meshTried_ = true;
     meshResolved_ = mesh;
+    meshEdits_ = mesh.edits();
     meshGeneration_ = MeshLibrary::Get().generation();
-    if (mesh.empty()) {
+    if (mesh.get().empty()) {
         mesh_.reset();
         return;
     }
@@ -110,8 +115,9 @@ void MeshRenderer::ResolveTexture() {
     const bool newName = !textureTried_ || texture != textureResolved_;
     textureTried_ = true;
     textureResolved_ = texture;
+    textureEdits_ = texture.edits();
     textureGeneration_ = TextureLibrary::Get().generation();
-    if (texture.empty()) {
+    if (texture.get().empty()) {
         texture_.reset();
         return;
     }

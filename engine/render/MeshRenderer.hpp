@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
+#include "engine/core/Tracked.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/FieldsFwd.hpp"
@@ -20,18 +21,19 @@ class SkinnedMesh;
 //   "flatShading"     faceted lighting from the screen-space slope of each face (default true)
 //   "castShadows", "receiveShadows" (default true)
 //   "emissive"        0..1: how far the colour shows unlit, for lit windows and fire
-// Names are looked up when first drawn, again whenever the field changes, and (while missing) again
-// after the library gains entries, so a scene may name a mesh that code registers later. An unknown
-// name draws nothing and is logged once.
+// Names are looked up when first drawn, again whenever the field is written (the fields count their
+// edits, so a frame's draw compares two numbers, not two names), and (while missing) again after the
+// library gains entries, so a scene may name a mesh that code registers later. An unknown name draws
+// nothing and is logged once.
 class MeshRenderer : public Behaviour {
 public:
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& o);
     ~MeshRenderer() override;
 
-    std::string mesh;
+    Tracked<std::string> mesh;
     Color color = Color::White();
-    std::string texture;
+    Tracked<std::string> texture;
     bool flatShading = true;
     bool castShadows = true;
     bool receiveShadows = true;
@@ -74,9 +76,12 @@ private:
     int32_t listIndex_ = -1;
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Texture> texture_;
-    // The names mesh_ and texture_ were resolved from; a field that no longer matches is looked up again.
+    // The names mesh_ and texture_ were resolved from (to log a missing name once), and the fields' edit
+    // counts then: a field written since is looked up again.
     std::string meshResolved_;
     std::string textureResolved_;
+    uint32_t meshEdits_ = 0;
+    uint32_t textureEdits_ = 0;
     // Library generations at the last lookup: a name that was missing is tried again once something
     // new is registered.
     uint64_t meshGeneration_ = 0;

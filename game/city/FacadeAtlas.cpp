@@ -34,7 +34,7 @@ size_t FacadeAtlas::Build() {
     std::map<const engine::Texture*, size_t> indexOf;
     std::vector<std::pair<engine::MeshRenderer*, size_t>> users;
     for (engine::MeshRenderer* r : renderers) {
-        if (r->texture.rfind(prefix, 0) != 0) continue;
+        if (r->texture.get().rfind(prefix, 0) != 0) continue;
         engine::Texture* t = r->ResolvedTexture();
         if (t == nullptr || t->width() <= 0 || t->height() <= 0 || t->pixels().empty()) continue;
         // A texture drawn with a part of itself is left alone.

@@ -1,6 +1,7 @@
 #include "game/level/MissionPointer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.hpp"
@@ -197,8 +198,17 @@ void MissionPointer::LateUpdate() {
     if (arrowGo != nullptr && arrowGo->activeSelf() != show) arrowGo->SetActive(show);
     if (!show) return;
     rect->anchoredPosition = at;
-    const std::string name = "icon_arrow" + std::to_string(sprite);
-    if (image->sprite != name) image->sprite = name;
+    if (sprite != shownSprite_ || shownOn_.Get() != image) {
+        static const std::array<std::string, engine::ARROW_DIRECTIONS> NAMES = [] {
+            std::array<std::string, engine::ARROW_DIRECTIONS> n;
+            for (int i = 0; i < engine::ARROW_DIRECTIONS; ++i)
+                n[static_cast<size_t>(i)] = "icon_arrow" + std::to_string(i);
+            return n;
+        }();
+        image->sprite = NAMES[static_cast<size_t>(sprite)];
+        shownSprite_ = sprite;
+        shownOn_ = image;
+    }
 }
 
 }  // namespace game

@@ -9,6 +9,10 @@
 #include "engine/scene/FieldsFwd.hpp"
 #include "game/level/Mission.hpp"
 
+namespace engine {
+class Image;
+}
+
 namespace game {
 
 // The way to the next thing worth wrecking: an arrow on the HUD that points from the edge of the screen
@@ -66,6 +70,9 @@ private:
     float pulse_ = 0.0f;  // seconds of real time, for the outline's breathing
     int frame_ = 0;
     bool inView_ = false;
+    // The direction last given to the arrow's image, so that its sprite is named only when it turns.
+    int shownSprite_ = -1;
+    engine::Handle<engine::Image> shownOn_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/level/ScreenBox.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -21,6 +22,17 @@ ScreenBox ScreenBox::Of(const engine::GameObject& go, const engine::Camera& cam,
     box.max = glm::vec2(-1e30f);
     box.top = -1e30f;
     bool any = false;
+    // The camera's matrices once for every corner (each Camera::WorldToScreenPoint builds them again), the
+    // same arithmetic as that call.
+    const glm::mat4 view = cam.ViewMatrix();
+    const glm::mat4 projection = cam.ProjectionMatrix(screen.y > 0.0f ? screen.x / screen.y : 1.0f);
+    auto toScreen = [&](const glm::vec3& p) {
+        const glm::vec4 v = view * glm::vec4(p, 1.0f);
+        const glm::vec4 clip = projection * v;
+        const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+        const glm::vec2 ndc(clip.x / w, clip.y / w);
+        return glm::vec3((ndc.x + 1.0f) * 0.5f * screen.x, (1.0f - ndc.y) * 0.5f * screen.y, -v.z);
+    };
     // Part by part: the box around a long animal's parts is much tighter than around its whole box.
     for (engine::MeshRenderer* r : renderers) {
         if (!r->enabled()) continue;
@@ -31,7 +43,7 @@ ScreenBox ScreenBox::Of(const engine::GameObject& go, const engine::Camera& cam,
         for (int i = 0; i < 8; ++i) {
             const glm::vec3 corner((i & 1) ? world.max.x : world.min.x, (i & 2) ? world.max.y : world.min.y,
                                    (i & 4) ? world.max.z : world.min.z);
-            const glm::vec3 s = cam.WorldToScreenPoint(corner, screen);
+            const glm::vec3 s = toScreen(corner);
             if (s.z <= 0.0f) return ScreenBox{};
             box.min = glm::min(box.min, glm::vec2(s));
             box.max = glm::max(box.max, glm::vec2(s));

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlag{{"--scene="}, "got ''"}, BadFlag{{"--quality=9"}, "'9'"}, BadFlag{{"--bogus=1"}, "'--bogus'"},
         BadFlag{{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
         BadFlag{{"--screenshot=a.png", "--headless"}, "--screenshot needs a window"},
+        BadFlag{{"--headless", "--frame-trace", "t.csv"}, "--frame-trace needs a window"},
+        BadFlag{{"--frame-trace"}, "needs a value"},
         // Empty would quietly mean the player's real data folder.
         BadFlag{{"--data-dir", ""}, "--data-dir needs a folder"}, BadFlag{{"--data-dir="}, "--data-dir needs a folder"},
         BadFlag{{"prefs", "list", "--data-dir", ""}, "--data-dir needs a folder"},
@@ -84,7 +86,7 @@ TEST(Options, FlagEqualsValueReadsAsTwoWords) {
     const std::vector<std::vector<std::string>> pairs = {
         {"--scene", "3"},       {"--seed", "42"},          {"--frames", "10"},        {"--seconds", "2.5"},
         {"--quality", "2"},     {"--windowed", "540x960"}, {"--tap", "1,2@3"},        {"--report", "a=b.json"},
-        {"--data-dir", "/x=y"}, {"--content", "/c"},       {"--screenshot", "s.png"},
+        {"--data-dir", "/x=y"}, {"--content", "/c"},       {"--screenshot", "s.png"}, {"--frame-trace", "t=1.csv"},
     };
     for (const auto& p : pairs) {
         SCOPED_TRACE(p[0]);
@@ -104,6 +106,7 @@ TEST(Options, FlagEqualsValueReadsAsTwoWords) {
         EXPECT_EQ(joined.dataDir, spaced.dataDir);
         EXPECT_EQ(joined.contentDir, spaced.contentDir);
         EXPECT_EQ(joined.screenshot, spaced.screenshot);
+        EXPECT_EQ(joined.frameTrace, spaced.frameTrace);
     }
     Options o;
     std::string error;

@@ -22,12 +22,20 @@ shot briefing 1280x720 --scene 1 --seconds 2
 grep -q '"secondsLeft": 150' "$work/briefing.json" || fail "the briefing should hold the countdown"
 
 # The briefing's PLAY button sits at the bottom centre of its card.
-shot hud 1280x720 --scene 1 --seconds 3 --tap 640,493@1
+shot hud 1280x720 --scene 1 --seconds 3 --tap 640,493@1 --frame-trace "$work/hud.csv"
 grep -q '"secondsLeft": 150' "$work/hud.json" && fail "PLAY did not start the countdown: $(cat "$work/hud.json")"
 # Every pass of a frame is counted, and the frame and load figures are there.
 for key in '"byPass"' '"shadow"' '"composite"' '"p99"' '"loadMs"' '"logicMs"' '"rasterCpuMs"'; do
   grep -q "$key" "$work/hud.json" || fail "hud: report has no $key: $(cat "$work/hud.json")"
 done
+
+# The frame trace: a line for every drawn frame after the first, game time never going back.
+head -1 "$work/hud.csv" | grep -q '^frame,gameSeconds,frameMs,' || fail "hud: the trace has no header: $(head -2 "$work/hud.csv")"
+drawn=$(tr -d ' \n' <"$work/hud.json" | grep -o '"drawnFrames":[0-9]*' | grep -o '[0-9]*$')
+traced=$(($(wc -l <"$work/hud.csv") - 1))
+[ "$traced" -eq "$((drawn - 1))" ] || fail "hud: $traced frames traced of $drawn drawn"
+awk -F, 'NR > 2 && $2 < last { bad = 1 } NR > 1 { last = $2 } END { exit bad }' "$work/hud.csv" ||
+  fail "hud: the trace's game time goes back"
 
 shot phone 2400x1080 --scene 1 --seconds 2
 # Under Xvfb the driver is Mesa's software one: without --quality the game says so and draws at Low.

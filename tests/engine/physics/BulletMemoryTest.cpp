@@ -40,6 +40,29 @@ TEST(BulletMemoryTest, FreedBlocksOfASizeAreHandedOutAgainWithoutTheHeap) {
     EXPECT_EQ(after.heapAllocations, before.heapAllocations);
 }
 
+TEST(BulletMemoryTest, ReservedSparesServeAGrowingWorkingSetWithoutTheHeap) {
+    // The load's working set: a few hundred child lists and one solver array of each doubling.
+    std::vector<void*> load;
+    for (int i = 0; i < 300; ++i) load.push_back(btAlignedAlloc(40, 16));
+    for (size_t n = 4096; n <= 32768; n *= 2) load.push_back(btAlignedAlloc(n, 16));
+    engine::bullet_memory::Reserve();
+
+    // Play then wants half as much again of the lists while all the load's blocks are still out, and the
+    // solver's array doubles once more; none of it may reach the heap.
+    const auto before = Get();
+    std::vector<void*> play;
+    for (int i = 0; i < 150; ++i) play.push_back(btAlignedAlloc(40, 16));
+    play.push_back(btAlignedAlloc(60000, 16));
+    EXPECT_EQ(Get().heapAllocations, before.heapAllocations);
+    for (void* p : play) btAlignedFree(p);
+    for (void* p : load) btAlignedFree(p);
+
+    // A second level's reserve tops the lists up; it does not pile more on what is already free.
+    const auto again = Get();
+    engine::bullet_memory::Reserve();
+    EXPECT_EQ(Get().heapAllocations, again.heapAllocations);
+}
+
 TEST(BulletMemoryTest, LargeBlocksGoToTheHeapEveryTimeAndKeepTheirAlignment) {
     const auto before = Get();
     for (int i = 0; i < 2; ++i) {

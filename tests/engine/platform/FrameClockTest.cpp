@@ -85,6 +85,32 @@ TEST(FrameClock, DroppedFramesCountWhatTheCapCut) {
     EXPECT_EQ(clock.droppedFrames(), 0u);
 }
 
+// A slow display frame's catch-up is spread over the frames after it: each runs at most four here, the
+// time owed is kept (up to fifteen steps) and paid once the display is quick again.
+TEST(FrameClock, CatchUpBeyondOneFramesShareIsCarriedNotDropped) {
+    struct Case {
+        const char* name;
+        std::vector<double> elapsed;  // in steps
+        std::vector<int> frames;
+        uint64_t dropped;
+    };
+    const Case cases[] = {
+        {"one slow frame", {1, 10, 1, 1, 1, 1}, {1, 4, 4, 4, 1, 1}, 0},
+        {"slow frames in a row", {6, 6, 6, 1, 1, 1, 1}, {4, 4, 4, 4, 4, 1, 1}, 0},
+        {"a stall beyond what is made up", {60, 1, 1, 1, 1, 1}, {4, 4, 4, 4, 3, 1}, 45},
+        {"steady frames under the share", {3, 3, 3}, {3, 3, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock(STEP, 15, 4);
+        for (size_t i = 0; i < c.elapsed.size(); ++i) {
+            EXPECT_EQ(clock.Advance(c.elapsed[i] * STEP), c.frames[i]) << c.name << ", display frame " << i;
+            EXPECT_GE(clock.accumulated(), 0.0) << c.name;
+            EXPECT_LT(clock.accumulated(), 15 * STEP) << c.name;
+        }
+        EXPECT_EQ(clock.droppedFrames(), c.dropped) << c.name;
+    }
+}
+
 TEST(FrameClock, AbsoluteTimesRunOneFrameFirstThenTheDifferences) {
     FrameClock clock;
     const double start = 1234.5;  // any monotonic origin
