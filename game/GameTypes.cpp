@@ -14,6 +14,7 @@
 #include "game/city/BuildingContruction.hpp"
 #include "game/city/Car.hpp"
 #include "game/city/DrawCallOptimizer.hpp"
+#include "game/city/FacadeAtlas.hpp"
 #include "game/city/PeopleManager.hpp"
 #include "game/city/PoliceCar.hpp"
 #include "game/city/ThingCollision.hpp"
@@ -91,6 +92,7 @@ void RegisterGameComponents() {
     r.Add<ParticleController>("ParticleController");
     r.Add<BuildingContruction>("BuildingContruction");
     r.Add<DrawCallOptimizer>("DrawCallOptimizer");
+    r.Add<FacadeAtlas>("FacadeAtlas");
     r.Add<ThingCollision>("ThingCollision");
     r.Add<TreeFall>("TreeFall");
     r.Add<Car>("Car");

@@ -13,8 +13,10 @@ struct InstanceData {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};   // the renderer's tint, sRGB
     glm::vec4 params{0.0f};  // x: emissive 0..1; y, z, w: spare
+    // Where the mesh's texture coordinates land in the texture: uv * zw + xy (a part of an atlas).
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
-static_assert(sizeof(InstanceData) == 96, "the instance attribute layout assumes 96 bytes");
+static_assert(sizeof(InstanceData) == 112, "the instance attribute layout assumes 112 bytes");
 
 // Material switches that split groups.
 enum DrawFlags : uint32_t {
@@ -30,6 +32,10 @@ struct DrawGroup {
     uint32_t flags = 0;
     uint32_t firstInstance = 0;  // into DrawList::instances
     uint32_t instanceCount = 0;
+    // A skinned rig (SkinnedMesh): its joints' matrices, tints and glows, into DrawList::joints; the
+    // mesh's vertices say which joint moves them. 0: not skinned.
+    uint32_t firstJoint = 0;
+    uint32_t jointCount = 0;
 };
 
 // A pass's draws for one frame, built on the CPU with no GL: groups in submission order, and their
@@ -37,11 +43,13 @@ struct DrawGroup {
 struct DrawList {
     std::vector<DrawGroup> groups;
     std::vector<InstanceData> instances;
-    uint32_t culled = 0;  // renderers left out because their bounds were outside the volume
+    std::vector<InstanceData> joints;  // of the skinned groups
+    uint32_t culled = 0;               // renderers left out because their bounds were outside the volume
 
     void Clear() {
         groups.clear();
         instances.clear();
+        joints.clear();
         culled = 0;
     }
     uint64_t TriangleCount() const;

@@ -11,6 +11,7 @@
 #include "engine/render/Frustum.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/SkinnedMesh.hpp"
 
 namespace engine {
 
@@ -59,10 +60,24 @@ uint64_t DrawList::TriangleCount() const {
     return n;
 }
 
+namespace {
+// Every gather of every builder gets its own stamp, so a rig knows whether it was met in this one.
+uint64_t NextGatherStamp() {
+    static uint64_t stamp = 0;
+    return ++stamp;
+}
+}  // namespace
+
 void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
     gathered_.clear();
     gathered_.reserve(renderers.size());
+    joints_.clear();
+    gatherStamp_ = NextGatherStamp();
     gatheredBounds_ = Bounds{};
+    // A joint not met this gather (disabled, inactive) keeps this: every vertex on one point, no pixel.
+    InstanceData hidden;
+    hidden.model = glm::mat4(0.0f);
+    hidden.model[3][3] = 1.0f;
     for (MeshRenderer* r : renderers) {
         Mesh* mesh = r->ResolvedMesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
@@ -70,6 +85,7 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         g.instance.model = WorldMatrix(r->transform());
         g.instance.color = glm::vec4(r->color.r, r->color.g, r->color.b, r->color.a);
         g.instance.params = glm::vec4(std::clamp(r->emissive, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+        g.instance.uvRect = r->uvRect;
         g.worldBounds = mesh->bounds.Transformed(g.instance.model);
         g.mesh = mesh;
         g.texture = r->ResolvedTexture();
@@ -77,6 +93,29 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
                   (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
         gatheredBounds_.Encapsulate(g.worldBounds);
+        if (SkinnedMesh* skin = r->skin_.Get();
+            skin != nullptr && skin->enabled() && skin->mesh_ != nullptr && r->skinJoint_ < skin->jointMeshes_.size() &&
+            skin->jointMeshes_[r->skinJoint_] == mesh && g.texture == skin->texture_ && g.flags == skin->flags_ &&
+            g.castShadows == skin->castShadows_) {
+            if (skin->gatherStamp_ != gatherStamp_) {
+                skin->gatherStamp_ = gatherStamp_;
+                skin->gatherIndex_ = static_cast<uint32_t>(gathered_.size());
+                skin->firstJoint_ = static_cast<uint32_t>(joints_.size());
+                joints_.resize(joints_.size() + skin->jointMeshes_.size(), hidden);
+                Gathered rig;
+                rig.worldBounds = Bounds{};
+                rig.mesh = skin->mesh_.get();
+                rig.texture = skin->texture_;
+                rig.flags = skin->flags_;
+                rig.castShadows = skin->castShadows_;
+                rig.firstJoint = skin->firstJoint_;
+                rig.jointCount = static_cast<uint32_t>(skin->jointMeshes_.size());
+                gathered_.push_back(rig);
+            }
+            joints_[skin->firstJoint_ + r->skinJoint_] = g.instance;
+            gathered_[skin->gatherIndex_].worldBounds.Encapsulate(g.worldBounds);
+            continue;
+        }
         gathered_.push_back(g);
     }
 }
@@ -122,6 +161,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     itemBand_.clear();
     groupBand_.clear();
     const bool shadow = pass == Pass::Shadow;
+    out.joints.assign(joints_.begin(), joints_.end());
     // Bands of equal width out to the far rule (or 1 km without one); beyond, the last band.
     const float bandScale =
         static_cast<float>(DEPTH_BANDS) / (viewRules_.maxDistance > 0.0f ? viewRules_.maxDistance : 1000.0f);
@@ -158,6 +198,9 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
         }
         const uint32_t group = shadow ? GroupFor(g.mesh, nullptr, 0, out) : GroupFor(g.mesh, g.texture, g.flags, out);
         ++out.groups[group].instanceCount;
+        // A rig's mesh is its own, so its group holds it alone.
+        out.groups[group].firstJoint = g.firstJoint;
+        out.groups[group].jointCount = g.jointCount;
         visible_.push_back(i);
         itemGroup_.push_back(group);
         uint8_t band = 0;

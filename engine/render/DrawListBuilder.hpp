@@ -21,6 +21,7 @@ public:
     enum class Pass { Color, Shadow };
 
     void Gather(const std::vector<MeshRenderer*>& renderers);
+    // Joint renderers of a SkinnedMesh go into their rig's one item instead, each as its joint.
     // Color: every gathered renderer, grouped by mesh, texture and flags, near to far from the view
     // rules' eye (groups by their nearest instance, instances within a group too), so the depth test
     // spares the pixels that nearer things have already covered. Shadow: only those casting shadows,
@@ -66,6 +67,8 @@ private:
         Texture* texture;
         uint32_t flags;
         bool castShadows;
+        uint32_t firstJoint = 0;  // a skinned rig's joints in joints_
+        uint32_t jointCount = 0;
     };
     struct Slot {
         Mesh* mesh;
@@ -77,6 +80,8 @@ private:
     void ClearTable(size_t minGroups);
 
     std::vector<Gathered> gathered_;
+    std::vector<InstanceData> joints_;  // the skinned rigs' joints of this gather
+    uint64_t gatherStamp_ = 0;
     Bounds gatheredBounds_;
     CasterRules casterRules_;
     ViewRules viewRules_;

@@ -105,6 +105,8 @@ uint32_t GpuMesh::Prepare(Mesh& mesh) {
             glEnableVertexAttribArray(loc);
             glVertexAttribDivisor(loc, 1);
         }
+        glEnableVertexAttribArray(ATTRIB_UV_RECT);
+        glVertexAttribDivisor(ATTRIB_UV_RECT, 1);
     } else {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -113,6 +115,19 @@ uint32_t GpuMesh::Prepare(Mesh& mesh) {
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(faces.indices.size() * sizeof(uint32_t)),
                  faces.indices.data(), GL_STATIC_DRAW);
+    if (!mesh.joints.empty()) {
+        // Laid out as the vertices are, after the faces' arrangement.
+        std::vector<uint16_t> joints(faces.source.size());
+        for (size_t out = 0; out < joints.size(); ++out) joints[out] = mesh.joints[faces.source[out]];
+        if (gpu.jointBuffer == 0) glGenBuffers(1, &gpu.jointBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.jointBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(joints.size() * sizeof(uint16_t)), joints.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(ATTRIB_JOINT);
+        glVertexAttribPointer(ATTRIB_JOINT, 1, GL_UNSIGNED_SHORT, GL_FALSE, sizeof(uint16_t), Offset(0));
+    } else if (gpu.jointBuffer != 0) {
+        glDisableVertexAttribArray(ATTRIB_JOINT);
+    }
     return gpu.vao;
 }
 
@@ -125,6 +140,7 @@ void GpuMesh::BindInstances(uint32_t buffer, uint32_t first) {
                               Offset(base + offsetof(InstanceData, model) + c * sizeof(glm::vec4)));
     glVertexAttribPointer(ATTRIB_TINT, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(ATTRIB_PARAMS, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, params)));
+    glVertexAttribPointer(ATTRIB_UV_RECT, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, uvRect)));
 }
 
 }  // namespace engine

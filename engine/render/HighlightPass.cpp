@@ -29,12 +29,13 @@ uniform vec3 uExtents;
 uniform float uGrow[3];  // per shell: metres per metre of distance from the camera
 flat out int vShell;
 void main() {
-    vShell = gl_InstanceID;
+    // Instances go shell by shell for each object drawn: the object's matrix steps once per SHELLS.
+    vShell = gl_InstanceID % 3;
     vec3 d = clamp((aPosition - uCenter) / max(uExtents, vec3(1e-4)), -1.0, 1.0);
     vec3 world = (iModel * vec4(aPosition, 1.0)).xyz;
     vec3 out_ = normalize(iModel[0].xyz) * d.x + normalize(iModel[1].xyz) * d.y + normalize(iModel[2].xyz) * d.z;
     float distance = max(length(world - uCameraPos), 0.5);
-    gl_Position = uViewProj * vec4(world + out_ * (uGrow[gl_InstanceID] * distance), 1.0);
+    gl_Position = uViewProj * vec4(world + out_ * (uGrow[vShell] * distance), 1.0);
 }
 )glsl";
 
@@ -82,6 +83,7 @@ void HighlightPass::Draw(const glm::mat4& viewProjection, const glm::vec3& camer
     colors_.clear();
     widths_.clear();
     instances_.clear();
+    entryOf_.clear();
     for (const Highlights::Entry& e : entries) {
         const GameObject* go = e.object.Get();
         if (go == nullptr || !go->activeInHierarchy()) continue;
@@ -93,12 +95,33 @@ void HighlightPass::Draw(const glm::mat4& viewProjection, const glm::vec3& camer
             drawn_.push_back(r);
             colors_.emplace_back(e.color.r * e.color.a, e.color.g * e.color.a, e.color.b * e.color.a, e.color.a);
             widths_.push_back(e.widthPixels);
+            entryOf_.push_back(static_cast<uint32_t>(&e - entries.data()));
             InstanceData d;
             d.model = r->transform().LocalToWorld();
             instances_.push_back(d);
         }
     }
     if (drawn_.empty()) return;
+
+    // The same mesh under one outline (a car's four wheels) is one instanced draw: the drawn meshes
+    // ordered by outline, mesh and handedness, their instances laid out in that order.
+    order_.resize(drawn_.size());
+    for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    mirrored_.resize(drawn_.size());
+    for (size_t i = 0; i < drawn_.size(); ++i)
+        mirrored_[i] = glm::determinant(glm::mat3(instances_[i].model)) < 0.0f ? 1 : 0;
+    auto mirrored = [&](uint32_t i) { return mirrored_[i] != 0; };
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        if (entryOf_[a] != entryOf_[b]) return entryOf_[a] < entryOf_[b];
+        const Mesh* ma = drawn_[a]->ResolvedMesh();
+        const Mesh* mb = drawn_[b]->ResolvedMesh();
+        if (ma != mb) return std::less<const Mesh*>()(ma, mb);
+        if (mirrored(a) != mirrored(b)) return mirrored(b);
+        return a < b;
+    });
+    sorted_.resize(instances_.size());
+    for (size_t k = 0; k < order_.size(); ++k) sorted_[k] = instances_[order_[k]];
+    instances_.swap(sorted_);
 
     const size_t bytes = instances_.size() * sizeof(InstanceData);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -122,17 +145,27 @@ void HighlightPass::Draw(const glm::mat4& viewProjection, const glm::vec3& camer
     glEnable(GL_CULL_FACE);
     // Only the far side of a shell: its near side would lie over the object itself.
     glCullFace(GL_FRONT);
-    for (size_t i = 0; i < drawn_.size(); ++i) {
+    for (size_t first = 0; first < order_.size();) {
+        const uint32_t i = order_[first];
         Mesh& mesh = *drawn_[i]->ResolvedMesh();
+        const bool flip = mirrored(i);
+        size_t end = first + 1;
+        while (end < order_.size() && entryOf_[order_[end]] == entryOf_[i] &&
+               drawn_[order_[end]]->ResolvedMesh() == &mesh && mirrored(order_[end]) == flip)
+            ++end;
+        const auto count = static_cast<GLsizei>(end - first);
+        const size_t at = first;
+        first = end;
+        meshes_ += static_cast<uint32_t>(count);
         if (GpuMesh::Prepare(mesh) == 0) continue;
-        GpuMesh::BindInstances(instanceBuffer_, static_cast<uint32_t>(i));
+        GpuMesh::BindInstances(instanceBuffer_, static_cast<uint32_t>(at));
         // Meshes wind clockwise seen from outside; a mirroring matrix turns that round.
-        glFrontFace(glm::determinant(glm::mat3(instances_[i].model)) < 0.0f ? GL_CCW : GL_CW);
+        glFrontFace(flip ? GL_CCW : GL_CW);
         glUniform3fv(centerAt, 1, &mesh.bounds.center()[0]);
         glUniform3fv(extentsAt, 1, &mesh.bounds.extents()[0]);
         const glm::vec4 c = colors_[i];
-        // The shells are instances of one draw, outermost first (instances are drawn in order); the
-        // object's matrix holds for all of them, so the instance columns step once per SHELLS.
+        // The shells are instances of one draw, outermost first (instances are drawn in order); an
+        // object's matrix holds for all of its shells, so the instance columns step once per SHELLS.
         float grow[SHELLS];
         glm::vec4 shell[SHELLS];
         for (int s = 0; s < SHELLS; ++s) {
@@ -143,10 +176,9 @@ void HighlightPass::Draw(const glm::mat4& viewProjection, const glm::vec3& camer
         glUniform4fv(colorAt, SHELLS, &shell[0][0]);
         for (uint32_t col = 0; col < 4; ++col) glVertexAttribDivisor(GpuMesh::ATTRIB_MODEL + col, SHELLS);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
-                                SHELLS);
+                                SHELLS * count);
         for (uint32_t col = 0; col < 4; ++col) glVertexAttribDivisor(GpuMesh::ATTRIB_MODEL + col, 1);
         ++drawCalls_;
-        ++meshes_;
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

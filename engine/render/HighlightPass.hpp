@@ -36,7 +36,7 @@ public:
     void Draw(const glm::mat4& viewProjection, const glm::vec3& cameraPos, float pixelAngle);
 
     uint32_t drawCalls() const { return drawCalls_; }  // last frame's
-    uint32_t meshes() const { return meshes_; }
+    uint32_t meshes() const { return meshes_; }        // meshes outlined, several to a draw where they share one
 
 private:
     std::unique_ptr<GlProgram> program_;
@@ -47,6 +47,10 @@ private:
     std::vector<glm::vec4> colors_;  // per drawn mesh: the colour, premultiplied
     std::vector<float> widths_;      // per drawn mesh: pixels
     std::vector<InstanceData> instances_;
+    std::vector<uint32_t> entryOf_;  // per drawn mesh: its outline's entry
+    std::vector<uint32_t> order_;    // drawn meshes by outline, mesh and handedness
+    std::vector<InstanceData> sorted_;
+    std::vector<uint8_t> mirrored_;  // per drawn mesh
     uint32_t drawCalls_ = 0;
     uint32_t meshes_ = 0;
 };

@@ -16,6 +16,7 @@ Mesh::Mesh(const Mesh& o)
       uvs(o.uvs),
       colors(o.colors),
       indices(o.indices),
+      joints(o.joints),
       bounds(o.bounds),
       casterIndexCount(o.casterIndexCount),
       version_(o.version_) {}
@@ -28,6 +29,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uvs = o.uvs;
     colors = o.colors;
     indices = o.indices;
+    joints = o.joints;
     bounds = o.bounds;
     casterIndexCount = o.casterIndexCount;
     // The uploaded copy no longer matches, whatever the versions say.
@@ -42,6 +44,7 @@ Mesh::Mesh(Mesh&& o) noexcept
       uvs(std::move(o.uvs)),
       colors(std::move(o.colors)),
       indices(std::move(o.indices)),
+      joints(std::move(o.joints)),
       bounds(o.bounds),
       casterIndexCount(o.casterIndexCount),
       version_(o.version_),
@@ -56,6 +59,7 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     uvs = std::move(o.uvs);
     colors = std::move(o.colors);
     indices = std::move(o.indices);
+    joints = std::move(o.joints);
     casterIndexCount = o.casterIndexCount;
     bounds = o.bounds;
     version_ = o.version_;
@@ -69,6 +73,7 @@ void Mesh::ReleaseGpu() {
     GlGarbage::QueueVertexArray(gpu_.vao);
     GlGarbage::QueueBuffer(gpu_.vbo);
     GlGarbage::QueueBuffer(gpu_.ibo);
+    GlGarbage::QueueBuffer(gpu_.jointBuffer);
     gpu_ = Gpu{};
 }
 
@@ -118,12 +123,14 @@ void Mesh::MakeFaceted() {
             out.normals.push_back(face);
             if (uvs.size() == n) out.uvs.push_back(uvs[i]);
             if (colors.size() == n) out.colors.push_back(colors[i]);
+            if (joints.size() == n) out.joints.push_back(joints[i]);
         }
     }
     positions = std::move(out.positions);
     normals = std::move(out.normals);
     uvs = std::move(out.uvs);
     colors = std::move(out.colors);
+    joints = std::move(out.joints);
     indices = std::move(out.indices);
     MarkChanged();
 }
@@ -136,7 +143,8 @@ bool Mesh::Validate(std::string& error) const {
             fmt::format("mesh \"{}\": {} {} for {} positions (must be none or one per vertex)", name, size, what, n);
         return false;
     };
-    if (!sized(normals.size(), "normals") || !sized(uvs.size(), "uvs") || !sized(colors.size(), "colours"))
+    if (!sized(normals.size(), "normals") || !sized(uvs.size(), "uvs") || !sized(colors.size(), "colours") ||
+        !sized(joints.size(), "joint indices"))
         return false;
     if (indices.size() % 3 != 0) {
         error = fmt::format("mesh \"{}\": {} indices is not a whole number of triangles", name, indices.size());

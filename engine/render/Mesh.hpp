@@ -31,6 +31,9 @@ public:
     std::vector<glm::vec2> uvs;
     std::vector<glm::vec4> colors;
     std::vector<uint32_t> indices;
+    // Rigid skinning: per vertex, which joint of the drawing SkinnedMesh moves it (empty when the mesh
+    // is drawn by its own model matrix alone).
+    std::vector<uint16_t> joints;
     Bounds bounds;
     // How many of the first indices cast shadows (the rest are ground that only receives): merged
     // scenery keeps its upright parts first. Everything casts when it is not below indices.size().
@@ -63,6 +66,7 @@ private:
     // them; a dying mesh hands them to GlGarbage.
     struct Gpu {
         uint32_t vao = 0, vbo = 0, ibo = 0;
+        uint32_t jointBuffer = 0;  // only for meshes with joints
         uint32_t version = 0;
         bool failed = false;  // the data did not validate at the last upload; reported once
     };

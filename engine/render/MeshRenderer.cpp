@@ -20,6 +20,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       castShadows(o.castShadows),
       receiveShadows(o.receiveShadows),
       emissive(o.emissive),
+      uvRect(o.uvRect),
       mesh_(o.mesh_),
       texture_(o.texture_),
       meshResolved_(o.meshResolved_),

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "engine/core/Behaviour.hpp"
+#include "engine/core/Handle.hpp"
 #include "engine/core/Tracked.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/FieldsFwd.hpp"
 
 namespace engine {
+
+class SkinnedMesh;
 
 // Draws a mesh at its object's Transform (LocalToWorld). Scene fields:
 //   "mesh"            name in the MeshLibrary
@@ -35,6 +38,9 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     float emissive = 0.0f;
+    // The part of the texture the mesh's 0..1 coordinates cover: uv * (z, w) + (x, y), for a texture
+    // that is one picture of an atlas. Set by code (FacadeAtlas), not by scenes.
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
 
     void SetMesh(const std::string& name);
     // A mesh made in code that is in no library; `mesh` (the name) is cleared.
@@ -61,6 +67,9 @@ protected:
 
 private:
     friend class RenderLists;
+    friend class SkinnedMesh;
+    friend class DrawListBuilder;
+    friend class Renderer;
     void ResolveMesh();
     void ResolveTexture();
 
@@ -79,6 +88,9 @@ private:
     uint64_t textureGeneration_ = 0;
     bool meshTried_ = false;
     bool textureTried_ = false;
+    // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied.
+    Handle<SkinnedMesh> skin_;
+    uint16_t skinJoint_ = 0;
 };
 
 }  // namespace engine

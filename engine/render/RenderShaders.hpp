@@ -15,7 +15,22 @@ namespace engine::shaders {
     "layout(location = 3) in vec4 aColor;\n"    \
     "layout(location = 4) in mat4 iModel;\n"    \
     "layout(location = 8) in vec4 iColor;\n"    \
-    "layout(location = 9) in vec4 iParams;\n"
+    "layout(location = 9) in vec4 iParams;\n"   \
+    "layout(location = 11) in vec4 iUvRect;\n"
+
+// A skinned rig (SKINNED): each vertex names its joint, whose matrix, tint and glow come from arrays
+// of SkinnedMesh::MAX_JOINTS in place of the instance's; the code below reads them under the
+// instance's names.
+#define STOMPOLIS_SKIN_INPUTS                     \
+    "#ifdef SKINNED\n"                            \
+    "layout(location = 10) in float aJoint;\n"    \
+    "uniform mat4 uJointModel[32];\n"             \
+    "uniform vec4 uJointColor[32];\n"             \
+    "uniform vec4 uJointParams[32];\n"            \
+    "#define iModel uJointModel[int(aJoint)]\n"   \
+    "#define iColor uJointColor[int(aJoint)]\n"   \
+    "#define iParams uJointParams[int(aJoint)]\n" \
+    "#endif\n"
 
 // The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
 // for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
@@ -24,7 +39,8 @@ namespace engine::shaders {
 //   TEXTURED  the base colour is sampled from uTexture
 //   SHADOWS   the sun's light is looked up in the shadow map
 //   ENCODE    the output is sRGB-encoded in the shader, for a target without sRGB writes
-inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS R"glsl(
+//   SKINNED   a rig drawn in one call, each vertex moved by its joint (STOMPOLIS_SKIN_INPUTS)
+inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS STOMPOLIS_SKIN_INPUTS R"glsl(
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec2 vUv;
@@ -74,7 +90,7 @@ void main() {
     vNormal = transpose(inverse(mat3(iModel))) * aNormal;
     vEmissive = iParams.x;
 #endif
-    vUv = aUv;
+    vUv = iUvRect.xy + aUv * iUvRect.zw;
 #ifdef SHADOWS
     // Where the sun's map is read, worked out per vertex: the light's projection is affine, so it
     // interpolates exactly. Pushing the point off the surface along its normal keeps faces from
@@ -176,10 +192,17 @@ enum ForwardVariant : unsigned {
     FORWARD_VARIANT_TEXTURED = 2,
     FORWARD_VARIANT_SHADOWS = 4,
     FORWARD_VARIANT_ENCODE = 8,
-    FORWARD_VARIANT_COUNT = 16,
+    FORWARD_VARIANT_SKINNED = 16,
+    FORWARD_VARIANT_COUNT = 32,
 };
 
 inline constexpr const char* DEPTH_VS = "#version 330 core\n" STOMPOLIS_MESH_INPUTS R"glsl(
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (iModel * vec4(aPosition, 1.0)); }
+)glsl";
+
+inline constexpr const char* DEPTH_SKINNED_VS =
+    "#version 330 core\n#define SKINNED\n" STOMPOLIS_MESH_INPUTS STOMPOLIS_SKIN_INPUTS R"glsl(
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * (iModel * vec4(aPosition, 1.0)); }
 )glsl";
@@ -401,5 +424,6 @@ void main() {
 )glsl";
 
 #undef STOMPOLIS_MESH_INPUTS
+#undef STOMPOLIS_SKIN_INPUTS
 
 }  // namespace engine::shaders

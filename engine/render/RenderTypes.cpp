@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/RenderSettings.hpp"
+#include "engine/render/SkinnedMesh.hpp"
 #include "engine/scene/TypeRegistry.hpp"
 
 namespace engine {
@@ -18,6 +19,7 @@ void RegisterRenderComponents() {
     registry.Add<RenderSettings>("RenderSettings");
     registry.Add<ParticleSystem>("ParticleSystem");
     registry.Add<LineRenderer>("LineRenderer");
+    registry.Add<SkinnedMesh>("SkinnedMesh");
 }
 
 }  // namespace engine

@@ -22,11 +22,13 @@
 #include "engine/render/LineRenderer.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshLibrary.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/ParticleSystem.hpp"
 #include "engine/render/QualitySettings.hpp"
 #include "engine/render/RenderLists.hpp"
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderShaders.hpp"
+#include "engine/render/SkinnedMesh.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/render/TextureLibrary.hpp"
 
@@ -53,6 +55,7 @@ std::string WithDefines(const char* body, unsigned variant) {
     if ((variant & shaders::FORWARD_VARIANT_TEXTURED) != 0) s += "#define TEXTURED\n";
     if ((variant & shaders::FORWARD_VARIANT_SHADOWS) != 0) s += "#define SHADOWS\n";
     if ((variant & shaders::FORWARD_VARIANT_ENCODE) != 0) s += "#define ENCODE\n";
+    if ((variant & shaders::FORWARD_VARIANT_SKINNED) != 0) s += "#define SKINNED\n";
     return s + body;
 }
 
@@ -102,6 +105,7 @@ bool Renderer::Init(std::string& error) {
         screenSrgb_ = encoding == GL_SRGB;
     }
     depth_ = std::make_unique<GlProgram>();
+    depthSkinned_ = std::make_unique<GlProgram>();
     sky_ = std::make_unique<GlProgram>();
     composite_ = std::make_unique<GlProgram>();
     particleQuad_ = std::make_unique<GlProgram>();
@@ -111,12 +115,14 @@ bool Renderer::Init(std::string& error) {
     const std::string compositeFs =
         WithDefines(shaders::COMPOSITE_FS_BODY, skipDecode_ ? 0u : unsigned(shaders::FORWARD_VARIANT_ENCODE));
     bool ok = depth_->Build("shadow depth", shaders::DEPTH_VS, shaders::DEPTH_FS, error) &&
+              depthSkinned_->Build("shadow depth (skinned)", shaders::DEPTH_SKINNED_VS, shaders::DEPTH_FS, error) &&
               sky_->Build("sky", shaders::SKY_VS, skyFs.c_str(), error) &&
               composite_->Build("composite", shaders::FULLSCREEN_VS, compositeFs.c_str(), error) &&
               particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
               particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
               ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error) && highlight_->Init(error);
     // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
+    // (The skinned ones are built by Prewarm, for the rigs the level has.)
     for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
     if (!ok) {
         particleQuad_.reset();
@@ -124,6 +130,7 @@ bool Renderer::Init(std::string& error) {
         ribbon_.reset();
         for (auto& f : forward_) f.reset();
         depth_.reset();
+        depthSkinned_.reset();
         sky_.reset();
         skyEncode_.reset();
         composite_.reset();
@@ -184,6 +191,7 @@ void Renderer::Shutdown() {
     instanceCapacity_[0] = instanceCapacity_[1] = 0;
     for (auto& f : forward_) f.reset();
     depth_.reset();
+    depthSkinned_.reset();
     sky_.reset();
     skyEncode_.reset();
     composite_.reset();
@@ -453,8 +461,17 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
     Texture* lastTexture = reinterpret_cast<Texture*>(~uintptr_t(0));
     bool lastTextured = false;
     uint32_t lastMirrored = ~0u;
+    bool lastSkinned = false;  // the depth pass comes in with the plain depth program bound
     for (const DrawGroup& g : list.groups) {
         if (GpuMesh::Prepare(*g.mesh) == 0) continue;
+        const bool skinned = g.jointCount > 0;
+        if (!forward && skinned != lastSkinned) {
+            const GlProgram& p = skinned ? *depthSkinned_ : *depth_;
+            p.Use();
+            SetMat4(p.Uniform("uLightViewProj"), shadowViewProjection_);
+            lastSkinned = skinned;
+        }
+        if (!forward && skinned) SetJoints(*depthSkinned_, list, g);
         if (forward) {
             if (g.texture != lastTexture) {
                 // Bind picks its own unit, so the shadow map's stays bound.
@@ -466,10 +483,12 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
             if ((g.flags & DRAW_FLAT) != 0) variant |= shaders::FORWARD_VARIANT_FLAT;
             if (textured) variant |= shaders::FORWARD_VARIANT_TEXTURED;
             if (haveShadowMap && (g.flags & DRAW_RECEIVE_SHADOWS) != 0) variant |= shaders::FORWARD_VARIANT_SHADOWS;
+            if (skinned) variant |= shaders::FORWARD_VARIANT_SKINNED;
             if (variant != lastVariant) {
                 if (UseForward(variant) == nullptr) continue;
                 lastVariant = variant;
             }
+            if (skinned) SetJoints(*forward_[variant], list, g);
             const uint32_t mirrored = g.flags & DRAW_MIRRORED;
             if (mirrored != lastMirrored) {
                 glFrontFace(mirrored != 0 ? GL_CCW : GL_CW);
@@ -493,6 +512,26 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
         }
     }
     glBindVertexArray(0);
+}
+
+static_assert(SkinnedMesh::MAX_JOINTS == 32, "the shaders' joint arrays (STOMPOLIS_SKIN_INPUTS) hold 32");
+
+void Renderer::SetJoints(const GlProgram& program, const DrawList& list, const DrawGroup& group) {
+    constexpr size_t MAX = SkinnedMesh::MAX_JOINTS;
+    glm::mat4 models[MAX];
+    glm::vec4 colors[MAX];
+    glm::vec4 params[MAX];
+    const size_t n = std::min<size_t>(group.jointCount, MAX);
+    for (size_t j = 0; j < n && group.firstJoint + j < list.joints.size(); ++j) {
+        const InstanceData& d = list.joints[group.firstJoint + j];
+        models[j] = d.model;
+        colors[j] = d.color;
+        params[j] = d.params;
+    }
+    const auto count = static_cast<GLsizei>(n);
+    glUniformMatrix4fv(program.Uniform("uJointModel"), count, GL_FALSE, glm::value_ptr(models[0]));
+    glUniform4fv(program.Uniform("uJointColor"), count, glm::value_ptr(colors[0]));
+    glUniform4fv(program.Uniform("uJointParams"), count, glm::value_ptr(params[0]));
 }
 
 void Renderer::Upload(uint32_t buffer, size_t& capacity, const void* data, size_t bytes) {
@@ -630,6 +669,7 @@ void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
     glPolygonOffset(1.5f, 2.0f);
     depth_->Use();
     SetMat4(depth_->Uniform("uLightViewProj"), fit.viewProjection);
+    shadowViewProjection_ = fit.viewProjection;
     UploadInstances(shadowList_, 1);
     DrawGroups(shadowList_, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -844,7 +884,7 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
         prewarmMesh_->RecalculateBounds();
     }
     if (GpuMesh::Prepare(*prewarmMesh_) == 0) return;
-    const InstanceData nothing{glm::mat4(0.0f), glm::vec4(1.0f), glm::vec4(0.0f)};
+    const InstanceData nothing{glm::mat4(0.0f), glm::vec4(1.0f), glm::vec4(0.0f), glm::vec4(0, 0, 1, 1)};
     auto drawOne = [&](uint32_t buffer, size_t& capacity) {
         Upload(buffer, capacity, &nothing, sizeof(nothing));
         GpuMesh::Prepare(*prewarmMesh_);  // binds its vertex array, which the instances attach to
@@ -854,6 +894,18 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
 
     const QualityPreset& quality = QualitySettings::current();
     const int shadowSize = quality.shadowMapSize;
+    // The variants the rigs bound by now will take (each program's code is built at its first draw,
+    // so only those are drawn here, not every combination).
+    std::vector<unsigned> skinVariants;
+    for (MeshRenderer* r : RenderLists::Get().renderers()) {
+        const SkinnedMesh* skin = r->skin_.Get();
+        if (skin == nullptr) continue;
+        unsigned v = shaders::FORWARD_VARIANT_SKINNED;
+        if ((skin->flags_ & DRAW_FLAT) != 0) v |= shaders::FORWARD_VARIANT_FLAT;
+        if (skin->texture_ != nullptr) v |= shaders::FORWARD_VARIANT_TEXTURED;
+        if (shadowSize > 0 && (skin->flags_ & DRAW_RECEIVE_SHADOWS) != 0) v |= shaders::FORWARD_VARIANT_SHADOWS;
+        if (std::find(skinVariants.begin(), skinVariants.end(), v) == skinVariants.end()) skinVariants.push_back(v);
+    }
     if (shadowSize > 0 && EnsureShadowMap(shadowSize)) {
         glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
@@ -863,6 +915,10 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         depth_->Use();
         drawOne(instanceBuffers_[1], instanceCapacity_[1]);
+        if (!skinVariants.empty()) {
+            depthSkinned_->Use();
+            drawOne(instanceBuffers_[1], instanceCapacity_[1]);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
@@ -882,6 +938,8 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
         if ((v & shaders::FORWARD_VARIANT_TEXTURED) != 0) continue;
         if (UseForward(v | encode) != nullptr) drawOne(instanceBuffers_[0], instanceCapacity_[0]);
     }
+    for (const unsigned v : skinVariants)
+        if (UseForward(v | encode) != nullptr) drawOne(instanceBuffers_[0], instanceCapacity_[0]);
     for (const auto& t : textures) {
         if (!GpuTexture::Bind(*t, TEXTURE_UNIT)) continue;
         for (unsigned v = 0; v < shaders::FORWARD_VARIANT_ENCODE; ++v)

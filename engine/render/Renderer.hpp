@@ -137,9 +137,13 @@ private:
     bool initialized_ = false;
     bool prewarmed_ = false;
     std::unique_ptr<Mesh> prewarmMesh_;
-    static constexpr int FORWARD_VARIANTS = 16;  // shaders::FORWARD_VARIANT_COUNT
+    static constexpr int FORWARD_VARIANTS = 32;  // shaders::FORWARD_VARIANT_COUNT
     std::unique_ptr<GlProgram> forward_[FORWARD_VARIANTS];
     std::unique_ptr<GlProgram> depth_, sky_, skyEncode_, composite_;
+    std::unique_ptr<GlProgram> depthSkinned_;
+    glm::mat4 shadowViewProjection_{1.0f};  // the depth pass's, for whichever depth program it binds
+    // Sets a skinned group's joint arrays on the bound program.
+    void SetJoints(const GlProgram& program, const DrawList& list, const DrawGroup& group);
     // What every forward variant reads, set on a variant at its first use in a frame.
     struct ForwardUniforms {
         glm::mat4 viewProjection{1.0f}, lightViewProjection{1.0f};

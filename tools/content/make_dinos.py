@@ -956,6 +956,8 @@ def city_template(name, rig, rig_node):
             # Its footsteps run under the action: big impacts dip them with the music.
             {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0, "group": "background"},
             {"type": "Animation", "clips": name, "clip": "idle"},
+            # The rig's joint meshes drawn as one mesh, one draw call per pass.
+            {"type": "SkinnedMesh"},
             # The dinosaur walks at the height it was put at: what it walks into pushes it aside, never up
             # onto it. Its box starts a little above its feet, so the kerbs pass under it.
             {"type": "Rigidbody", "mass": 5000, "useGravity": True, "freezeRotation": True,
@@ -979,6 +981,7 @@ def runner_template(name, rig_node, size):
         "tag": "Player",
         "components": [
             {"type": "Animation", "clips": name, "clip": "run"},
+            {"type": "SkinnedMesh"},
             {"type": "AudioSource", "loop": False, "volume": 0.7, "spatialBlend": 0},
             {"type": "Rigidbody", "mass": 5000, "isKinematic": True, "useGravity": False},
             # A trigger: the runner knocks things and meets tanks by overlap, it never bounces off them.

@@ -1349,7 +1349,8 @@ def stage(city, index):
     objects.append({"name": "ArmyPools", "children": [{"name": n} for n in ARMY_POOLS]})
     objects.append(weapon_content.spawner(city.extent))
     objects.append(weapon_content.aim_marker())
-    objects.append({"name": "Buildings", "children": city.buildings})
+    # Every facade in one atlas, so the buildings draw as one instanced group.
+    objects.append({"name": "Buildings", "components": [{"type": "FacadeAtlas"}], "children": city.buildings})
     objects.append({"name": "Props", "children": city.props})
     objects.append({"name": "Traffic", "children": city.vehicles})
     objects.append({"name": "People", "children": city.people})

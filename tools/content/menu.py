@@ -151,7 +151,7 @@ def menu_model(key, display, index):
         transform["scale"] = [fit, fit, fit]
     return {"name": display, "id": f"model{index}", "active": index == 0,
             "transform": transform,
-            "components": [{"type": "Animation", "clips": key, "clip": "idle"}],
+            "components": [{"type": "Animation", "clips": key, "clip": "idle"}, {"type": "SkinnedMesh"}],
             "children": [rig_node]}
 
 

@@ -81,7 +81,8 @@ def scene(ms, seed):
     # The people's holder is a region of its own: they roam the whole city, so no sorter moves them.
     people = by_name["People"]
     people.update({"name": "region", "id": "sandboxPeople", "children": []})
-    objects.append({"name": "Map", "children": map_children})
+    # Its facades in one atlas, packed before the sorters share the map out.
+    objects.append({"name": "Map", "components": [{"type": "FacadeAtlas"}], "children": map_children})
 
     # Four regions, each with its sorter over one quarter of the city (the sorters' volumes overlap
     # a little on the axes; what one has taken the next leaves alone).

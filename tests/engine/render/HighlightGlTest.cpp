@@ -95,4 +95,32 @@ TEST_F(HighlightGlTest, AWallInFrontHidesTheRimAndADestroyedObjectDropsOut) {
     EXPECT_TRUE(Highlights::Get().entries().empty());
 }
 
+TEST_F(HighlightGlTest, PartsSharingAMeshUnderOneOutlineAreOneDrawAndEachGetsItsRim) {
+    // A cart: a box body, two wheels of one mesh either side of it and a mirrored one of the same mesh on top.
+    MeshRenderer* body = AddRenderer("Cart", "box", {0, 0, 0});
+    GameObject* cart = body->gameObject();
+    for (const glm::vec3 at : {glm::vec3(-2.6f, 0, 0), glm::vec3(2.6f, 0, 0), glm::vec3(0, 1.4f, 0)}) {
+        GameObject* wheel = scene().CreateObject("Wheel");
+        wheel->SetParent(cart, false);
+        wheel->transform().SetLocalPosition(at);
+        wheel->transform().SetLocalScale({at.y > 0 ? -0.6f : 0.6f, 0.6f, 0.6f});
+        wheel->AddComponent<MeshRenderer>()->SetMesh("sphere");
+    }
+    // Just outside each wheel's outer edge on the middle row (2.6 + 0.6 x a sphere's radius of 0.5).
+    const Camera* cam = Camera::main();
+    auto px = [&](float x) {
+        return static_cast<int>(cam->WorldToScreenPoint({x, 0, 0}, glm::vec2(SIZE)).x) - SIZE.x / 2;
+    };
+    const int outward = px(1.0f) > 0 ? 2 : -2;  // screen pixels towards +x
+    const std::vector<int> plain = RednessAlongTheMiddle({px(-2.9f) - outward, px(2.9f) + outward});
+
+    Highlights::Get().Set(cart, Color{1, 0.2f, 0.1f, 1}, 6.0f);
+    const std::vector<int> lit = RednessAlongTheMiddle({px(-2.9f) - outward, px(2.9f) + outward});
+    EXPECT_EQ(renderer->highlightPass().meshes(), 4u);
+    EXPECT_EQ(renderer->highlightPass().drawCalls(), 3u)
+        << "the body; the two wheels together; the mirrored one with its faces turned round";
+    EXPECT_GT(lit[0], plain[0] + 60) << "one wheel's rim";
+    EXPECT_GT(lit[1], plain[1] + 60) << "the other wheel's rim, from the same draw";
+}
+
 }  // namespace
