@@ -49,6 +49,16 @@ float SrgbToLinear(float c) {
 
 glm::vec3 Linear(const Color& c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b)}; }
 
+// The forward program variant a draw of these flags takes (without the output encoding).
+unsigned ForwardVariant(uint32_t flags, bool textured, bool shadowMap, bool skinned) {
+    unsigned variant = 0;
+    if ((flags & DRAW_FLAT) != 0) variant |= shaders::FORWARD_VARIANT_FLAT;
+    if (textured) variant |= shaders::FORWARD_VARIANT_TEXTURED;
+    if (shadowMap && (flags & DRAW_RECEIVE_SHADOWS) != 0) variant |= shaders::FORWARD_VARIANT_SHADOWS;
+    if (skinned) variant |= shaders::FORWARD_VARIANT_SKINNED;
+    return variant;
+}
+
 std::string WithDefines(const char* body, unsigned variant) {
     std::string s = "#version 330 core\n";
     if ((variant & shaders::FORWARD_VARIANT_FLAT) != 0) s += "#define FLAT\n";
@@ -479,11 +489,8 @@ void Renderer::DrawGroups(const DrawList& list, bool forward) {
                 lastTexture = g.texture;
             }
             const bool textured = lastTextured;
-            unsigned variant = encodeOutput_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u;
-            if ((g.flags & DRAW_FLAT) != 0) variant |= shaders::FORWARD_VARIANT_FLAT;
-            if (textured) variant |= shaders::FORWARD_VARIANT_TEXTURED;
-            if (haveShadowMap && (g.flags & DRAW_RECEIVE_SHADOWS) != 0) variant |= shaders::FORWARD_VARIANT_SHADOWS;
-            if (skinned) variant |= shaders::FORWARD_VARIANT_SKINNED;
+            const unsigned variant = (encodeOutput_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u) |
+                                     ForwardVariant(g.flags, textured, haveShadowMap, skinned);
             if (variant != lastVariant) {
                 if (UseForward(variant) == nullptr) continue;
                 lastVariant = variant;
@@ -900,10 +907,7 @@ void Renderer::Prewarm(glm::ivec2 drawableSize) {
     for (MeshRenderer* r : RenderLists::Get().renderers()) {
         const SkinnedMesh* skin = r->skin_.Get();
         if (skin == nullptr) continue;
-        unsigned v = shaders::FORWARD_VARIANT_SKINNED;
-        if ((skin->flags_ & DRAW_FLAT) != 0) v |= shaders::FORWARD_VARIANT_FLAT;
-        if (skin->texture_ != nullptr) v |= shaders::FORWARD_VARIANT_TEXTURED;
-        if (shadowSize > 0 && (skin->flags_ & DRAW_RECEIVE_SHADOWS) != 0) v |= shaders::FORWARD_VARIANT_SHADOWS;
+        const unsigned v = ForwardVariant(skin->flags_, skin->texture_ != nullptr, shadowSize > 0, true);
         if (std::find(skinVariants.begin(), skinVariants.end(), v) == skinVariants.end()) skinVariants.push_back(v);
     }
     if (shadowSize > 0 && EnsureShadowMap(shadowSize)) {

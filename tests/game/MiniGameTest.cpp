@@ -104,6 +104,17 @@ protected:
         ASSERT_FALSE(runner->isDead);
     }
     float RunnerZ() const { return runner->transform().position().z; }
+    // `t` made a knockable car: kinematic at rest, a unit box, back in its place a second after a landing.
+    static game::MnG_ThingCollision* MakeKnockable(GameObject* t, engine::Rigidbody*& body) {
+        t->tag = "CanDestroy";
+        body = t->AddComponent<engine::Rigidbody>();
+        body->isKinematic = true;
+        t->AddComponent<engine::BoxCollider>()->size = glm::vec3(1.0f);
+        auto* thing = t->AddComponent<game::MnG_ThingCollision>();
+        thing->isRespawn = true;
+        thing->timeRespawn = 1.0f;
+        return thing;
+    }
 
     game::DataManager* data = nullptr;
     MnG_GameController* game = nullptr;
@@ -452,14 +463,9 @@ TEST_F(MiniGameTest, AThingScoresOnceUntilItReturnsToItsPlace) {
     slot->transform().SetLocalPosition({30.0f, 0.0f, 4.0f});
     GameObject* t = world().activeScene().CreateObject("Car");
     t->SetActive(false);
-    t->tag = "CanDestroy";
     t->SetParent(slot, false);
-    auto* body = t->AddComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    t->AddComponent<engine::BoxCollider>()->size = glm::vec3(1.0f);
-    auto* thing = t->AddComponent<game::MnG_ThingCollision>();
-    thing->isRespawn = true;
-    thing->timeRespawn = 1.0f;
+    engine::Rigidbody* body = nullptr;
+    auto* thing = MakeKnockable(t, body);
     t->SetActive(true);
 
     thing->Force(5.0f, {0.0f, 0.0f, 1.0f});
@@ -485,14 +491,9 @@ TEST_F(MiniGameTest, AThingScoresOnceUntilItReturnsToItsPlace) {
 TEST_F(MiniGameTest, AThingWaitsInOneReturnHoweverOftenItBounces) {
     MakeScene();
     GameObject* t = world().activeScene().CreateObject("Car");
-    t->tag = "CanDestroy";
     t->transform().SetLocalPosition({30.0f, 0.0f, 4.0f});  // away from the runner
-    auto* body = t->AddComponent<engine::Rigidbody>();
-    body->isKinematic = true;
-    t->AddComponent<engine::BoxCollider>()->size = glm::vec3(1.0f);
-    auto* thing = t->AddComponent<game::MnG_ThingCollision>();
-    thing->isRespawn = true;
-    thing->timeRespawn = 1.0f;
+    engine::Rigidbody* body = nullptr;
+    auto* thing = MakeKnockable(t, body);
     const size_t idle = thing->RunningRoutineCount();
 
     thing->Force(5.0f, {0.0f, 0.0f, 1.0f});

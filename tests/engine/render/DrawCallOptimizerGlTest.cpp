@@ -23,28 +23,13 @@ namespace {
 
 using namespace engine;
 
-class DrawCallOptimizerGlTest : public rendertest::GlSuite<DrawCallOptimizerGlTest> {
+class DrawCallOptimizerGlTest : public rendertest::RendererSuite<DrawCallOptimizerGlTest> {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        if (context_ == nullptr) GTEST_SKIP() << why_;
         game::DrawCallOptimizer::mergeEnabled = true;
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
+        RendererSuite::SetUp();
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        renderer.reset();
-    }
-    std::vector<uint8_t> RenderFrame() {
-        renderer->Render(SIZE);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Renderer::ReadPixels(SIZE);
-    }
-
-    std::unique_ptr<Renderer> renderer;
+    std::vector<uint8_t> RenderFrame() { return Frame(); }
 };
 
 std::shared_ptr<Texture> Swatch(const std::string& name, uint8_t r, uint8_t g, uint8_t b) {

@@ -20,26 +20,7 @@ namespace {
 
 using namespace engine;
 
-class FacadeAtlasGlTest : public rendertest::GlSuite<FacadeAtlasGlTest, 480, 270> {
-protected:
-    void SetUp() override {
-        GlSuite::SetUp();
-        if (IsSkipped()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
-    }
-    void TearDown() override {
-        RenderTest::TearDown();
-        renderer.reset();
-    }
-    std::vector<uint8_t> Frame() {
-        renderer->Render(SIZE);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Renderer::ReadPixels(SIZE);
-    }
-    std::unique_ptr<Renderer> renderer;
-};
+class FacadeAtlasGlTest : public rendertest::RendererSuite<FacadeAtlasGlTest, 480, 270> {};
 
 // Windows on a wall, in a colour of their own, bays x floors of 16 texels.
 void RegisterFacade(const std::string& name, int bays, int floors, uint8_t r, uint8_t g, uint8_t b) {

@@ -3,13 +3,16 @@
 // Without a display (a headless CI machine) Create fails with the reason and callers skip.
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/QualitySettings.hpp"
+#include "engine/render/Renderer.hpp"
 #include "tests/engine/render/RenderTestSupport.hpp"
 
 namespace rendertest {
@@ -101,6 +104,34 @@ protected:
 
     static inline std::unique_ptr<GlContext> context_;
     static inline std::string why_;
+};
+
+// A GlSuite whose cases each get a started Renderer, gone again (after the case's objects, whose GL
+// names it collects) before the next case, with the quality back at Normal.
+template <class Suite, int W = 320, int H = 180>
+class RendererSuite : public GlSuite<Suite, W, H> {
+protected:
+    using GlSuite<Suite, W, H>::SIZE;
+    void SetUp() override {
+        GlSuite<Suite, W, H>::SetUp();
+        if (this->IsSkipped()) return;
+        renderer = std::make_unique<engine::Renderer>();
+        std::string error;
+        ASSERT_TRUE(renderer->Init(error)) << error;
+    }
+    void TearDown() override {
+        RenderTest::TearDown();
+        renderer.reset();
+        engine::QualitySettings::SetLevel(engine::QualitySettings::NORMAL);
+    }
+    // One frame drawn without a GL error, read back.
+    std::vector<uint8_t> Frame() {
+        renderer->Render(SIZE);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return engine::Renderer::ReadPixels(SIZE);
+    }
+
+    std::unique_ptr<engine::Renderer> renderer;
 };
 
 }  // namespace rendertest

@@ -22,14 +22,11 @@ namespace {
 
 using namespace engine;
 
-class HighlightGlTest : public rendertest::GlSuite<HighlightGlTest> {
+class HighlightGlTest : public rendertest::RendererSuite<HighlightGlTest> {
 protected:
     void SetUp() override {
-        GlSuite::SetUp();
+        RendererSuite::SetUp();
         if (IsSkipped()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
         GameObject* sun = scene().CreateObject("Sun");
         sun->transform().SetLocalEulerAngles({50, 30, 0});
         sun->AddComponent<Light>()->shadows = false;
@@ -37,9 +34,7 @@ protected:
     }
     void TearDown() override {
         Highlights::Get().Clear();
-        RenderTest::TearDown();
-        renderer.reset();
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
+        RendererSuite::TearDown();
     }
     // How much redder than blue the pixels `dx` pixels right of the screen's centre are, on its middle
     // row, after a frame (the sky and the box are bluish, the rim red).
@@ -59,8 +54,6 @@ protected:
         const Camera* cam = Camera::main();
         return static_cast<int>(cam->WorldToScreenPoint({1, 0, 0}, glm::vec2(SIZE)).x) - SIZE.x / 2;
     }
-
-    std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(HighlightGlTest, ARimOfItsColourShowsJustOutsideTheObjectUntilItIsTakenAway) {

@@ -21,27 +21,14 @@ namespace {
 
 using namespace engine;
 
-class ParticleGlTest : public rendertest::GlSuite<ParticleGlTest> {
+class ParticleGlTest : public rendertest::RendererSuite<ParticleGlTest> {
 protected:
     void SetUp() override {
-        GlSuite::SetUp();
+        RendererSuite::SetUp();
         if (IsSkipped()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
         camera = AddCamera({0, 2, -25}, {0, 2, 0});
     }
-    void TearDown() override {
-        RenderTest::TearDown();
-        renderer.reset();
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
-    }
 
-    std::vector<uint8_t> Frame() {
-        renderer->Render(SIZE);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Renderer::ReadPixels(SIZE);
-    }
     // Summed colour difference of the pixels within `radius` of a world point.
     int Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const glm::vec3& world,
                    int radius) const {
@@ -74,7 +61,6 @@ protected:
         return ps;
     }
 
-    std::unique_ptr<Renderer> renderer;
     Camera* camera = nullptr;
 };
 

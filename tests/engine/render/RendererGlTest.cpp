@@ -29,27 +29,9 @@ struct Pixel {
     int r, g, b;
 };
 
-class RendererGlTest : public rendertest::GlSuite<RendererGlTest> {
+class RendererGlTest : public rendertest::RendererSuite<RendererGlTest> {
 protected:
-    void SetUp() override {
-        GlSuite::SetUp();
-        if (IsSkipped()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
-    }
-    void TearDown() override {
-        // Objects go first (their GL names are queued), then the renderer collects them.
-        RenderTest::TearDown();
-        renderer.reset();
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
-    }
-
-    void RenderFrame() {
-        renderer->Render(SIZE);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        pixels = Renderer::ReadPixels(SIZE);
-    }
+    void RenderFrame() { pixels = Frame(); }
     // x from the left, y from the top.
     Pixel At(int x, int y) const {
         const size_t i = (static_cast<size_t>(y) * SIZE.x + static_cast<size_t>(x)) * 4;
@@ -67,7 +49,6 @@ protected:
         return go->AddComponent<Light>();
     }
 
-    std::unique_ptr<Renderer> renderer;
     std::vector<uint8_t> pixels;
 };
 

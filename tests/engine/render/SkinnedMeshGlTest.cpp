@@ -19,27 +19,7 @@ namespace {
 
 using namespace engine;
 
-class SkinnedMeshGlTest : public rendertest::GlSuite<SkinnedMeshGlTest> {
-protected:
-    void SetUp() override {
-        GlSuite::SetUp();
-        if (IsSkipped()) return;
-        renderer = std::make_unique<Renderer>();
-        std::string error;
-        ASSERT_TRUE(renderer->Init(error)) << error;
-    }
-    void TearDown() override {
-        RenderTest::TearDown();
-        renderer.reset();
-        QualitySettings::SetLevel(QualitySettings::NORMAL);
-    }
-    std::vector<uint8_t> Frame() {
-        renderer->Render(SIZE);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Renderer::ReadPixels(SIZE);
-    }
-    std::unique_ptr<Renderer> renderer;
-};
+class SkinnedMeshGlTest : public rendertest::RendererSuite<SkinnedMeshGlTest> {};
 
 TEST_F(SkinnedMeshGlTest, APosedRigDrawsAsItsPartsDidInOneCallPerPass) {
     GameObject* sun = scene().CreateObject("Sun");
