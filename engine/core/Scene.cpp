@@ -10,6 +10,7 @@ Scene::~Scene() { roots_.clear(); }
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
     raw->parent_ = nullptr;
+    raw->transform_.MarkStale();
     raw->SetSceneRecursive(this);
     roots_.push_back(std::move(go));
     if (live_ && raw->activeSelf_) raw->PropagateActivation();

@@ -13,6 +13,30 @@ namespace {
 std::vector<MovedTransform> moved;
 // Transforms with a watch on them or below them: the most the list can hold at once.
 size_t watchedTransforms = 0;
+// The last world stamp handed out.
+uint64_t worldStamps = 0;
+
+// LocalMatrix built straight into the columns (the same bits).
+glm::mat4 LocalTrs(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * scale.x, 0.0f);
+    m[1] = glm::vec4(r[1] * scale.y, 0.0f);
+    m[2] = glm::vec4(r[2] * scale.z, 0.0f);
+    m[3] = glm::vec4(position, 1.0f);
+    return m;
+}
+
+// a * b for affine matrices (bottom rows 0, 0, 0, 1): three quarters of a full product, the same bits.
+glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
+    const glm::mat3 a3(a);
+    glm::mat4 m;
+    m[0] = glm::vec4(a3 * glm::vec3(b[0]), 0.0f);
+    m[1] = glm::vec4(a3 * glm::vec3(b[1]), 0.0f);
+    m[2] = glm::vec4(a3 * glm::vec3(b[2]), 0.0f);
+    m[3] = glm::vec4(a3 * glm::vec3(b[3]) + glm::vec3(a[3]), 1.0f);
+    return m;
+}
 }  // namespace
 
 Transform::~Transform() {
@@ -87,6 +111,7 @@ void Transform::LeaveParent() {
 }
 
 void Transform::JoinParent() {
+    if (!worldStale_) MarkStale();
     if (watchedBelow_ == 0) return;
     if (Transform* p = parent()) p->AddBelow(static_cast<int32_t>(watchedBelow_));
     reparented_ = true;
@@ -107,10 +132,26 @@ glm::mat4 Transform::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 m = LocalMatrix();
-    for (const Transform* p = parent(); p != nullptr; p = p->parent()) m = p->LocalMatrix() * m;
-    return m;
+void Transform::MarkStale() {
+    worldStale_ = true;
+    for (const auto& child : owner_->children()) {
+        Transform& t = child->transform();
+        if (!t.worldStale_) t.MarkStale();
+    }
+}
+
+void Transform::UpdateWorld() const {
+    // The parents are brought up to date first: a kept matrix below a stale one would be missed by the
+    // next write to it, which stops where it finds stale ones.
+    if (const Transform* p = parent()) p->worldMatrix();
+    // Leaf first, each parent's matrix multiplied in on the left, as it always was: the kept matrix is
+    // bit for bit what a walk of the parents gives.
+    glm::mat4 m = LocalTrs(localPosition_, localRotation_, localScale_);
+    for (const Transform* p = parent(); p != nullptr; p = p->parent())
+        m = AffineProduct(LocalTrs(p->localPosition_, p->localRotation_, p->localScale_), m);
+    world_ = m;
+    worldStamp_ = ++worldStamps;
+    worldStale_ = false;
 }
 
 glm::vec3 Transform::position() const {

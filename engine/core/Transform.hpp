@@ -28,6 +28,12 @@ struct MovedTransform {
 // Position, rotation and scale of a GameObject relative to its parent. The hierarchy itself lives on
 // GameObject; world values are derived by walking up the parents (trees here are shallow).
 //
+// The world matrix is kept once worked out, until the object or one of its ancestors is moved or given
+// a new parent: a write marks the object and everything below it stale (stopping at what is stale
+// already: below a stale object everything is), and the next read works it out again, the same way and
+// to the same bits as walking the parents every time would. A drawn frame reads thousands of world
+// matrices of which few have moved.
+//
 // The local values are read through localPosition() / localRotation() / localScale() and written
 // only through the setters (SetLocalPosition, SetLocalRotation, SetLocalScale, or the world-space
 // SetPosition / SetRotation / Translate / Rotate / LookAt, which end in them), so that whatever depends
@@ -73,8 +79,19 @@ public:
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 LocalToWorld() const;
+    glm::mat4 LocalToWorld() const { return worldMatrix(); }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    // LocalToWorld without the copy: the reference holds until this object or an ancestor next moves.
+    const glm::mat4& worldMatrix() const {
+        if (worldStale_) UpdateWorld();
+        return world_;
+    }
+    // Changes whenever the world matrix is worked out anew, and is never the same for two Transforms:
+    // something kept from worldMatrix() (a box around a mesh) is still right while this is unchanged.
+    uint64_t worldStamp() const {
+        if (worldStale_) UpdateWorld();
+        return worldStamp_;
+    }
 
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& world);
@@ -109,11 +126,17 @@ public:
 
 private:
     friend class GameObject;
+    friend class Scene;  // they put objects under a parent or at the root directly
+    friend class World;
 
     void Changed() {
+        if (!worldStale_) MarkStale();
         if (watchedBelow_ != 0 && listIndex_ < 0) List();
     }
     void List();
+    // This object's kept world matrix and those of everything below it no longer hold.
+    void MarkStale();
+    void UpdateWorld() const;
     // GameObject::SetParent, around the move: the counts leave the old ancestors and join the new.
     void LeaveParent();
     void JoinParent();
@@ -124,6 +147,9 @@ private:
     uint32_t watchedBelow_ = 0;  // watches on this object and its descendants
     int32_t listIndex_ = -1;     // in the moved list, or -1
     bool reparented_ = false;
+    mutable bool worldStale_ = true;
+    mutable uint64_t worldStamp_ = 0;
+    mutable glm::mat4 world_{1.0f};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -192,6 +192,7 @@ std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, CloneState& 
     for (const auto& ch : src.children()) {
         auto child = CloneTree(*ch, m);
         child->parent_ = dst.get();
+        child->transform_.MarkStale();
         dst->children_.push_back(std::move(child));
     }
     return dst;
@@ -210,6 +211,7 @@ GameObject* World::Instantiate(const GameObject& original, GameObject* parent) {
     raw->name += CLONE_SUFFIX;
     if (parent != nullptr && !parent->IsDestroyed()) {
         raw->parent_ = parent;
+        raw->transform_.MarkStale();
         raw->SetSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(root));
         raw->RefreshHierarchyFlag();
@@ -227,6 +229,7 @@ GameObject* World::Instantiate(const GameObject& original, const glm::vec3& posi
     // Place before activation so that Awake and OnEnable see the final pose.
     if (parent != nullptr && !parent->IsDestroyed()) {
         raw->parent_ = parent;
+        raw->transform_.MarkStale();
         raw->SetSceneRecursive(parent->scene_);
         parent->children_.push_back(std::move(root));
         raw->transform().SetPosition(position);

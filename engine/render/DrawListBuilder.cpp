@@ -22,36 +22,6 @@ size_t Hash(const void* mesh, const void* texture, uint32_t flags) {
     k ^= (reinterpret_cast<uintptr_t>(texture) + flags) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(k ^ (k >> 29));
 }
-
-// Translation * rotation * scale of one level, built straight into the columns.
-glm::mat4 LocalTrs(const Transform& t) {
-    const glm::mat3 r = glm::mat3_cast(t.localRotation());
-    glm::mat4 m;
-    m[0] = glm::vec4(r[0] * t.localScale().x, 0.0f);
-    m[1] = glm::vec4(r[1] * t.localScale().y, 0.0f);
-    m[2] = glm::vec4(r[2] * t.localScale().z, 0.0f);
-    m[3] = glm::vec4(t.localPosition(), 1.0f);
-    return m;
-}
-
-// a * b for affine matrices (bottom rows 0, 0, 0, 1): three quarters of a full product.
-glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
-    const glm::mat3 a3(a);
-    glm::mat4 m;
-    m[0] = glm::vec4(a3 * glm::vec3(b[0]), 0.0f);
-    m[1] = glm::vec4(a3 * glm::vec3(b[1]), 0.0f);
-    m[2] = glm::vec4(a3 * glm::vec3(b[2]), 0.0f);
-    m[3] = glm::vec4(a3 * glm::vec3(b[3]) + glm::vec3(a[3]), 1.0f);
-    return m;
-}
-
-// The same matrix as Transform::LocalToWorld, without its general 4x4 products: most of a frame's
-// list building is spent here.
-glm::mat4 WorldMatrix(const Transform& t) {
-    glm::mat4 m = LocalTrs(t);
-    for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) m = AffineProduct(LocalTrs(*p), m);
-    return m;
-}
 }  // namespace
 
 uint64_t DrawList::TriangleCount() const {
@@ -82,7 +52,7 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         Mesh* mesh = r->ResolvedMesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
         Gathered g;
-        g.instance.model = WorldMatrix(r->transform());
+        g.instance.model = r->transform().worldMatrix();
         g.instance.color = glm::vec4(r->color.r, r->color.g, r->color.b, r->color.a);
         g.instance.params = glm::vec4(std::clamp(r->emissive, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
         g.instance.uvRect = r->uvRect;
