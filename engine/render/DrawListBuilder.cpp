@@ -52,15 +52,24 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         Mesh* mesh = r->ResolvedMesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
         Gathered g;
-        g.instance.model = r->transform().worldMatrix();
+        const Transform& t = r->transform();
+        g.instance.model = t.worldMatrix();
         g.instance.color = glm::vec4(r->color.r, r->color.g, r->color.b, r->color.a);
         g.instance.params = glm::vec4(std::clamp(r->emissive, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
         g.instance.uvRect = r->uvRect;
-        g.worldBounds = mesh->bounds.Transformed(g.instance.model);
+        // Most things stand still: their box is the one worked out when they last moved.
+        MeshRenderer::WorldBox& box = r->worldBox_;
+        if (box.stamp != t.worldStamp() || box.local.min != mesh->bounds.min || box.local.max != mesh->bounds.max) {
+            box.world = mesh->bounds.Transformed(g.instance.model);
+            box.local = mesh->bounds;
+            box.stamp = t.worldStamp();
+            box.mirrored = glm::determinant(glm::mat3(g.instance.model)) < 0.0f;
+        }
+        g.worldBounds = box.world;
         g.mesh = mesh;
         g.texture = r->ResolvedTexture();
         g.flags = (r->flatShading ? DRAW_FLAT : 0u) | (r->receiveShadows ? DRAW_RECEIVE_SHADOWS : 0u) |
-                  (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
+                  (box.mirrored ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
         gatheredBounds_.Encapsulate(g.worldBounds);
         if (SkinnedMesh* skin = r->skin_.Get();

@@ -82,14 +82,14 @@ void MeshRenderer::SetTexture(std::shared_ptr<Texture> t) {
     texture_ = std::move(t);
 }
 
-Mesh* MeshRenderer::ResolvedMesh() {
+Mesh* MeshRenderer::ResolveMeshIfChanged() {
     if (!meshTried_ || mesh.edits() != meshEdits_ ||
         (!mesh_ && !mesh.get().empty() && meshGeneration_ != MeshLibrary::Get().generation()))
         ResolveMesh();
     return mesh_.get();
 }
 
-Texture* MeshRenderer::ResolvedTexture() {
+Texture* MeshRenderer::ResolveTextureIfChanged() {
     if (!textureTried_ || texture.edits() != textureEdits_ ||
         (!texture_ && !texture.get().empty() && textureGeneration_ != TextureLibrary::Get().generation()))
         ResolveTexture();

@@ -6,6 +6,7 @@
 #include "engine/core/Behaviour.hpp"
 #include "engine/core/Handle.hpp"
 #include "engine/core/Tracked.hpp"
+#include "engine/render/Bounds.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/scene/FieldsFwd.hpp"
@@ -49,8 +50,16 @@ public:
     void SetTexture(std::shared_ptr<Texture> t);
 
     // The mesh and texture to draw, resolving the names first when they changed. Null when none.
-    Mesh* ResolvedMesh();
-    Texture* ResolvedTexture();
+    Mesh* ResolvedMesh() {
+        // Inline for the draw list's every renderer every frame: a found one (or none named), unedited.
+        if (meshTried_ && mesh.edits() == meshEdits_ && (mesh_ || mesh.get().empty())) return mesh_.get();
+        return ResolveMeshIfChanged();
+    }
+    Texture* ResolvedTexture() {
+        if (textureTried_ && texture.edits() == textureEdits_ && (texture_ || texture.get().empty()))
+            return texture_.get();
+        return ResolveTextureIfChanged();
+    }
     const std::shared_ptr<Mesh>& sharedMesh() {
         ResolvedMesh();
         return mesh_;
@@ -72,6 +81,8 @@ private:
     friend class Renderer;
     void ResolveMesh();
     void ResolveTexture();
+    Mesh* ResolveMeshIfChanged();
+    Texture* ResolveTextureIfChanged();
 
     int32_t listIndex_ = -1;
     std::shared_ptr<Mesh> mesh_;
@@ -88,6 +99,15 @@ private:
     uint64_t textureGeneration_ = 0;
     bool meshTried_ = false;
     bool textureTried_ = false;
+    // The mesh's box in world space and whether the world matrix mirrors, as the draw list last worked
+    // them out: still right while the Transform's world stamp and the mesh's own box are the same.
+    struct WorldBox {
+        Bounds world;
+        Bounds local;
+        uint64_t stamp = 0;  // no Transform's
+        bool mirrored = false;
+    };
+    WorldBox worldBox_;
     // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied.
     Handle<SkinnedMesh> skin_;
     uint16_t skinJoint_ = 0;

@@ -181,6 +181,84 @@ TEST_F(DrawListTest, BoundsOutsideTheViewAreCulled) {
     EXPECT_EQ(l.culled, 3u);
 }
 
+// A renderer's world box is kept from frame to frame; whatever moves the box (its own object, a parent,
+// a new parent, its mesh, the mesh's vertices) must show in the next list. `frame` builds a list in
+// between, so that a change can come after a box was kept somewhere else.
+struct BoxChange {
+    const char* name;
+    std::function<void(GameObject& parent, MeshRenderer& r, Mesh& own, const std::function<void()>& frame)> apply;
+    size_t drawn;   // instances in the colour list after the change
+    bool mirrored;  // drawn with the mirrored winding
+};
+std::ostream& operator<<(std::ostream& os, const BoxChange& c) { return os << c.name; }
+
+class KeptBoxTest : public DrawListTest, public ::testing::WithParamInterface<BoxChange> {};
+
+TEST_P(KeptBoxTest, TheNextListSeesTheChange) {
+    GameObject* parent = scene().CreateObject("Parent");
+    parent->transform().SetLocalPosition({0, 0, 20});
+    scene().CreateObject("Behind")->transform().SetLocalPosition({0, 0, -50});
+    GameObject* go = scene().CreateObject("Thing");
+    go->SetParent(parent, false);
+    auto own = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetMesh(own);
+    ASSERT_EQ(BuildColor().instances.size(), 1u);
+    ASSERT_EQ(BuildColor().instances.size(), 1u);  // and again from the kept box
+
+    GetParam().apply(*parent, *r, *own, [this] { BuildColor(); });
+    const DrawList& l = BuildColor();
+    ASSERT_EQ(l.instances.size(), GetParam().drawn);
+    if (!l.groups.empty()) {
+        EXPECT_EQ((l.groups[0].flags & DRAW_MIRRORED) != 0, GetParam().mirrored);
+    }
+}
+
+// Behind the camera, then stretched along z until it reaches into the view.
+void StretchedFromBehind(GameObject& parent, Mesh& mesh, const std::function<void()>& frame) {
+    parent.transform().SetLocalPosition({0, 0, -20});
+    frame();
+    for (auto& v : mesh.positions) v.z *= 60.0f;
+    mesh.RecalculateBounds();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawList, KeptBoxTest,
+    ::testing::Values(BoxChange{"NothingChanged", [](GameObject&, MeshRenderer&, Mesh&, const auto&) {}, 1, false},
+                      BoxChange{"ParentMovedBehindTheCamera",
+                                [](GameObject& p, MeshRenderer&, Mesh&, const auto&) {
+                                    p.transform().SetLocalPosition({0, 0, -20});
+                                },
+                                0, false},
+                      BoxChange{"ObjectMovedOutOfView",
+                                [](GameObject&, MeshRenderer& r, Mesh&, const auto&) {
+                                    r.transform().SetLocalPosition({-200, 0, 0});
+                                },
+                                0, false},
+                      BoxChange{"GivenAParentBehindTheCamera",
+                                [](GameObject&, MeshRenderer& r, Mesh&, const auto&) {
+                                    r.gameObject()->SetParent(engine::World::Get().activeScene().Find("Behind"), false);
+                                },
+                                0, false},
+                      BoxChange{"ParentMirrored",
+                                [](GameObject& p, MeshRenderer&, Mesh&, const auto&) {
+                                    p.transform().SetLocalScale({-1, 1, 1});
+                                },
+                                1, true},
+                      BoxChange{"MeshRebuiltInPlace",
+                                [](GameObject& p, MeshRenderer&, Mesh& own, const auto& frame) {
+                                    StretchedFromBehind(p, own, frame);
+                                },
+                                1, false},
+                      BoxChange{"AnotherMeshOfTheSameShapeButLonger",
+                                [](GameObject& p, MeshRenderer& r, Mesh&, const auto& frame) {
+                                    auto longer = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
+                                    StretchedFromBehind(p, *longer, frame);
+                                    r.SetMesh(longer);
+                                },
+                                1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DrawListTest, ShadowPassTakesOnlyCastersAndIgnoresMaterial) {
     std::string error;
     auto texture = Texture::FromPixels(1, 1, {255, 255, 255, 255}, "white", error);
