@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,8 @@ constexpr float UNDER_MAP = 2.0f;        // a body this far under the lowest gro
 constexpr float TERRAIN_TOP = 1.0f;      // the ground's surfaces lie below this; the edge walls' tops do not
 constexpr float RAY_FROM = 500.0f;       // height the ground rays start from
 constexpr int LIST_REFRESH_FRAMES = 30;  // bodies and people are looked up again this often
+constexpr float GRID_CELL = 16.0f;       // metres: the boxes are listed by the cells of this grid they cover
+constexpr int GRID_MAX = 256;            // cells a side at most
 
 // A terrain box as the ground test sees it: the world-to-box matrix that maps the box onto the cube
 // [-1, 1]³, and the box's extent on x and z.
@@ -50,8 +53,14 @@ struct State {
     // the crowd: a ray a frame for every pedestrian cost more than the rest of the frame.
     bool boxesOnly = false;
     std::vector<TerrainBox> boxes;
-    std::vector<const TerrainBox*> liveBoxes;  // the boxes taking part this frame
-    float mapHalf = 0.0f;                      // the ground collider's half-size on x and z
+    std::vector<uint8_t> live;  // per box: taking part this frame
+    // The boxes over each cell of a grid on x and z (row by row from `gridLo`), so a point is tested only
+    // against the boxes that may lie under it.
+    glm::vec2 gridLo{0.0f};
+    float gridCell = GRID_CELL;
+    int gridW = 0, gridH = 0;
+    std::vector<std::vector<uint32_t>> cells;
+    float mapHalf = 0.0f;  // the ground collider's half-size on x and z
     std::vector<engine::Handle<engine::Rigidbody>> bodies;
     std::vector<engine::Handle<game::PeopleManager>> people;
     int frame = 0;
@@ -92,6 +101,29 @@ void LearnBoxes(State& s, const engine::GameObject& colliders) {
             t.hi = glm::max(t.hi, glm::vec2(p.x, p.z));
         }
         s.boxes.push_back(t);
+    }
+    s.cells.clear();
+    s.gridW = s.gridH = 0;
+    if (s.boxes.empty()) return;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const TerrainBox& b : s.boxes) {
+        lo = glm::min(lo, b.lo);
+        hi = glm::max(hi, b.hi);
+    }
+    s.gridLo = lo;
+    s.gridCell = std::max(GRID_CELL, std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(GRID_MAX));
+    s.gridW = static_cast<int>((hi.x - lo.x) / s.gridCell) + 1;
+    s.gridH = static_cast<int>((hi.y - lo.y) / s.gridCell) + 1;
+    s.cells.assign(static_cast<size_t>(s.gridW) * static_cast<size_t>(s.gridH), {});
+    for (uint32_t i = 0; i < s.boxes.size(); ++i) {
+        const TerrainBox& b = s.boxes[i];
+        const int x0 = static_cast<int>((b.lo.x - lo.x) / s.gridCell),
+                  x1 = static_cast<int>((b.hi.x - lo.x) / s.gridCell);
+        const int z0 = static_cast<int>((b.lo.y - lo.y) / s.gridCell),
+                  z1 = static_cast<int>((b.hi.y - lo.y) / s.gridCell);
+        for (int z = std::max(z0, 0); z <= std::min(z1, s.gridH - 1); ++z)
+            for (int x = std::max(x0, 0); x <= std::min(x1, s.gridW - 1); ++x)
+                s.cells[static_cast<size_t>(z) * static_cast<size_t>(s.gridW) + static_cast<size_t>(x)].push_back(i);
     }
 }
 
@@ -167,8 +199,14 @@ std::optional<float> TopOf(const TerrainBox& b, float x, float z) {
 std::optional<float> GroundUnder(const State& s, const glm::vec3& at) {
     std::optional<float> top;
     if (s.boxesOnly) {
-        for (const TerrainBox* b : s.liveBoxes) {
-            const auto y = TopOf(*b, at.x, at.z);
+        // Outside every box's stretch on x and z, or not a number: under no box.
+        const float gx = (at.x - s.gridLo.x) / s.gridCell, gz = (at.z - s.gridLo.y) / s.gridCell;
+        if (!(gx >= 0.0f && gz >= 0.0f && gx < static_cast<float>(s.gridW) && gz < static_cast<float>(s.gridH)))
+            return top;
+        const auto& cell = s.cells[static_cast<size_t>(gz) * static_cast<size_t>(s.gridW) + static_cast<size_t>(gx)];
+        for (const uint32_t i : cell) {
+            if (s.live[i] == 0) continue;
+            const auto y = TopOf(s.boxes[i], at.x, at.z);
             if (!y || *y > TERRAIN_TOP) continue;
             if (!top || *y > *top) top = y;
         }
@@ -191,10 +229,11 @@ void Sample() {
     if (s.terrain.empty()) return;  // not a city level
     if (s.frame++ % LIST_REFRESH_FRAMES == 0) Relist(s, scene);
     s.sampled = true;
-    s.liveBoxes.clear();
-    for (const TerrainBox& b : s.boxes)
-        if (const engine::Collider* c = b.collider.Get(); c != nullptr && c->isActiveAndEnabled() && !c->isTrigger)
-            s.liveBoxes.push_back(&b);
+    s.live.resize(s.boxes.size());
+    for (size_t i = 0; i < s.boxes.size(); ++i) {
+        const engine::Collider* c = s.boxes[i].collider.Get();
+        s.live[i] = c != nullptr && c->isActiveAndEnabled() && !c->isTrigger ? 1 : 0;
+    }
 
     if (const game::PlayerController* p = game::PlayerController::Get()) {
         const glm::vec3 at = p->transform().position();

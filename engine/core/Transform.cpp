@@ -140,15 +140,22 @@ void Transform::MarkStale() {
     }
 }
 
+const glm::mat4& Transform::KeptLocal() const {
+    if (localStale_) {
+        local_ = LocalTrs(localPosition_, localRotation_, localScale_);
+        localStale_ = false;
+    }
+    return local_;
+}
+
 void Transform::UpdateWorld() const {
     // The parents are brought up to date first: a kept matrix below a stale one would be missed by the
     // next write to it, which stops where it finds stale ones.
     if (const Transform* p = parent()) p->worldMatrix();
     // Leaf first, each parent's matrix multiplied in on the left, as it always was: the kept matrix is
     // bit for bit what a walk of the parents gives.
-    glm::mat4 m = LocalTrs(localPosition_, localRotation_, localScale_);
-    for (const Transform* p = parent(); p != nullptr; p = p->parent())
-        m = AffineProduct(LocalTrs(p->localPosition_, p->localRotation_, p->localScale_), m);
+    glm::mat4 m = KeptLocal();
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) m = AffineProduct(p->KeptLocal(), m);
     world_ = m;
     worldStamp_ = ++worldStamps;
     worldStale_ = false;

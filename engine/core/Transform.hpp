@@ -130,6 +130,7 @@ private:
     friend class World;
 
     void Changed() {
+        localStale_ = true;
         if (!worldStale_) MarkStale();
         if (watchedBelow_ != 0 && listIndex_ < 0) List();
     }
@@ -137,6 +138,7 @@ private:
     // This object's kept world matrix and those of everything below it no longer hold.
     void MarkStale();
     void UpdateWorld() const;
+    const glm::mat4& KeptLocal() const;
     // GameObject::SetParent, around the move: the counts leave the old ancestors and join the new.
     void LeaveParent();
     void JoinParent();
@@ -148,8 +150,10 @@ private:
     int32_t listIndex_ = -1;     // in the moved list, or -1
     bool reparented_ = false;
     mutable bool worldStale_ = true;
+    mutable bool localStale_ = true;
     mutable uint64_t worldStamp_ = 0;
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 local_{1.0f};  // LocalMatrix, kept (parents' are read again for each child below)
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -22,6 +22,16 @@ size_t Hash(const void* mesh, const void* texture, uint32_t flags) {
     k ^= (reinterpret_cast<uintptr_t>(texture) + flags) * 0xC2B2AE3D27D4EB4Full;
     return static_cast<size_t>(k ^ (k >> 29));
 }
+
+// A frame's list building mostly waits for renderers and their Transforms, which lie all over the heap:
+// the loop asks for the ones a few places ahead early, the renderer's fields first and, once those are
+// in, its Transform through them.
+constexpr size_t RENDERERS_AHEAD = 16;
+constexpr size_t TRANSFORMS_AHEAD = 8;
+void PrefetchTransform(const MeshRenderer* r) {
+    const char* t = reinterpret_cast<const char*>(&r->gameObject()->transform());
+    for (size_t off = 0; off < sizeof(Transform); off += 64) __builtin_prefetch(t + off);
+}
 }  // namespace
 
 uint64_t DrawList::TriangleCount() const {
@@ -48,7 +58,15 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
     InstanceData hidden;
     hidden.model = glm::mat4(0.0f);
     hidden.model[3][3] = 1.0f;
-    for (MeshRenderer* r : renderers) {
+    // The fields read below, up to the kept box.
+    const auto prefetchRenderer = [](const MeshRenderer* r) {
+        const char* end = reinterpret_cast<const char*>(&r->worldBox_ + 1);
+        for (const char* p = reinterpret_cast<const char*>(r); p < end; p += 64) __builtin_prefetch(p);
+    };
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        if (i + RENDERERS_AHEAD < renderers.size()) prefetchRenderer(renderers[i + RENDERERS_AHEAD]);
+        if (i + TRANSFORMS_AHEAD < renderers.size()) PrefetchTransform(renderers[i + TRANSFORMS_AHEAD]);
+        MeshRenderer* r = renderers[i];
         Mesh* mesh = r->ResolvedMesh();
         if (mesh == nullptr || mesh->indices.empty()) continue;
         Gathered g;

@@ -21,16 +21,16 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       receiveShadows(o.receiveShadows),
       emissive(o.emissive),
       uvRect(o.uvRect),
+      meshEdits_(o.meshEdits_),
+      textureEdits_(o.textureEdits_),
+      meshTried_(o.meshTried_),
+      textureTried_(o.textureTried_),
       mesh_(o.mesh_),
       texture_(o.texture_),
       meshResolved_(o.meshResolved_),
       textureResolved_(o.textureResolved_),
-      meshEdits_(o.meshEdits_),
-      textureEdits_(o.textureEdits_),
       meshGeneration_(o.meshGeneration_),
-      textureGeneration_(o.textureGeneration_),
-      meshTried_(o.meshTried_),
-      textureTried_(o.textureTried_) {}
+      textureGeneration_(o.textureGeneration_) {}
 
 MeshRenderer::~MeshRenderer() {
     // A renderer freed without being disabled (a fixture, a template store) must not stay listed.

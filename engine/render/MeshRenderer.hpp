@@ -84,21 +84,18 @@ private:
     Mesh* ResolveMeshIfChanged();
     Texture* ResolveTextureIfChanged();
 
+    // What the draw list reads of every renderer every frame comes first, on as few cache lines as may be.
     int32_t listIndex_ = -1;
-    std::shared_ptr<Mesh> mesh_;
-    std::shared_ptr<Texture> texture_;
-    // The names mesh_ and texture_ were resolved from (to log a missing name once), and the fields' edit
-    // counts then: a field written since is looked up again.
-    std::string meshResolved_;
-    std::string textureResolved_;
+    // The fields' edit counts at the last lookup: a field written since is looked up again.
     uint32_t meshEdits_ = 0;
     uint32_t textureEdits_ = 0;
-    // Library generations at the last lookup: a name that was missing is tried again once something
-    // new is registered.
-    uint64_t meshGeneration_ = 0;
-    uint64_t textureGeneration_ = 0;
     bool meshTried_ = false;
     bool textureTried_ = false;
+    uint16_t skinJoint_ = 0;
+    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<Texture> texture_;
+    // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied (nor skinJoint_).
+    Handle<SkinnedMesh> skin_;
     // The mesh's box in world space and whether the world matrix mirrors, as the draw list last worked
     // them out: still right while the Transform's world stamp and the mesh's own box are the same.
     struct WorldBox {
@@ -108,9 +105,13 @@ private:
         bool mirrored = false;
     };
     WorldBox worldBox_;
-    // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied.
-    Handle<SkinnedMesh> skin_;
-    uint16_t skinJoint_ = 0;
+    // The names mesh_ and texture_ were resolved from, to log a missing name once.
+    std::string meshResolved_;
+    std::string textureResolved_;
+    // Library generations at the last lookup: a name that was missing is tried again once something
+    // new is registered.
+    uint64_t meshGeneration_ = 0;
+    uint64_t textureGeneration_ = 0;
 };
 
 }  // namespace engine

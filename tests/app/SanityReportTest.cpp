@@ -47,6 +47,7 @@ TEST(SanityReport, CountsPeopleOffTheHighestGroundUnderThemAndBodiesOutOfTheMap)
         {{30, 0.2f, 0}, false},
         // Over the pavement: measured from its top, not from the ground below it.
         {{30, 1.1f, 0}, false},
+        {{38, 1.1f, 8}, false},  // and near its far corner
         {{25, -0.2f, -3}, true},
         {{30, -0.15f, 3}, true},
         {{96, 0, 0}, false},  // at the wall's foot
