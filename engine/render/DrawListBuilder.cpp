@@ -92,6 +92,13 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         g.flags = (r->flatShading ? DRAW_FLAT : 0u) | (r->receiveShadows ? DRAW_RECEIVE_SHADOWS : 0u) |
                   (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
+        if (r->gatheredMesh_ != mesh || r->gatheredModel_ != g.instance.model) {
+            // Seen for the first time, or moved or given another mesh since the last gather.
+            r->gatheredMesh_ = mesh;
+            r->gatheredModel_ = g.instance.model;
+            r->changedStamp_ = gatherStamp_;
+        }
+        g.still = gatherStamp_ - r->changedStamp_ >= STILL_GATHERS;
         gatheredBounds_.Encapsulate(g.worldBounds);
         if (SkinnedMesh* skin = r->skin_.Get();
             skin != nullptr && skin->enabled() && skin->mesh_ != nullptr && r->skinJoint_ < skin->jointMeshes_.size() &&
@@ -155,6 +162,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     // The instance list is overwritten, not cleared, so a steady frame constructs nothing.
     out.groups.clear();
     out.culled = 0;
+    out.bounds = Bounds{};
     ClearTable(16);
     visible_.clear();
     itemGroup_.clear();
@@ -173,6 +181,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
         const Gathered& g = gathered_[i];
         if (shadow) {
             if (!g.castShadows || g.mesh->CasterIndexCount() == 0) continue;
+            if ((rules.motion == Motion::Still && !g.still) || (rules.motion == Motion::Moving && g.still)) continue;
             const glm::vec3 size = g.worldBounds.size();
             if (rules.skipGround && size.y <= FLAT_HEIGHT && g.worldBounds.max.y <= groundTop) continue;
             if (glm::dot(size, size) < smallSize2) {
@@ -201,6 +210,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
         // A rig's mesh is its own, so its group holds it alone.
         out.groups[group].firstJoint = g.firstJoint;
         out.groups[group].jointCount = g.jointCount;
+        out.bounds.Encapsulate(g.worldBounds);
         visible_.push_back(i);
         itemGroup_.push_back(group);
         uint8_t band = 0;

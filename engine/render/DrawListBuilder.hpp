@@ -30,6 +30,12 @@ public:
     // Distance bands of the colour pass's near-to-far order.
     static constexpr uint32_t DEPTH_BANDS = 64;
 
+    // Which casters a shadow build takes, by whether they have kept still (see STILL_GATHERS).
+    enum class Motion { Any, Still, Moving };
+    // A renderer whose world matrix and mesh have stayed the same for this many gathers counts as
+    // still: about a second of frames, so a thing that pauses between moves (a walker, a car at a
+    // junction) does not go back and forth. Skinned rigs always count as moving.
+    static constexpr uint64_t STILL_GATHERS = 30;
     // What casts into the shadow pass besides the volume and the castShadows flag.
     struct CasterRules {
         // Things lying flat on the ground (at most FLAT_HEIGHT thick, their top within GROUND_BAND of
@@ -39,6 +45,7 @@ public:
         float smallSize = 0.0f;
         float smallDistance = 0.0f;
         glm::vec3 eye{0.0f};
+        Motion motion = Motion::Any;
     };
     static constexpr float FLAT_HEIGHT = 0.3f;  // metres
     static constexpr float GROUND_BAND = 0.6f;  // metres
@@ -67,6 +74,7 @@ private:
         Texture* texture;
         uint32_t flags;
         bool castShadows;
+        bool still = false;       // unchanged for STILL_GATHERS gathers
         uint32_t firstJoint = 0;  // a skinned rig's joints in joints_
         uint32_t jointCount = 0;
     };

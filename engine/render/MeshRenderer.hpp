@@ -91,6 +91,11 @@ private:
     // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied.
     Handle<SkinnedMesh> skin_;
     uint16_t skinJoint_ = 0;
+    // What the draw lists last saw of it (DrawListBuilder): its world matrix and mesh, and the gather
+    // in which either last changed, which tells a still thing from a moving one.
+    glm::mat4 gatheredModel_{0.0f};
+    const Mesh* gatheredMesh_ = nullptr;
+    uint64_t changedStamp_ = 0;
 };
 
 }  // namespace engine
