@@ -56,7 +56,11 @@ struct ShadowFit {
 // Shutdown); nothing else in the engine needs GL. Each frame:
 //   1. the draw lists, built on the CPU by DrawListBuilder (culled, grouped, instanced);
 //   2. the sun's shadow map from a single cascade fitted to the view out to RenderEnvironment's
-//      shadowDistance (texel-snapped, so it does not shimmer as the camera moves);
+//      shadowDistance (texel-snapped, so it does not shimmer as the camera moves), with room to move
+//      in: the casters that have kept still (DrawListBuilder::STILL_GATHERS) are drawn into a map of
+//      their own only when one of them changes or the view leaves the fit, and each frame takes a copy
+//      of it (only what the last frame's moving casters covered is copied back) with the moving
+//      casters drawn over it;
 //   3. the groups, one glDrawElementsInstanced each, then the sky gradient where nothing was drawn,
 //      into an offscreen sRGB image (multisampled at quality 2) at the quality's render scale; each
 //      group takes the forward variant it needs (flat or smooth, textured or not, shadowed or not);

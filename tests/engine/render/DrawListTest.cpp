@@ -238,6 +238,49 @@ TEST_F(DrawListTest, GroundLyingFlatAndSmallFarCastersCastNoShadow) {
     EXPECT_EQ(shadows.instances.size(), std::size(cases) + 1);
 }
 
+TEST_F(DrawListTest, ShadowBuildsTellStillCastersFromMovingOnes) {
+    MeshRenderer* standing = AddRenderer("Standing", "box", {0, 0, 10});
+    MeshRenderer* walking = AddRenderer("Walking", "box", {0, 0, 20});
+    MeshRenderer* reshaped = AddRenderer("Reshaped", "box", {0, 0, 30});
+    const glm::mat4 sun = glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -200.0f, 200.0f) *
+                          glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1, 0.2f), glm::vec3(0, 1, 0));
+    auto casters = [&](DrawListBuilder::Motion motion) {
+        builder.SetCasterRules({false, 0.0f, 0.0f, glm::vec3(0.0f), motion});
+        DrawList shadows;
+        builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, shadows);
+        return InstanceZs(shadows);
+    };
+    using M = DrawListBuilder::Motion;
+    // New to the lists, everything counts as moving until it has kept still long enough.
+    for (uint64_t i = 0; i < DrawListBuilder::STILL_GATHERS; ++i) {
+        builder.Gather(RenderLists::Get().renderers());
+        ASSERT_TRUE(casters(M::Still).empty()) << "gather " << i;
+    }
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Still), (std::vector<float>{10, 20, 30}));
+    EXPECT_TRUE(casters(M::Moving).empty());
+
+    // A move, even one of a parent, or another mesh makes a caster moving again, at once; the others
+    // stay still, and a build that asks for any takes all.
+    walking->transform().SetPosition({0.5f, 0, 20});
+    reshaped->mesh = "cylinder";
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Still), (std::vector<float>{10}));
+    EXPECT_EQ(casters(M::Moving), (std::vector<float>{20, 30}));
+    EXPECT_EQ(casters(M::Any), (std::vector<float>{10, 20, 30}));
+    GameObject* carrier = scene().CreateObject("Carrier");
+    standing->gameObject()->SetParent(carrier, true);
+    carrier->transform().SetPosition({0, 1, 0});
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Moving), (std::vector<float>{10, 20, 30}));
+    // The bounds of a list hold what it took.
+    DrawList moving;
+    builder.SetCasterRules({false, 0.0f, 0.0f, glm::vec3(0.0f), M::Moving});
+    builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, moving);
+    EXPECT_NEAR(moving.bounds.min.z, 9.5f, 1e-4f);
+    EXPECT_NEAR(moving.bounds.max.z, 30.5f, 1e-4f);
+}
+
 TEST_F(DrawListTest, WhollyFoggedThingsAndSmallThingsFarOffAreNotDrawn) {
     AddRenderer("Ground", "plane", {0, -1, 0}, {2000, 1, 2000});  // reaches past the fog, holds the eye
     AddRenderer("TowerNear", "box", {0, 0, 150}, {10, 40, 10});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawListBuilder.hpp"
 #include "engine/render/GlProgram.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -112,6 +113,42 @@ TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
         }
     EXPECT_LE(hi - lo, 12) << "lit ground ranges " << lo << ".." << hi;
     EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the box; the ground, lying flat, casts nothing";
+}
+
+TEST_F(RendererGlTest, StillCastersKeepTheirShadowMapAndMovingOnesLeaveNoTrail) {
+    Camera* cam = AddCamera({0, 18, -14}, {0, 0, 4});
+    GameObject* sunObject = scene().CreateObject("Sun");
+    sunObject->transform().SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -1, 0)), glm::vec3(0, 1, 0)));
+    sunObject->AddComponent<Light>();
+    AddRenderer("Ground", "plane", {0, 0, 0}, {200, 1, 200})->color = Color{0.6f, 0.75f, 0.5f, 1};
+    // Each box 4 m up throws its shadow 4 m along +x.
+    AddRenderer("Tower", "box", {0, 4, 4}, {2, 2, 2});
+    MeshRenderer* walker = AddRenderer("Walker", "box", {-8, 4, 6}, {2, 2, 2});
+    auto dark = [&](const glm::vec3& ground) {
+        const Pixel p = At(cam->WorldToScreenPoint(ground, SIZE));
+        const Pixel lit = At(cam->WorldToScreenPoint({-2, 0, -2}, SIZE));
+        return Brightness(p) * 10 < Brightness(lit) * 8;
+    };
+    for (uint64_t i = 0; i <= DrawListBuilder::STILL_GATHERS + 1; ++i) RenderFrame();
+    // Both kept still: the still map is not drawn again, and nothing else casts.
+    EXPECT_EQ(renderer->stats().stillShadowRedraws, 0u);
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 0u);
+    EXPECT_TRUE(dark({4, 0, 4}));
+    EXPECT_TRUE(dark({-4, 0, 6}));
+
+    // The walker sets off: it leaves the still map (drawn again once), then casts frame by frame; where
+    // it stood is lit again, and the tower's shadow stays.
+    walker->transform().SetPosition({-8, 4, 2});
+    RenderFrame();
+    EXPECT_EQ(renderer->stats().stillShadowRedraws, 1u);
+    walker->transform().SetPosition({-8, 4, -2});
+    RenderFrame();
+    EXPECT_EQ(renderer->stats().stillShadowRedraws, 0u);
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the walker";
+    EXPECT_TRUE(dark({-4, 0, -2})) << "where the walker is";
+    EXPECT_FALSE(dark({-4, 0, 2})) << "where it was a frame ago";
+    EXPECT_FALSE(dark({-4, 0, 6})) << "where it stood still";
+    EXPECT_TRUE(dark({4, 0, 4})) << "the tower";
 }
 
 TEST_F(RendererGlTest, EachFacetOfAFlatShadedCylinderIsLitByItsOwnNormal) {
