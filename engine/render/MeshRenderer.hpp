@@ -96,6 +96,9 @@ private:
     glm::mat4 gatheredModel_{0.0f};
     const Mesh* gatheredMesh_ = nullptr;
     uint64_t changedStamp_ = 0;
+    uint64_t admittedStamp_ = 0;  // the still set it was taken into (DrawListBuilder::AdmitStill)
+    Bounds gatheredBounds_;
+    bool gatheredCasts_ = false;
 };
 
 }  // namespace engine

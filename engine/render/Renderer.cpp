@@ -712,20 +712,27 @@ void Renderer::DrawParticles(const RenderEnvironment& env, const FrameLight& lig
 }
 
 namespace {
-// Every caster's mesh, count and matrix, so a kept map is known to show what would be drawn now.
+// Every caster's mesh and matrix, so a kept map is known to show what would be drawn now. Summed
+// over the casters, so the order the lists meet them in (which changes as others come and go) does
+// not matter.
 uint64_t CasterHash(const DrawList& list) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+    uint64_t sum = list.instances.size();
     for (const DrawGroup& g : list.groups) {
-        mix(reinterpret_cast<uintptr_t>(g.mesh));
-        mix(g.instanceCount);
         for (uint32_t i = g.firstInstance; i < g.firstInstance + g.instanceCount; ++i) {
+            uint64_t h = reinterpret_cast<uintptr_t>(g.mesh) * 0x9E3779B97F4A7C15ull;
             uint32_t bits[16];
             std::memcpy(bits, glm::value_ptr(list.instances[i].model), sizeof(bits));
-            for (int k = 0; k < 16; k += 2) mix(uint64_t(bits[k]) << 32 | bits[k + 1]);
+            for (const uint32_t b : bits) h = (h ^ b) * 0x100000001b3ull;
+            sum += h ^ (h >> 29);
         }
     }
-    return h;
+    return sum;
+}
+
+glm::ivec4 Union(const glm::ivec4& a, const glm::ivec4& b) {
+    if (a.z <= a.x || a.w <= a.y) return b;
+    if (b.z <= b.x || b.w <= b.y) return a;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
 }
 }  // namespace
 
@@ -775,40 +782,83 @@ bool Renderer::DrawShadows(const glm::vec3& cameraPos, const ShadowFit& need, co
     Targets& t = *targets_;
     StillShadows& still = stillShadows_;
     const int size = t.shadowSize;
-    // Most of a city stands still: its casters go into a map of their own, drawn again only when the
-    // view leaves the fit it was drawn with or one of them moves, appears or goes. The frame's map is
-    // a copy of it with the moving casters drawn over; the next frame copies back only the part they
-    // covered.
+    // Most of a city stands still: its casters go into a map of their own, kept while the view stays
+    // within the fit it was drawn with. Where one of them moves or goes, that part of it is cleared and
+    // drawn again; casters come to rest join it now and then. The frame's map is a copy of it with the
+    // moving casters drawn over; the next frame copies back only what changed or they covered.
     const bool refit = !still.valid || !ShadowCovers(still.fit, need);
     if (refit) {
         still.fit = WidenShadow(need);
         still.eye = cameraPos;
+        still.groundY = builder_.gatheredBounds().min.y;
     }
     shadowFit_ = still.fit;
     shadowViewProjection_ = still.fit.viewProjection;
-    const Frustum volume(still.fit.viewProjection);
-    builder_.SetCasterRules(
-        {true, quality.smallCasterSize, quality.smallCasterDistance, still.eye, DrawListBuilder::Motion::Still});
-    builder_.Build(volume, DrawListBuilder::Pass::Shadow, stillShadowList_);
-    const uint64_t hash = CasterHash(stillShadowList_);
-    glm::ivec4 restore = still.movingFootprint;
-    if (refit || hash != still.hash) {
+    const glm::mat4& lightViewProjection = still.fit.viewProjection;
+    const Frustum volume(lightViewProjection);
+    auto build = [&](DrawListBuilder::Motion motion, const Frustum& within, const glm::vec3& eye, DrawList& out) {
+        builder_.SetCasterRules(
+            {true, quality.smallCasterSize, quality.smallCasterDistance, eye, motion, still.groundY});
+        builder_.Build(within, DrawListBuilder::Pass::Shadow, out);
+    };
+    build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+    uint64_t hash = CasterHash(stillShadowList_);
+    glm::ivec4 copy = still.movingFootprint;
+    const std::vector<Bounds>& left = builder_.leftStill();
+    const size_t resting = builder_.stillCandidates();
+    const bool admit = resting > 0 && (resting >= STILL_ADMIT_AT_ONCE || refit ||
+                                       frameNumber_ - still.admittedFrame >= STILL_ADMIT_AFTER);
+    // A change no departure accounts for (a caster of the set that stopped casting without moving)
+    // needs the whole map again.
+    if (refit || (hash != still.hash && left.empty())) {
+        if (resting > 0) {
+            builder_.AdmitStill();
+            build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+            hash = CasterHash(stillShadowList_);
+            still.admittedFrame = frameNumber_;
+        }
         DrawCasters(stillShadowList_, t.stillShadowFbo, true);
-        still.hash = hash;
-        still.valid = true;
         stats_.stillShadowRedraws = 1;
-        restore = glm::ivec4(0, 0, size, size);
+        copy = glm::ivec4(0, 0, size, size);
+    } else {
+        glm::ivec4 cleared(0);
+        for (const Bounds& b : left) cleared = Union(cleared, Footprint(b, lightViewProjection, size));
+        if (cleared.z > cleared.x && cleared.w > cleared.y) {
+            // Where casters left: cleared, and the still casters that reach into it drawn there again.
+            const glm::vec2 lo = glm::vec2(cleared.x, cleared.y) / float(size) * 2.0f - 1.0f;
+            const glm::vec2 hi = glm::vec2(cleared.z, cleared.w) / float(size) * 2.0f - 1.0f;
+            const glm::mat4 toRegion = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f / (hi - lo), 1.0f)) *
+                                       glm::translate(glm::mat4(1.0f), glm::vec3(-(lo + hi) * 0.5f, 0.0f));
+            build(DrawListBuilder::Motion::Still, Frustum(toRegion * lightViewProjection), still.eye, patchShadowList_);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(cleared.x, cleared.y, cleared.z - cleared.x, cleared.w - cleared.y);
+            DrawCasters(patchShadowList_, t.stillShadowFbo, true);
+            glDisable(GL_SCISSOR_TEST);
+            copy = Union(copy, cleared);
+            stats_.stillShadowPatches = 1;
+        }
+        if (admit) {
+            // Come to rest: drawn into the still map as they are, and in the set from now on.
+            build(DrawListBuilder::Motion::Resting, volume, still.eye, patchShadowList_);
+            DrawCasters(patchShadowList_, t.stillShadowFbo, false);
+            copy = Union(copy, Footprint(patchShadowList_.bounds, lightViewProjection, size));
+            builder_.AdmitStill();
+            still.admittedFrame = frameNumber_;
+            build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+            hash = CasterHash(stillShadowList_);
+            stats_.stillShadowPatches = 1;
+        }
     }
-    if (restore.z > restore.x && restore.w > restore.y) {
+    still.hash = hash;
+    still.valid = true;
+    if (copy.z > copy.x && copy.w > copy.y) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, t.stillShadowFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.shadowFbo);
-        glBlitFramebuffer(restore.x, restore.y, restore.z, restore.w, restore.x, restore.y, restore.z, restore.w,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(copy.x, copy.y, copy.z, copy.w, copy.x, copy.y, copy.z, copy.w, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
     }
-    builder_.SetCasterRules(
-        {true, quality.smallCasterSize, quality.smallCasterDistance, cameraPos, DrawListBuilder::Motion::Moving});
-    builder_.Build(volume, DrawListBuilder::Pass::Shadow, shadowList_);
-    still.movingFootprint = Footprint(shadowList_.bounds, still.fit.viewProjection, size);
+    build(DrawListBuilder::Motion::Moving, volume, cameraPos, shadowList_);
+    still.movingFootprint = Footprint(shadowList_.bounds, lightViewProjection, size);
     DrawCasters(shadowList_, t.shadowFbo, false);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return !stillShadowList_.groups.empty() || !shadowList_.groups.empty();

@@ -33,6 +33,7 @@ struct RenderStats {
     uint32_t skyDrawCalls = 0;        // of drawCalls: the sky's full-screen triangle
     uint64_t shadowTriangles = 0;     // the sun's depth pass
     uint32_t stillShadowRedraws = 0;  // 1 when the still casters' shadow map was drawn again this frame
+    uint32_t stillShadowPatches = 0;  // 1 when part of it was (casters left or joined it)
     uint64_t particleTriangles = 0;   // of triangles: mesh particles
     uint32_t compositeDrawCalls = 0;  // the offscreen image drawn onto the screen (not in drawCalls)
     uint32_t highlightDrawCalls = 0;  // the soft outlines' shells (not in drawCalls)
@@ -117,6 +118,10 @@ public:
     // and highest point (an empty box: the whole slice).
     static ShadowFit FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
                                int mapSize, const Bounds& scene = Bounds{});
+    // Casters come to rest join the still shadow map when this many wait, or once this many frames
+    // have passed since the last joined.
+    static constexpr size_t STILL_ADMIT_AT_ONCE = 64;
+    static constexpr uint64_t STILL_ADMIT_AFTER = 90;
     // The still casters' map is kept while its fit covers what the view needs. Widened: a fit around
     // `need` with room to move in (the square a quarter larger, the depths further), so a walking
     // camera keeps it for a while. Covers: `have` holds all of `need` (same sun, same map size) and is
@@ -204,14 +209,16 @@ private:
     struct StillShadows {
         bool valid = false;
         ShadowFit fit;
-        glm::vec3 eye{0.0f};  // where the small casters' distance was measured from
-        uint64_t hash = 0;    // of the casters drawn
+        glm::vec3 eye{0.0f};         // where the small casters' distance was measured from
+        float groundY = 0.0f;        // the lowest ground, below which flat things cast nothing
+        uint64_t hash = 0;           // of the casters drawn
+        uint64_t admittedFrame = 0;  // when casters come to rest last joined
         // The texels of the frame's map the moving casters may have drawn over (x0, y0, x1, y1), which
         // the next frame copies back from the still map.
         glm::ivec4 movingFootprint{0};
     };
     StillShadows stillShadows_;
-    DrawList stillShadowList_;
+    DrawList stillShadowList_, patchShadowList_;
     ShadowFit shadowFit_;  // this frame's
     bool shadowsDrawn_ = false;
     ParticleBatch particles_;
