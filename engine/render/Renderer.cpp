@@ -770,11 +770,11 @@ glm::ivec4 Footprint(const Bounds& box, const glm::mat4& viewProjection, int map
         hi = glm::max(hi, p);
     }
     const float size = static_cast<float>(mapSize);
-    const glm::vec2 a = glm::floor((lo * 0.5f + 0.5f) * size) - 1.0f;
-    const glm::vec2 b = glm::ceil((hi * 0.5f + 0.5f) * size) + 1.0f;
-    const glm::ivec2 a0 = glm::clamp(glm::ivec2(a), glm::ivec2(0), glm::ivec2(mapSize));
-    const glm::ivec2 b0 = glm::clamp(glm::ivec2(b), glm::ivec2(0), glm::ivec2(mapSize));
-    return {a0.x, a0.y, b0.x, b0.y};
+    if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return {0, 0, mapSize, mapSize};
+    // Clamped before the conversion: a box far outside the map projects far outside int's range.
+    const glm::vec2 a = glm::clamp(glm::floor((lo * 0.5f + 0.5f) * size) - 1.0f, 0.0f, size);
+    const glm::vec2 b = glm::clamp(glm::ceil((hi * 0.5f + 0.5f) * size) + 1.0f, 0.0f, size);
+    return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
 }
 }  // namespace
 
