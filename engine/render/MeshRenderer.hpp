@@ -105,6 +105,14 @@ private:
         bool mirrored = false;
     };
     WorldBox worldBox_;
+    // What the draw lists last saw of it (DrawListBuilder): its world matrix and mesh, and the gather
+    // in which either last changed, which tells a still thing from a moving one.
+    glm::mat4 gatheredModel_{0.0f};
+    const Mesh* gatheredMesh_ = nullptr;
+    uint64_t changedStamp_ = 0;
+    uint64_t admittedStamp_ = 0;  // the still set it was taken into (DrawListBuilder::AdmitStill)
+    Bounds gatheredBounds_;
+    bool gatheredCasts_ = false;
     // The names mesh_ and texture_ were resolved from, to log a missing name once.
     std::string meshResolved_;
     std::string textureResolved_;
