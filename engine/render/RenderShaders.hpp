@@ -133,10 +133,10 @@ uniform vec3 uSunColor;      // linear, intensity applied
 uniform vec3 uSkyAmbient;    // linear, light from above
 uniform vec3 uGroundAmbient; // linear, light bounced from below
 uniform vec3 uFogColor;      // linear
-uniform vec2 uFogRange;      // start, end in metres
-uniform sampler2D uTexture;  // sRGB texture: sampled linear
+uniform vec2 uFogRamp;       // the fog's share: clamp(distance * x + y, 0, 1)
+uniform sampler2D uTexture;  // sRGB texture: sampled linear, or as stored with DECODE_TEXTURE
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
+uniform vec2 uShadowFade;    // the shadows' fade towards their distance: clamp(distance * x + y, 0, 1)
 
 #ifdef SHADOWS
 in vec3 vShadowCoord;
@@ -144,8 +144,19 @@ float SunVisibility(float distance) {
     // One lookup: the hardware's comparison with linear filtering blends four depth tests, a soft
     // edge one texel wide. Outside the map (border) counts as lit.
     float visibility = vShadowCoord.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadowCoord);
-    float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
-    return mix(visibility, 1.0, fade);
+    return mix(visibility, 1.0, clamp(distance * uShadowFade.x + uShadowFade.y, 0.0, 1.0));
+}
+#endif
+
+#ifdef TEXTURED
+vec3 BaseColor() {
+    vec3 c = texture(uTexture, vUv).rgb;
+#ifdef DECODE_TEXTURE
+    // The filtered sRGB colour to linear: a quartic, within about one level of the exact curve at
+    // every 8-bit value and exact at black and white.
+    c = c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
+#endif
+    return c;
 }
 #endif
 
@@ -159,12 +170,12 @@ void main() {
     vec3 color = vLight + vSunLight;
 #endif
 #ifdef TEXTURED
-    color *= texture(uTexture, vUv).rgb;
+    color *= BaseColor();
 #endif
 #else
     vec3 albedo = vColor.rgb;
 #ifdef TEXTURED
-    albedo *= texture(uTexture, vUv).rgb;
+    albedo *= BaseColor();
 #endif
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSunDir), 0.0);
@@ -176,7 +187,7 @@ void main() {
     color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
 #endif
 
-    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    float fog = clamp(distance * uFogRamp.x + uFogRamp.y, 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
 #ifdef ENCODE
     color = max(color, vec3(0.0));
@@ -245,10 +256,13 @@ void main() {
     vec4 p = uInvViewProjRotation * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
-                      : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
-    float s = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.10) * step(0.0, y + 0.02);
+    // Above the horizon towards the top's colour, below towards the ground's, each by its own curve:
+    // the side is chosen first, so a pixel pays for one power, not both.
+    bool up = y >= 0.0;
+    vec3 c = mix(uHorizon, up ? uTop : uGround, pow(min(abs(y), 1.0), up ? 0.55 : 0.35));
+    // The sun's disc and glow, two powers of one logarithm.
+    float s = log2(max(dot(dir, uSunDir), 1e-30));
+    c += uSunColor * (exp2(s * 900.0) * 4.0 + exp2(s * 24.0) * 0.10) * step(0.0, y + 0.02);
 #ifdef ENCODE
     c = max(c, vec3(0.0));
     c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));

@@ -59,8 +59,9 @@ unsigned ForwardVariant(uint32_t flags, bool textured, bool shadowMap, bool skin
     return variant;
 }
 
-std::string WithDefines(const char* body, unsigned variant) {
+std::string WithDefines(const char* body, unsigned variant, const char* extra = "") {
     std::string s = "#version 330 core\n";
+    s += extra;
     if ((variant & shaders::FORWARD_VARIANT_FLAT) != 0) s += "#define FLAT\n";
     if ((variant & shaders::FORWARD_VARIANT_TEXTURED) != 0) s += "#define TEXTURED\n";
     if ((variant & shaders::FORWARD_VARIANT_SHADOWS) != 0) s += "#define SHADOWS\n";
@@ -214,7 +215,8 @@ void Renderer::SetQuality(int level) { QualitySettings::SetLevel(level); }
 bool Renderer::BuildForward(unsigned variant, std::string& error) {
     auto program = std::make_unique<GlProgram>();
     const std::string vs = WithDefines(shaders::FORWARD_VS_BODY, variant);
-    const std::string fs = WithDefines(shaders::FORWARD_FS_BODY, variant);
+    const std::string fs =
+        WithDefines(shaders::FORWARD_FS_BODY, variant, GpuTexture::SamplesEncoded() ? "#define DECODE_TEXTURE\n" : "");
     if (!program->Build(fmt::format("forward (variant {})", variant), vs.c_str(), fs.c_str(), error)) return false;
     program->Use();
     glUniform1i(program->Uniform("uTexture"), TEXTURE_UNIT);
@@ -246,9 +248,16 @@ const GlProgram* Renderer::UseForward(unsigned variant) {
         SetVec3(p.Uniform("uSkyAmbient"), u.skyAmbient);
         SetVec3(p.Uniform("uGroundAmbient"), u.groundAmbient);
         SetVec3(p.Uniform("uFogColor"), u.fogColor);
-        glUniform2f(p.Uniform("uFogRange"), u.fogRange.x, u.fogRange.y);
+        // The fog's and the shadow fade's share, as a line of the distance worked out here once
+        // rather than per pixel: share = clamp(distance * x + y, 0, 1).
+        auto ramp = [](float start, float end) {
+            const float scale = 1.0f / std::max(end - start, 1e-3f);
+            return glm::vec2(scale, -start * scale);
+        };
+        glUniform2fv(p.Uniform("uFogRamp"), 1, glm::value_ptr(ramp(u.fogRange.x, u.fogRange.y)));
         SetMat4(p.Uniform("uLightViewProj"), u.lightViewProjection);
         glUniform4fv(p.Uniform("uShadowParams"), 1, glm::value_ptr(u.shadowParams));
+        glUniform2fv(p.Uniform("uShadowFade"), 1, glm::value_ptr(ramp(u.shadowParams.z, u.shadowParams.w)));
     }
     return &p;
 }
