@@ -1,9 +1,10 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. Colours arrive sRGB-encoded (as authored); lighting,
 // fog and the sky are worked out in linear light. The offscreen image is an sRGB image: the sky and
-// the forward pass write linear values and the hardware encodes them; particles and ribbons, blended
-// as they always were in encoded values, write encoded values with the encoding switched off. The
-// screen receives the image's bytes as they are.
+// the forward pass write linear values and the hardware encodes them (on a software renderer they
+// encode them themselves, ENCODE); particles and ribbons, blended as they always were in encoded
+// values, write encoded values with the encoding switched off. The screen receives the image's bytes
+// as they are.
 
 namespace engine::shaders {
 
@@ -31,6 +32,18 @@ namespace engine::shaders {
     "#define iColor uJointColor[int(aJoint)]\n"   \
     "#define iParams uJointParams[int(aJoint)]\n" \
     "#endif\n"
+
+// Linear light to sRGB for a target that does not encode on write (ENCODE): the curve's power of
+// 1 / 2.4 as a blend of square roots (x^(1/2), x^(1/4), x^(1/8)), within half a level of the exact
+// curve at every 8-bit value, and its straight foot as it is. A software renderer pays a few
+// instructions for it where the exact power costs a logarithm and an exponential a channel.
+#define STOMPOLIS_ENCODE_SRGB                                                    \
+    "vec3 EncodeSrgb(vec3 c) {\n"                                                \
+    "    c = max(c, vec3(0.0));\n"                                               \
+    "    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);\n"                     \
+    "    vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;\n" \
+    "    return mix(c * 12.92, curve, step(vec3(0.0031308), c));\n"              \
+    "}\n"
 
 // The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
 // for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
@@ -114,7 +127,7 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* FORWARD_FS_BODY = R"glsl(
+inline constexpr const char* FORWARD_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec3 vWorldPos;
 in vec2 vUv;
 #ifdef FLAT
@@ -190,8 +203,7 @@ void main() {
     float fog = clamp(distance * uFogRamp.x + uFogRamp.y, 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
 #ifdef ENCODE
-    color = max(color, vec3(0.0));
-    color = mix(color * 12.92, 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), color));
+    color = EncodeSrgb(color);
 #endif
     // Linear: the sRGB target encodes it on write.
     fragColor = vec4(color, 1.0);
@@ -243,7 +255,7 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* SKY_FS_BODY = R"glsl(
+inline constexpr const char* SKY_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProjRotation;  // clip to world directions, the camera's position left out
@@ -264,8 +276,7 @@ void main() {
     float s = log2(max(dot(dir, uSunDir), 1e-30));
     c += uSunColor * (exp2(s * 900.0) * 4.0 + exp2(s * 24.0) * 0.10) * step(0.0, y + 0.02);
 #ifdef ENCODE
-    c = max(c, vec3(0.0));
-    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    c = EncodeSrgb(c);
 #endif
     fragColor = vec4(c, 1.0);  // linear: the sRGB target encodes it
 }
@@ -273,14 +284,14 @@ void main() {
 
 // The offscreen image onto the screen: its bytes as they are when the driver can skip the sRGB decode
 // on sampling, else decoded by the sampler and encoded again here (ENCODE).
-inline constexpr const char* COMPOSITE_FS_BODY = R"glsl(
+inline constexpr const char* COMPOSITE_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform sampler2D uImage;
 void main() {
     vec3 c = texture(uImage, vNdc * 0.5 + 0.5).rgb;
 #ifdef ENCODE
-    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    c = EncodeSrgb(c);
 #endif
     fragColor = vec4(c, 1.0);
 }
@@ -437,6 +448,7 @@ void main() {
 }
 )glsl";
 
+#undef STOMPOLIS_ENCODE_SRGB
 #undef STOMPOLIS_MESH_INPUTS
 #undef STOMPOLIS_SKIN_INPUTS
 

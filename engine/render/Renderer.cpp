@@ -132,9 +132,15 @@ bool Renderer::Init(std::string& error) {
               particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
               particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
               ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error) && highlight_->Init(error);
-    // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
+    // Every variant the targets use is compiled now, behind the loading screen, not on first use.
     // (The skinned ones are built by Prewarm, for the rigs the level has.)
-    for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
+    const unsigned encode = software_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u;
+    for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v | encode, error);
+    if (ok && software_) {
+        skyEncode_ = std::make_unique<GlProgram>();
+        const std::string fs = WithDefines(shaders::SKY_FS_BODY, shaders::FORWARD_VARIANT_ENCODE);
+        ok = skyEncode_->Build("sky (encoded)", shaders::SKY_VS, fs.c_str(), error);
+    }
     if (!ok) {
         particleQuad_.reset();
         particleMesh_.reset();
@@ -756,8 +762,9 @@ bool Renderer::BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, in
     const bool direct = allowDirect_ && screenSrgb_ && sceneSize == drawableSize && samples <= 1;
     const bool offscreen = !direct && EnsureTargets(sceneSize, samples);
     // The offscreen image is sRGB and encodes on write; a screen that does not must have the
-    // shaders encode.
-    encodeOutput_ = !offscreen && !screenSrgb_;
+    // shaders encode. So does a software renderer, whose encoding on write costs more per pixel than
+    // the shaders' curve; the bytes it stores then pass through the offscreen image untouched.
+    encodeOutput_ = (!offscreen && !screenSrgb_) || software_;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
     const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
     glViewport(0, 0, target.x, target.y);
