@@ -112,6 +112,8 @@ void WindowView::Draw(double cpuSeconds) {
     f.opaqueTriangles = s.triangles - s.particleTriangles;
     f.particleTriangles = s.particleTriangles;
     f.shadowTriangles = s.shadowTriangles;
+    f.stillShadowRedraws = s.stillShadowRedraws;
+    f.stillShadowPatches = s.stillShadowPatches;
     f.cpuSeconds = cpuSeconds + drawSeconds;
     f.gameSeconds = engine::Time::timeAsDouble();
     f.steps = pending_.steps;
@@ -200,6 +202,14 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
         series([](const FrameSample& f) { return f.opaqueTriangles + f.particleTriangles + f.shadowTriangles; });
     const report::Summary frame = series([](const FrameSample& f) { return 1000.0 * f.frameSeconds; });
     r["drawnFrames"] = presented_;
+    // Frames that drew the still casters' shadow map again (the rest reused it).
+    uint64_t stillRedraws = 0, stillPatches = 0;
+    for (const FrameSample& f : samples_) {
+        stillRedraws += f.stillShadowRedraws;
+        stillPatches += f.stillShadowPatches;
+    }
+    r["stillShadowRedraws"] = stillRedraws;
+    r["stillShadowPatches"] = stillPatches;
     r["drawCalls"] = {{"mean", round3(calls.mean)},
                       {"max", static_cast<uint64_t>(calls.max)},
                       {"byPass",
@@ -249,14 +259,15 @@ void WindowView::AddToReport(nlohmann::ordered_json& r) const {
 bool WindowView::WriteTrace(const std::filesystem::path& path, std::string& error) const {
     std::ofstream f(path);
     f << "frame,gameSeconds,frameMs,mainCpuMs,rasterCpuMs,steps,logicMs,logicCpuMs,drawMs,swapMs,preempted,drawCalls,"
-         "triangles\n";
+         "triangles,stillShadowRedraw,stillShadowPatch\n";
     for (size_t i = 0; i < samples_.size(); ++i) {
         const FrameSample& s = samples_[i];
-        f << fmt::format("{},{:.4f},{:.3f},{:.3f},{:.3f},{},{:.3f},{:.3f},{:.3f},{:.3f},{},{},{}\n", i + 1,
+        f << fmt::format("{},{:.4f},{:.3f},{:.3f},{:.3f},{},{:.3f},{:.3f},{:.3f},{:.3f},{},{},{},{},{}\n", i + 1,
                          s.gameSeconds, 1000.0 * s.frameSeconds, 1000.0 * s.mainCpuSeconds, 1000.0 * s.otherCpuSeconds,
                          s.steps, 1000.0 * s.logicSeconds, 1000.0 * s.logicCpuSeconds, 1000.0 * s.drawSeconds,
                          1000.0 * s.swapSeconds, s.preempted, s.Total(),
-                         s.opaqueTriangles + s.particleTriangles + s.shadowTriangles);
+                         s.opaqueTriangles + s.particleTriangles + s.shadowTriangles, s.stillShadowRedraws,
+                         s.stillShadowPatches);
     }
     f.flush();
     if (!f) {

@@ -75,7 +75,9 @@ private:
         double logicSeconds = 0.0, logicCpuSeconds = 0.0;  // those steps, wall and CPU
         double drawSeconds = 0.0;                          // the draw calls' submission, wall
         double swapSeconds = 0.0;                          // the buffer swap, wall
-        uint64_t preempted = 0;  // the main thread's involuntary context switches over the frame
+        uint64_t preempted = 0;           // the main thread's involuntary context switches over the frame
+        uint32_t stillShadowRedraws = 0;  // 1: the still casters' shadow map was drawn again
+        uint32_t stillShadowPatches = 0;  // 1: part of it was
         uint32_t Total() const { return shadow + sky + opaque + particles + highlight + composite + ui; }
     };
     static double CpuSeconds(int clockId);

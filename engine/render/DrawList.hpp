@@ -3,6 +3,8 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/render/Bounds.hpp"
+
 namespace engine {
 
 class Mesh;
@@ -45,12 +47,14 @@ struct DrawList {
     std::vector<InstanceData> instances;
     std::vector<InstanceData> joints;  // of the skinned groups
     uint32_t culled = 0;               // renderers left out because their bounds were outside the volume
+    Bounds bounds;                     // around every instance in the list (world)
 
     void Clear() {
         groups.clear();
         instances.clear();
         joints.clear();
         culled = 0;
+        bounds = Bounds{};
     }
     uint64_t TriangleCount() const;
 };

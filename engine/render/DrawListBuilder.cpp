@@ -11,6 +11,7 @@
 #include "engine/render/Frustum.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/MeshRenderer.hpp"
+#include "engine/render/RenderLists.hpp"
 #include "engine/render/SkinnedMesh.hpp"
 
 namespace engine {
@@ -73,6 +74,13 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
     gathered_.reserve(renderers.size());
     joints_.clear();
     gatherStamp_ = NextGatherStamp();
+    stillCandidates_ = 0;
+    leftStill_.clear();
+    RenderLists::Get().TakeGoneStill(leftStill_);
+    auto leaves = [&](MeshRenderer* r) {
+        if (admitStamp_ != 0 && r->admittedStamp_ == admitStamp_) leftStill_.push_back(r->gatheredBounds_);
+        r->admittedStamp_ = 0;
+    };
     gatheredBounds_ = Bounds{};
     // A joint not met this gather (disabled, inactive) keeps this: every vertex on one point, no pixel.
     InstanceData hidden;
@@ -80,7 +88,10 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
     hidden.model[3][3] = 1.0f;
     for (MeshRenderer* r : renderers) {
         Mesh* mesh = r->ResolvedMesh();
-        if (mesh == nullptr || mesh->indices.empty()) continue;
+        if (mesh == nullptr || mesh->indices.empty()) {
+            leaves(r);
+            continue;
+        }
         Gathered g;
         g.instance.model = WorldMatrix(r->transform());
         g.instance.color = glm::vec4(r->color.r, r->color.g, r->color.b, r->color.a);
@@ -92,6 +103,20 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         g.flags = (r->flatShading ? DRAW_FLAT : 0u) | (r->receiveShadows ? DRAW_RECEIVE_SHADOWS : 0u) |
                   (glm::determinant(glm::mat3(g.instance.model)) < 0.0f ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
+        if (r->gatheredMesh_ != mesh || r->gatheredModel_ != g.instance.model || r->gatheredCasts_ != g.castShadows) {
+            // Seen for the first time, or moved, given another mesh or a change of casting since the
+            // last gather.
+            leaves(r);
+            r->gatheredMesh_ = mesh;
+            r->gatheredModel_ = g.instance.model;
+            r->gatheredCasts_ = g.castShadows;
+            r->changedStamp_ = gatherStamp_;
+        }
+        r->gatheredBounds_ = g.worldBounds;
+        g.renderer = r;
+        g.still = gatherStamp_ - r->changedStamp_ >= STILL_GATHERS;
+        g.admitted = g.still && admitStamp_ != 0 && r->admittedStamp_ == admitStamp_;
+        if (g.still && !g.admitted && g.castShadows) ++stillCandidates_;
         gatheredBounds_.Encapsulate(g.worldBounds);
         if (SkinnedMesh* skin = r->skin_.Get();
             skin != nullptr && skin->enabled() && skin->mesh_ != nullptr && r->skinJoint_ < skin->jointMeshes_.size() &&
@@ -118,6 +143,16 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
         }
         gathered_.push_back(g);
     }
+}
+
+void DrawListBuilder::AdmitStill() {
+    admitStamp_ = NextGatherStamp();
+    for (Gathered& g : gathered_) {
+        if (!g.still || g.renderer == nullptr) continue;
+        g.renderer->admittedStamp_ = admitStamp_;
+        g.admitted = true;
+    }
+    stillCandidates_ = 0;
 }
 
 void DrawListBuilder::ClearTable(size_t minGroups) {
@@ -155,6 +190,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     // The instance list is overwritten, not cleared, so a steady frame constructs nothing.
     out.groups.clear();
     out.culled = 0;
+    out.bounds = Bounds{};
     ClearTable(16);
     visible_.clear();
     itemGroup_.clear();
@@ -166,13 +202,16 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
     const float bandScale =
         static_cast<float>(DEPTH_BANDS) / (viewRules_.maxDistance > 0.0f ? viewRules_.maxDistance : 1000.0f);
     const CasterRules& rules = casterRules_;
-    const float groundTop = gatheredBounds_.min.y + GROUND_BAND;
+    const float groundTop = (std::isnan(rules.groundY) ? gatheredBounds_.min.y : rules.groundY) + GROUND_BAND;
     const float smallSize2 = rules.smallSize * rules.smallSize;
     const float smallDistance2 = rules.smallDistance * rules.smallDistance;
     for (uint32_t i = 0; i < gathered_.size(); ++i) {
         const Gathered& g = gathered_[i];
         if (shadow) {
             if (!g.castShadows || g.mesh->CasterIndexCount() == 0) continue;
+            if ((rules.motion == Motion::Still && !g.admitted) || (rules.motion == Motion::Moving && g.admitted) ||
+                (rules.motion == Motion::Resting && (g.admitted || !g.still)))
+                continue;
             const glm::vec3 size = g.worldBounds.size();
             if (rules.skipGround && size.y <= FLAT_HEIGHT && g.worldBounds.max.y <= groundTop) continue;
             if (glm::dot(size, size) < smallSize2) {
@@ -201,6 +240,7 @@ void DrawListBuilder::Build(const Frustum& volume, Pass pass, DrawList& out) {
         // A rig's mesh is its own, so its group holds it alone.
         out.groups[group].firstJoint = g.firstJoint;
         out.groups[group].jointCount = g.jointCount;
+        out.bounds.Encapsulate(g.worldBounds);
         visible_.push_back(i);
         itemGroup_.push_back(group);
         uint8_t band = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 #include <vector>
 
 #include "engine/render/Bounds.hpp"
@@ -30,6 +31,22 @@ public:
     // Distance bands of the colour pass's near-to-far order.
     static constexpr uint32_t DEPTH_BANDS = 64;
 
+    // Which casters a shadow build takes. Still: those in the builder's still set that have not
+    // changed since they were taken in (AdmitStill); Moving: all the others; Resting: those of the
+    // others that have kept still, which the next AdmitStill takes in.
+    enum class Motion { Any, Still, Moving, Resting };
+    // A renderer whose world matrix and mesh have stayed the same for this many gathers has kept
+    // still: about a second of frames, so a thing that pauses between moves (a walker, a car at a
+    // junction) does not go back and forth. Skinned rigs never keep still.
+    static constexpr uint64_t STILL_GATHERS = 30;
+    // Takes every renderer of the last gather that has kept still into the still set. One that
+    // changes leaves it at the next gather, and only this takes it back.
+    void AdmitStill();
+    // Casters of the last gather that have kept still but are not in the still set.
+    size_t stillCandidates() const { return stillCandidates_; }
+    // Where the renderers that left the still set at the last gather were (world bounds as last
+    // gathered): moved, given another mesh or no mesh, or gone from the lists.
+    const std::vector<Bounds>& leftStill() const { return leftStill_; }
     // What casts into the shadow pass besides the volume and the castShadows flag.
     struct CasterRules {
         // Things lying flat on the ground (at most FLAT_HEIGHT thick, their top within GROUND_BAND of
@@ -39,6 +56,10 @@ public:
         float smallSize = 0.0f;
         float smallDistance = 0.0f;
         glm::vec3 eye{0.0f};
+        Motion motion = Motion::Any;
+        // The lowest ground for skipGround; NaN: the lowest gathered point. A kept shadow map holds
+        // it fixed, or things moving under the ground would change what it should hold.
+        float groundY = std::numeric_limits<float>::quiet_NaN();
     };
     static constexpr float FLAT_HEIGHT = 0.3f;  // metres
     static constexpr float GROUND_BAND = 0.6f;  // metres
@@ -67,7 +88,10 @@ private:
         Texture* texture;
         uint32_t flags;
         bool castShadows;
-        uint32_t firstJoint = 0;  // a skinned rig's joints in joints_
+        MeshRenderer* renderer = nullptr;  // null for a skinned rig
+        bool still = false;                // unchanged for STILL_GATHERS gathers
+        bool admitted = false;             // in the still set
+        uint32_t firstJoint = 0;           // a skinned rig's joints in joints_
         uint32_t jointCount = 0;
     };
     struct Slot {
@@ -82,6 +106,9 @@ private:
     std::vector<Gathered> gathered_;
     std::vector<InstanceData> joints_;  // the skinned rigs' joints of this gather
     uint64_t gatherStamp_ = 0;
+    uint64_t admitStamp_ = 0;  // the still set's: its renderers carry it
+    size_t stillCandidates_ = 0;
+    std::vector<Bounds> leftStill_;
     Bounds gatheredBounds_;
     CasterRules casterRules_;
     ViewRules viewRules_;

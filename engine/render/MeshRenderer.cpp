@@ -38,7 +38,12 @@ MeshRenderer::~MeshRenderer() {
 }
 
 void MeshRenderer::OnEnable() { RenderLists::Get().Add(this); }
-void MeshRenderer::OnDisable() { RenderLists::Get().Remove(this); }
+void MeshRenderer::OnDisable() {
+    RenderLists::Get().Remove(this);
+    // Its shadow may be in a still shadow map, which must lose it.
+    if (admittedStamp_ != 0) RenderLists::Get().NoteGoneStill(gatheredBounds_);
+    admittedStamp_ = 0;
+}
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("mesh", &MeshRenderer::mesh)

@@ -91,6 +91,14 @@ private:
     // The rig that draws this renderer as one of its joints (SkinnedMesh); not copied.
     Handle<SkinnedMesh> skin_;
     uint16_t skinJoint_ = 0;
+    // What the draw lists last saw of it (DrawListBuilder): its world matrix and mesh, and the gather
+    // in which either last changed, which tells a still thing from a moving one.
+    glm::mat4 gatheredModel_{0.0f};
+    const Mesh* gatheredMesh_ = nullptr;
+    uint64_t changedStamp_ = 0;
+    uint64_t admittedStamp_ = 0;  // the still set it was taken into (DrawListBuilder::AdmitStill)
+    Bounds gatheredBounds_;
+    bool gatheredCasts_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "engine/render/Bounds.hpp"
+
 namespace engine {
 
 class MeshRenderer;
@@ -30,12 +32,21 @@ public:
     void Add(RenderSettings* s);
     void Remove(RenderSettings* s);
 
+    // Renderers gone from the lists that were in a still shadow set (DrawListBuilder::AdmitStill):
+    // where they were, for the next gather to hand on.
+    void NoteGoneStill(const Bounds& where) { goneStill_.push_back(where); }
+    void TakeGoneStill(std::vector<Bounds>& into) {
+        into.insert(into.end(), goneStill_.begin(), goneStill_.end());
+        goneStill_.clear();
+    }
+
 private:
     RenderLists() = default;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Bounds> goneStill_;
 };
 
 }  // namespace engine

@@ -89,7 +89,8 @@ struct Renderer::Targets {
     GLuint sceneFbo = 0, sceneColorRbo = 0, sceneColorTex = 0, sceneDepthRbo = 0;
     GLuint resolveFbo = 0, resolveTex = 0;
     int shadowSize = 0;
-    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;            // the frame's map, which the forward pass reads
+    GLuint stillShadowFbo = 0, stillShadowTex = 0;  // the still casters' map, kept between frames
 };
 
 Renderer::Renderer() : targets_(std::make_unique<Targets>()), highlight_(std::make_unique<HighlightPass>()) {}
@@ -257,13 +258,14 @@ int Renderer::particleBudget() const { return QualitySettings::current().particl
 
 void Renderer::ReleaseTargets() {
     Targets& t = *targets_;
-    const GLuint fbos[] = {t.sceneFbo, t.resolveFbo, t.shadowFbo};
+    const GLuint fbos[] = {t.sceneFbo, t.resolveFbo, t.shadowFbo, t.stillShadowFbo};
     const GLuint rbos[] = {t.sceneColorRbo, t.sceneDepthRbo};
-    const GLuint texs[] = {t.sceneColorTex, t.resolveTex, t.shadowTex};
-    glDeleteFramebuffers(3, fbos);
+    const GLuint texs[] = {t.sceneColorTex, t.resolveTex, t.shadowTex, t.stillShadowTex};
+    glDeleteFramebuffers(4, fbos);
     glDeleteRenderbuffers(2, rbos);
-    glDeleteTextures(3, texs);
+    glDeleteTextures(4, texs);
     t = Targets{};
+    stillShadows_.valid = false;
 }
 
 bool Renderer::EnsureTargets(glm::ivec2 size, int samples) {
@@ -332,14 +334,11 @@ bool Renderer::EnsureTargets(glm::ivec2 size, int samples) {
     return true;
 }
 
-bool Renderer::EnsureShadowMap(int size) {
-    Targets& t = *targets_;
-    if (t.shadowFbo != 0 && t.shadowSize == size) return true;
-    glDeleteFramebuffers(1, &t.shadowFbo);
-    glDeleteTextures(1, &t.shadowTex);
-    t.shadowSize = size;
-    glGenTextures(1, &t.shadowTex);
-    glBindTexture(GL_TEXTURE_2D, t.shadowTex);
+namespace {
+// A depth texture of size squared to draw the sun's view into and to sample with comparison.
+bool MakeShadowTarget(int size, GLuint& fbo, GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     // Sixteen bits: half the memory a lookup reads from (a software renderer's lookups miss its caches),
     // and steps of millimetres over the light's depth range, well under the offset that keeps faces clear.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
@@ -353,25 +352,67 @@ bool Renderer::EnsureShadowMap(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     const float white[] = {1, 1, 1, 1};
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, white);
-    glGenFramebuffers(1, &t.shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.shadowTex, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+}  // namespace
+
+bool Renderer::EnsureShadowMap(int size) {
+    Targets& t = *targets_;
+    if (t.shadowFbo != 0 && t.shadowSize == size) return true;
+    const GLuint fbos[] = {t.shadowFbo, t.stillShadowFbo};
+    const GLuint texs[] = {t.shadowTex, t.stillShadowTex};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteTextures(2, texs);
+    t.shadowFbo = t.shadowTex = t.stillShadowFbo = t.stillShadowTex = 0;
+    t.shadowSize = size;
+    stillShadows_.valid = false;
+    const bool ok =
+        MakeShadowTarget(size, t.shadowFbo, t.shadowTex) && MakeShadowTarget(size, t.stillShadowFbo, t.stillShadowTex);
     if (!ok) {
         Log::Error("renderer: cannot make a {0}x{0} shadow map; shadows are off", size);
-        glDeleteFramebuffers(1, &t.shadowFbo);
-        glDeleteTextures(1, &t.shadowTex);
-        t.shadowFbo = t.shadowTex = 0;
+        const GLuint made[] = {t.shadowFbo, t.stillShadowFbo};
+        const GLuint madeTex[] = {t.shadowTex, t.stillShadowTex};
+        glDeleteFramebuffers(2, made);
+        glDeleteTextures(2, madeTex);
+        t.shadowFbo = t.shadowTex = t.stillShadowFbo = t.stillShadowTex = 0;
     }
     return ok;
 }
 
+namespace {
+// The sun's orthographic view of the square of side 2 half around boxCenter (in the light's view),
+// from zNear to zFar along the light, at mapSize texels a side.
+ShadowFit MakeShadowFit(const glm::vec3& dir, glm::vec2 boxCenter, float half, float zNear, float zFar, int mapSize) {
+    ShadowFit fit;
+    const glm::vec3 lightUp = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), dir, lightUp);
+    const float texel = 2.0f * half / static_cast<float>(std::max(mapSize, 1));
+    // Moving the covered square only in whole texels keeps shadow edges from crawling as the camera moves.
+    boxCenter.x = std::floor(boxCenter.x / texel) * texel;
+    boxCenter.y = std::floor(boxCenter.y / texel) * texel;
+    const glm::mat4 projection = glm::ortho(boxCenter.x - half, boxCenter.x + half, boxCenter.y - half,
+                                            boxCenter.y + half, zNear - SHADOW_CASTER_REACH, zFar + 1.0f);
+    fit.viewProjection = projection * rotation;
+    fit.texelWorldSize = texel;
+    fit.radius = half;
+    fit.sunDirection = dir;
+    fit.center = boxCenter;
+    fit.zNear = zNear;
+    fit.zFar = zFar;
+    fit.mapSize = mapSize;
+    return fit;
+}
+}  // namespace
+
 ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
                               int mapSize, const Bounds& scene) {
-    ShadowFit fit;
     const float n = std::max(camera.nearClip, 1e-3f);
     const float f = std::max(std::min(shadowDistance, camera.farClip), n + 1.0f);
     const float t = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
@@ -439,16 +480,24 @@ ShadowFit Renderer::FitShadow(const Camera& camera, float aspect, const glm::vec
         zNear = -sphereZ - radius;
         zFar = -sphereZ + radius;
     }
-    const float texel = 2.0f * half / static_cast<float>(std::max(mapSize, 1));
-    // Moving the covered square only in whole texels keeps shadow edges from crawling as the camera moves.
-    boxCenter.x = std::floor(boxCenter.x / texel) * texel;
-    boxCenter.y = std::floor(boxCenter.y / texel) * texel;
-    const glm::mat4 projection = glm::ortho(boxCenter.x - half, boxCenter.x + half, boxCenter.y - half,
-                                            boxCenter.y + half, zNear - SHADOW_CASTER_REACH, zFar + 1.0f);
-    fit.viewProjection = projection * rotation;
-    fit.texelWorldSize = texel;
-    fit.radius = half;
-    return fit;
+    return MakeShadowFit(dir, boxCenter, half, zNear, zFar, mapSize);
+}
+
+ShadowFit Renderer::WidenShadow(const ShadowFit& need) {
+    // A quarter more on every side, in the same 8 m steps, and the depths as far again as the margin.
+    const float half = std::ceil(need.radius * 1.25f / 8.0f) * 8.0f;
+    const float margin = half - need.radius;
+    return MakeShadowFit(need.sunDirection, need.center, half, need.zNear - margin, need.zFar + margin, need.mapSize);
+}
+
+bool Renderer::ShadowCovers(const ShadowFit& have, const ShadowFit& need) {
+    if (have.mapSize != need.mapSize || have.radius <= 0.0f) return false;
+    // The same sun (to well under a texel across the map), and texels at most half as large again.
+    if (glm::dot(have.sunDirection, need.sunDirection) < 0.999999f) return false;
+    if (have.radius > need.radius * 1.5f + 8.0f) return false;
+    const glm::vec2 d = glm::abs(need.center - have.center);
+    const float room = have.radius - need.radius;
+    return d.x <= room && d.y <= room && need.zNear >= have.zNear && need.zFar <= have.zFar;
 }
 
 void Renderer::UploadInstances(const DrawList& list, uint32_t which) {
@@ -466,7 +515,7 @@ void Renderer::UploadInstances(const DrawList& list, uint32_t which) {
 
 void Renderer::DrawGroups(const DrawList& list, bool forward) {
     const uint32_t buffer = instanceBuffers_[forward ? 0 : 1];
-    const bool haveShadowMap = targets_->shadowTex != 0 && !shadowList_.groups.empty();
+    const bool haveShadowMap = shadowsDrawn_;
     unsigned lastVariant = ~0u;
     Texture* lastTexture = reinterpret_cast<Texture*>(~uintptr_t(0));
     bool lastTextured = false;
@@ -662,11 +711,37 @@ void Renderer::DrawParticles(const RenderEnvironment& env, const FrameLight& lig
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
-    glBindFramebuffer(GL_FRAMEBUFFER, targets_->shadowFbo);
-    glViewport(0, 0, mapSize, mapSize);
+namespace {
+// Every caster's mesh and matrix, so a kept map is known to show what would be drawn now. Summed
+// over the casters, so the order the lists meet them in (which changes as others come and go) does
+// not matter.
+uint64_t CasterHash(const DrawList& list) {
+    uint64_t sum = list.instances.size();
+    for (const DrawGroup& g : list.groups) {
+        for (uint32_t i = g.firstInstance; i < g.firstInstance + g.instanceCount; ++i) {
+            uint64_t h = reinterpret_cast<uintptr_t>(g.mesh) * 0x9E3779B97F4A7C15ull;
+            uint32_t bits[16];
+            std::memcpy(bits, glm::value_ptr(list.instances[i].model), sizeof(bits));
+            for (const uint32_t b : bits) h = (h ^ b) * 0x100000001b3ull;
+            sum += h ^ (h >> 29);
+        }
+    }
+    return sum;
+}
+
+glm::ivec4 Union(const glm::ivec4& a, const glm::ivec4& b) {
+    if (a.z <= a.x || a.w <= a.y) return b;
+    if (b.z <= b.x || b.w <= b.y) return a;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+}  // namespace
+
+void Renderer::DrawCasters(const DrawList& list, uint32_t fbo, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, targets_->shadowSize, targets_->shadowSize);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    if (list.groups.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Both sides cast, so open planes and thin parts shadow too; the slope-scaled offset keeps lit faces
@@ -675,11 +750,118 @@ void Renderer::DrawShadows(const ShadowFit& fit, int mapSize) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     depth_->Use();
-    SetMat4(depth_->Uniform("uLightViewProj"), fit.viewProjection);
-    shadowViewProjection_ = fit.viewProjection;
-    UploadInstances(shadowList_, 1);
-    DrawGroups(shadowList_, false);
+    SetMat4(depth_->Uniform("uLightViewProj"), shadowViewProjection_);
+    UploadInstances(list, 1);
+    DrawGroups(list, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+namespace {
+// The texels of a mapSize square map that `box` can cover through the light's projection, with a
+// texel to spare on each side: x0, y0, x1, y1, ends exclusive. Empty: x1 <= x0.
+glm::ivec4 Footprint(const Bounds& box, const glm::mat4& viewProjection, int mapSize) {
+    if (box.empty()) return glm::ivec4(0);
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 c((i & 1) != 0 ? box.max.x : box.min.x, (i & 2) != 0 ? box.max.y : box.min.y,
+                          (i & 4) != 0 ? box.max.z : box.min.z);
+        const glm::vec2 p = glm::vec2(viewProjection * glm::vec4(c, 1.0f));  // orthographic: w is 1
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const float size = static_cast<float>(mapSize);
+    if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) return {0, 0, mapSize, mapSize};
+    // Clamped before the conversion: a box far outside the map projects far outside int's range.
+    const glm::vec2 a = glm::clamp(glm::floor((lo * 0.5f + 0.5f) * size) - 1.0f, 0.0f, size);
+    const glm::vec2 b = glm::clamp(glm::ceil((hi * 0.5f + 0.5f) * size) + 1.0f, 0.0f, size);
+    return {static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
+}
+}  // namespace
+
+bool Renderer::DrawShadows(const glm::vec3& cameraPos, const ShadowFit& need, const QualityPreset& quality) {
+    Targets& t = *targets_;
+    StillShadows& still = stillShadows_;
+    const int size = t.shadowSize;
+    // Most of a city stands still: its casters go into a map of their own, kept while the view stays
+    // within the fit it was drawn with. Where one of them moves or goes, that part of it is cleared and
+    // drawn again; casters come to rest join it now and then. The frame's map is a copy of it with the
+    // moving casters drawn over; the next frame copies back only what changed or they covered.
+    const bool refit = !still.valid || !ShadowCovers(still.fit, need);
+    if (refit) {
+        still.fit = WidenShadow(need);
+        still.eye = cameraPos;
+        still.groundY = builder_.gatheredBounds().min.y;
+    }
+    shadowFit_ = still.fit;
+    shadowViewProjection_ = still.fit.viewProjection;
+    const glm::mat4& lightViewProjection = still.fit.viewProjection;
+    const Frustum volume(lightViewProjection);
+    auto build = [&](DrawListBuilder::Motion motion, const Frustum& within, const glm::vec3& eye, DrawList& out) {
+        builder_.SetCasterRules(
+            {true, quality.smallCasterSize, quality.smallCasterDistance, eye, motion, still.groundY});
+        builder_.Build(within, DrawListBuilder::Pass::Shadow, out);
+    };
+    build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+    uint64_t hash = CasterHash(stillShadowList_);
+    glm::ivec4 copy = still.movingFootprint;
+    const std::vector<Bounds>& left = builder_.leftStill();
+    const size_t resting = builder_.stillCandidates();
+    const bool admit = resting > 0 && (resting >= STILL_ADMIT_AT_ONCE || refit ||
+                                       frameNumber_ - still.admittedFrame >= STILL_ADMIT_AFTER);
+    // A change no departure accounts for (a caster of the set that stopped casting without moving)
+    // needs the whole map again.
+    if (refit || (hash != still.hash && left.empty())) {
+        if (resting > 0) {
+            builder_.AdmitStill();
+            build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+            hash = CasterHash(stillShadowList_);
+            still.admittedFrame = frameNumber_;
+        }
+        DrawCasters(stillShadowList_, t.stillShadowFbo, true);
+        stats_.stillShadowRedraws = 1;
+        copy = glm::ivec4(0, 0, size, size);
+    } else {
+        glm::ivec4 cleared(0);
+        for (const Bounds& b : left) cleared = Union(cleared, Footprint(b, lightViewProjection, size));
+        if (cleared.z > cleared.x && cleared.w > cleared.y) {
+            // Where casters left: cleared, and the still casters that reach into it drawn there again.
+            const glm::vec2 lo = glm::vec2(cleared.x, cleared.y) / float(size) * 2.0f - 1.0f;
+            const glm::vec2 hi = glm::vec2(cleared.z, cleared.w) / float(size) * 2.0f - 1.0f;
+            const glm::mat4 toRegion = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f / (hi - lo), 1.0f)) *
+                                       glm::translate(glm::mat4(1.0f), glm::vec3(-(lo + hi) * 0.5f, 0.0f));
+            build(DrawListBuilder::Motion::Still, Frustum(toRegion * lightViewProjection), still.eye, patchShadowList_);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(cleared.x, cleared.y, cleared.z - cleared.x, cleared.w - cleared.y);
+            DrawCasters(patchShadowList_, t.stillShadowFbo, true);
+            glDisable(GL_SCISSOR_TEST);
+            copy = Union(copy, cleared);
+            stats_.stillShadowPatches = 1;
+        }
+        if (admit) {
+            // Come to rest: drawn into the still map as they are, and in the set from now on.
+            build(DrawListBuilder::Motion::Resting, volume, still.eye, patchShadowList_);
+            DrawCasters(patchShadowList_, t.stillShadowFbo, false);
+            copy = Union(copy, Footprint(patchShadowList_.bounds, lightViewProjection, size));
+            builder_.AdmitStill();
+            still.admittedFrame = frameNumber_;
+            build(DrawListBuilder::Motion::Still, volume, still.eye, stillShadowList_);
+            hash = CasterHash(stillShadowList_);
+            stats_.stillShadowPatches = 1;
+        }
+    }
+    still.hash = hash;
+    still.valid = true;
+    if (copy.z > copy.x && copy.w > copy.y) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.stillShadowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.shadowFbo);
+        glBlitFramebuffer(copy.x, copy.y, copy.z, copy.w, copy.x, copy.y, copy.z, copy.w, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    build(DrawListBuilder::Motion::Moving, volume, cameraPos, shadowList_);
+    still.movingFootprint = Footprint(shadowList_.bounds, lightViewProjection, size);
+    DrawCasters(shadowList_, t.shadowFbo, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return !stillShadowList_.groups.empty() || !shadowList_.groups.empty();
 }
 
 void Renderer::DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
@@ -803,13 +985,14 @@ void Renderer::Render(glm::ivec2 drawableSize) {
 
     const int shadowSize = quality.shadowMapSize;
     const bool wantShadows = sun != nullptr && sun->shadows && shadowSize > 0 && env.shadowDistance > 0.0f;
-    ShadowFit fit;
-    if (wantShadows && EnsureShadowMap(shadowSize)) {
-        fit = FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize, builder_.gatheredBounds());
-        builder_.SetCasterRules({true, quality.smallCasterSize, quality.smallCasterDistance, cameraPos});
-        builder_.Build(Frustum(fit.viewProjection), DrawListBuilder::Pass::Shadow, shadowList_);
-        DrawShadows(fit, shadowSize);
-    }
+    shadowsDrawn_ = false;
+    shadowFit_ = ShadowFit{};
+    stillShadowList_.Clear();
+    if (wantShadows && EnsureShadowMap(shadowSize))
+        shadowsDrawn_ = DrawShadows(
+            cameraPos, FitShadow(*camera, aspect, -sunDir, env.shadowDistance, shadowSize, builder_.gatheredBounds()),
+            quality);
+    const ShadowFit& fit = shadowFit_;
 
     const glm::vec2 scaled = glm::vec2(drawableSize) * std::clamp(quality.renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::round(scaled)), glm::ivec2(1));

@@ -16,6 +16,7 @@ class Mesh;
 class GlProgram;
 class HighlightPass;
 struct RenderEnvironment;
+struct QualityPreset;
 
 // What the last frame cost.
 struct RenderStats {
@@ -31,6 +32,8 @@ struct RenderStats {
     uint32_t lineDrawCalls = 0;       // of drawCalls: line ribbons
     uint32_t skyDrawCalls = 0;        // of drawCalls: the sky's full-screen triangle
     uint64_t shadowTriangles = 0;     // the sun's depth pass
+    uint32_t stillShadowRedraws = 0;  // 1 when the still casters' shadow map was drawn again this frame
+    uint32_t stillShadowPatches = 0;  // 1 when part of it was (casters left or joined it)
     uint64_t particleTriangles = 0;   // of triangles: mesh particles
     uint32_t compositeDrawCalls = 0;  // the offscreen image drawn onto the screen (not in drawCalls)
     uint32_t highlightDrawCalls = 0;  // the soft outlines' shells (not in drawCalls)
@@ -42,13 +45,23 @@ struct ShadowFit {
     glm::mat4 viewProjection{1.0f};
     float texelWorldSize = 0.0f;  // metres covered by one shadow-map texel
     float radius = 0.0f;          // half the side of the covered square, metres
+    // The covered box in the light's view: the square's centre, and the depths (along the light,
+    // sunwards negative) of the points that need shadow; casters reach further towards the sun.
+    glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+    glm::vec2 center{0.0f};
+    float zNear = 0.0f, zFar = 0.0f;
+    int mapSize = 0;
 };
 
 // The forward renderer, OpenGL 3.3 core. Needs a current context for Init, Render and destruction (or
 // Shutdown); nothing else in the engine needs GL. Each frame:
 //   1. the draw lists, built on the CPU by DrawListBuilder (culled, grouped, instanced);
 //   2. the sun's shadow map from a single cascade fitted to the view out to RenderEnvironment's
-//      shadowDistance (texel-snapped, so it does not shimmer as the camera moves);
+//      shadowDistance (texel-snapped, so it does not shimmer as the camera moves), with room to move
+//      in: the casters that have kept still (DrawListBuilder::STILL_GATHERS) are drawn into a map of
+//      their own only when one of them changes or the view leaves the fit, and each frame takes a copy
+//      of it (only what the last frame's moving casters covered is copied back) with the moving
+//      casters drawn over it;
 //   3. the groups, one glDrawElementsInstanced each, then the sky gradient where nothing was drawn,
 //      into an offscreen sRGB image (multisampled at quality 2) at the quality's render scale; each
 //      group takes the forward variant it needs (flat or smooth, textured or not, shadowed or not);
@@ -94,7 +107,10 @@ public:
 
     const RenderStats& stats() const { return stats_; }
     const DrawList& colorList() const { return colorList_; }
+    // The shadow pass's casters of the last frame: those that moved lately (drawn every frame), and
+    // the still ones (drawn into their own map when they or the fit changed).
     const DrawList& shadowList() const { return shadowList_; }
+    const DrawList& stillShadowList() const { return stillShadowList_; }
     const ParticleBatch& particleBatch() const { return particles_; }
     const HighlightPass& highlightPass() const { return *highlight_; }
 
@@ -102,6 +118,16 @@ public:
     // and highest point (an empty box: the whole slice).
     static ShadowFit FitShadow(const Camera& camera, float aspect, const glm::vec3& sunDirection, float shadowDistance,
                                int mapSize, const Bounds& scene = Bounds{});
+    // Casters come to rest join the still shadow map when this many wait, or once this many frames
+    // have passed since the last joined.
+    static constexpr size_t STILL_ADMIT_AT_ONCE = 64;
+    static constexpr uint64_t STILL_ADMIT_AFTER = 90;
+    // The still casters' map is kept while its fit covers what the view needs. Widened: a fit around
+    // `need` with room to move in (the square a quarter larger, the depths further), so a walking
+    // camera keeps it for a while. Covers: `have` holds all of `need` (same sun, same map size) and is
+    // not so much larger that its texels would show.
+    static ShadowFit WidenShadow(const ShadowFit& need);
+    static bool ShadowCovers(const ShadowFit& have, const ShadowFit& need);
 
     // The default framebuffer's pixels, RGBA, top row first (for screenshots and tests).
     static std::vector<uint8_t> ReadPixels(glm::ivec2 size);
@@ -111,7 +137,10 @@ private:
     bool EnsureTargets(glm::ivec2 size, int samples);
     bool EnsureShadowMap(int size);
     void ReleaseTargets();
-    void DrawShadows(const ShadowFit& fit, int mapSize);
+    // The sun's map of the frame: the still casters' map, drawn again only when they or its fit
+    // changed, copied in, and the moving casters drawn over it. False: no caster at all.
+    bool DrawShadows(const glm::vec3& cameraPos, const ShadowFit& need, const QualityPreset& quality);
+    void DrawCasters(const DrawList& list, uint32_t fbo, bool clear);
     void DrawSky(const RenderEnvironment& env, const glm::mat4& view, const glm::mat4& projection,
                  const glm::vec3& sunDir, const glm::vec3& sunColor);
     void DrawGroups(const DrawList& list, bool forward);
@@ -175,6 +204,23 @@ private:
 
     DrawListBuilder builder_;
     DrawList colorList_, shadowList_;
+    // The still casters, drawn into their own map (Targets::stillShadow*) with the fit they were drawn
+    // for; kept while the fit covers the view and the casters' matrices and meshes stay the same.
+    struct StillShadows {
+        bool valid = false;
+        ShadowFit fit;
+        glm::vec3 eye{0.0f};         // where the small casters' distance was measured from
+        float groundY = 0.0f;        // the lowest ground, below which flat things cast nothing
+        uint64_t hash = 0;           // of the casters drawn
+        uint64_t admittedFrame = 0;  // when casters come to rest last joined
+        // The texels of the frame's map the moving casters may have drawn over (x0, y0, x1, y1), which
+        // the next frame copies back from the still map.
+        glm::ivec4 movingFootprint{0};
+    };
+    StillShadows stillShadows_;
+    DrawList stillShadowList_, patchShadowList_;
+    ShadowFit shadowFit_;  // this frame's
+    bool shadowsDrawn_ = false;
     ParticleBatch particles_;
     RenderStats stats_;
 };

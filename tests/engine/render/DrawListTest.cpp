@@ -238,6 +238,79 @@ TEST_F(DrawListTest, GroundLyingFlatAndSmallFarCastersCastNoShadow) {
     EXPECT_EQ(shadows.instances.size(), std::size(cases) + 1);
 }
 
+TEST_F(DrawListTest, ShadowBuildsTellTheStillSetFromMovingCasters) {
+    MeshRenderer* standing = AddRenderer("Standing", "box", {0, 0, 10});
+    MeshRenderer* walking = AddRenderer("Walking", "box", {0, 0, 20});
+    MeshRenderer* reshaped = AddRenderer("Reshaped", "box", {0, 0, 30});
+    const glm::mat4 sun = glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -200.0f, 200.0f) *
+                          glm::lookAt(glm::vec3(0), glm::vec3(0.3f, -1, 0.2f), glm::vec3(0, 1, 0));
+    auto casters = [&](DrawListBuilder::Motion motion) {
+        builder.SetCasterRules({false, 0.0f, 0.0f, glm::vec3(0.0f), motion});
+        DrawList shadows;
+        builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, shadows);
+        return InstanceZs(shadows);
+    };
+    auto leftZs = [&] {
+        std::vector<float> zs;
+        for (const Bounds& b : builder.leftStill()) zs.push_back(b.center().z);
+        std::sort(zs.begin(), zs.end());
+        return zs;
+    };
+    using M = DrawListBuilder::Motion;
+    const std::vector<float> all{10, 20, 30};
+    // New to the lists, everything counts as moving until it has kept still long enough; then it
+    // rests, outside the set, until taken in.
+    for (uint64_t i = 0; i < DrawListBuilder::STILL_GATHERS; ++i) {
+        builder.Gather(RenderLists::Get().renderers());
+        ASSERT_TRUE(casters(M::Resting).empty()) << "gather " << i;
+    }
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Resting), all);
+    EXPECT_EQ(casters(M::Moving), all);
+    EXPECT_TRUE(casters(M::Still).empty());
+    EXPECT_EQ(builder.stillCandidates(), 3u);
+    builder.AdmitStill();
+    EXPECT_EQ(casters(M::Still), all);
+    EXPECT_TRUE(casters(M::Moving).empty());
+    EXPECT_TRUE(casters(M::Resting).empty());
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Still), all) << "the set lasts from gather to gather";
+    EXPECT_TRUE(builder.leftStill().empty());
+
+    // A move or another mesh takes a caster out of the set at once, and the gather says where it
+    // was; the others stay, and a build that asks for any takes all.
+    walking->transform().SetPosition({0.5f, 0, 20});
+    reshaped->mesh = "cylinder";
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Still), (std::vector<float>{10}));
+    EXPECT_EQ(casters(M::Moving), (std::vector<float>{20, 30}));
+    EXPECT_EQ(casters(M::Any), all);
+    EXPECT_EQ(leftZs(), (std::vector<float>{20, 30}));
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_TRUE(builder.leftStill().empty()) << "a caster leaves once";
+
+    // A parent's move counts as the caster's own; so does going from the lists.
+    GameObject* carrier = scene().CreateObject("Carrier");
+    standing->gameObject()->SetParent(carrier, true);
+    carrier->transform().SetPosition({0, 1, 0});
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(leftZs(), (std::vector<float>{10}));
+    EXPECT_TRUE(casters(M::Still).empty());
+    for (uint64_t i = 0; i <= DrawListBuilder::STILL_GATHERS; ++i) builder.Gather(RenderLists::Get().renderers());
+    builder.AdmitStill();
+    walking->gameObject()->SetActive(false);
+    builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(leftZs(), (std::vector<float>{20}));
+    EXPECT_EQ(casters(M::Still), (std::vector<float>{10, 30}));
+
+    // The bounds of a list hold what it took.
+    DrawList still;
+    builder.SetCasterRules({false, 0.0f, 0.0f, glm::vec3(0.0f), M::Still});
+    builder.Build(Frustum(sun), DrawListBuilder::Pass::Shadow, still);
+    EXPECT_NEAR(still.bounds.min.z, 9.5f, 1e-4f);
+    EXPECT_NEAR(still.bounds.max.z, 30.5f, 1e-4f);
+}
+
 TEST_F(DrawListTest, WhollyFoggedThingsAndSmallThingsFarOffAreNotDrawn) {
     AddRenderer("Ground", "plane", {0, -1, 0}, {2000, 1, 2000});  // reaches past the fog, holds the eye
     AddRenderer("TowerNear", "box", {0, 0, 150}, {10, 40, 10});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/DrawListBuilder.hpp"
 #include "engine/render/GlProgram.hpp"
 #include "engine/render/Mesh.hpp"
 #include "engine/render/QualitySettings.hpp"
@@ -112,6 +113,56 @@ TEST_F(RendererGlTest, SunShadowsDarkenTheGroundWithoutAcne) {
         }
     EXPECT_LE(hi - lo, 12) << "lit ground ranges " << lo << ".." << hi;
     EXPECT_EQ(renderer->stats().shadowDrawCalls, 1u) << "the box; the ground, lying flat, casts nothing";
+}
+
+TEST_F(RendererGlTest, StillCastersKeepTheirShadowMapAndMovingOnesLeaveNoTrail) {
+    Camera* cam = AddCamera({0, 18, -14}, {0, 0, 4});
+    GameObject* sunObject = scene().CreateObject("Sun");
+    sunObject->transform().SetRotation(glm::quatLookAtLH(glm::normalize(glm::vec3(1, -1, 0)), glm::vec3(0, 1, 0)));
+    sunObject->AddComponent<Light>();
+    AddRenderer("Ground", "plane", {0, 0, 0}, {200, 1, 200})->color = Color{0.6f, 0.75f, 0.5f, 1};
+    // Each box 4 m up throws its shadow 4 m along +x.
+    MeshRenderer* tower = AddRenderer("Tower", "box", {0, 4, 4}, {2, 2, 2});
+    MeshRenderer* walker = AddRenderer("Walker", "box", {-8, 4, 6}, {2, 2, 2});
+    auto dark = [&](const glm::vec3& ground) {
+        const Pixel p = At(cam->WorldToScreenPoint(ground, SIZE));
+        const Pixel lit = At(cam->WorldToScreenPoint({-2, 0, -2}, SIZE));
+        return Brightness(p) * 10 < Brightness(lit) * 8;
+    };
+    const uint64_t settle = DrawListBuilder::STILL_GATHERS + Renderer::STILL_ADMIT_AFTER + 2;
+    for (uint64_t i = 0; i < settle; ++i) RenderFrame();
+    // Both have kept still and joined the still map, which is no longer drawn; nothing else casts.
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.stillShadowRedraws + s.stillShadowPatches + s.shadowDrawCalls, 0u);
+    EXPECT_TRUE(dark({4, 0, 4}));
+    EXPECT_TRUE(dark({-4, 0, 6}));
+
+    // The walker sets off: where it stood is cleared and drawn again (a patch, not the whole map), and
+    // it casts frame by frame; where it was a frame ago is lit again, and the tower's shadow stays.
+    walker->transform().SetPosition({-8, 4, 2});
+    RenderFrame();
+    EXPECT_EQ(s.stillShadowRedraws, 0u);
+    EXPECT_EQ(s.stillShadowPatches, 1u);
+    EXPECT_TRUE(dark({-4, 0, 2})) << "where the walker is";
+    EXPECT_FALSE(dark({-4, 0, 6})) << "where it stood still";
+    walker->transform().SetPosition({-8, 4, -2});
+    RenderFrame();
+    EXPECT_EQ(s.stillShadowRedraws + s.stillShadowPatches, 0u);
+    EXPECT_EQ(s.shadowDrawCalls, 1u) << "the walker";
+    EXPECT_TRUE(dark({-4, 0, -2})) << "where the walker is";
+    EXPECT_FALSE(dark({-4, 0, 2})) << "where it was a frame ago";
+    EXPECT_TRUE(dark({4, 0, 4})) << "the tower";
+
+    // Come to rest, it joins the still map again; the tower, gone, leaves it.
+    for (uint64_t i = 0; i < settle; ++i) RenderFrame();
+    EXPECT_EQ(s.shadowDrawCalls, 0u);
+    EXPECT_TRUE(dark({-4, 0, -2}));
+    tower->gameObject()->SetActive(false);
+    RenderFrame();
+    EXPECT_EQ(s.stillShadowRedraws, 0u);
+    EXPECT_EQ(s.stillShadowPatches, 1u);
+    EXPECT_FALSE(dark({4, 0, 4})) << "where the tower stood";
+    EXPECT_TRUE(dark({-4, 0, -2})) << "the walker";
 }
 
 TEST_F(RendererGlTest, EachFacetOfAFlatShadedCylinderIsLitByItsOwnNormal) {

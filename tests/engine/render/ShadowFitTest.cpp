@@ -55,4 +55,41 @@ TEST_F(ShadowFitTest, CoversWhatTheViewSeesOfTheSceneAndLittleElse) {
               0.8f * Renderer::FitShadow(*down, ASPECT, sun, DISTANCE, 2048).radius);
 }
 
+TEST_F(ShadowFitTest, AWidenedFitKeepsCoveringAViewThatMovesALittle) {
+    constexpr float ASPECT = 16.0f / 9.0f, DISTANCE = 120.0f;
+    const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f));
+    const Bounds city = Bounds::FromMinMax({-300, 0, -300}, {300, 40, 300});
+    Camera* camera = AddCamera({0, 30, -25}, {0, 0, 10});
+    auto need = [&](const glm::vec3& sunDir, int mapSize) {
+        return Renderer::FitShadow(*camera, ASPECT, sunDir, DISTANCE, mapSize, city);
+    };
+    const ShadowFit first = need(sun, 2048);
+    const ShadowFit kept = Renderer::WidenShadow(first);
+    EXPECT_TRUE(Renderer::ShadowCovers(kept, first));
+    EXPECT_GT(kept.radius, first.radius);
+    EXPECT_LE(kept.radius, first.radius * 1.25f + 8.0f);
+    EXPECT_FLOAT_EQ(kept.texelWorldSize, 2.0f * kept.radius / 2048.0f);
+
+    struct Case {
+        const char* what;
+        glm::vec3 eye, target;
+        glm::vec3 sun;
+        int mapSize;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"a step forward", {0, 30, -23}, {0, 0, 12}, sun, 2048, true},
+        {"a step aside", {2, 30, -25}, {2, 0, 10}, sun, 2048, true},
+        {"a street further on", {0, 30, 60}, {0, 0, 95}, sun, 2048, false},
+        {"down close", {0, 6, -2}, {0, 0, 4}, sun, 2048, false},  // its texels would show
+        {"another sun", {0, 30, -25}, {0, 0, 10}, glm::normalize(glm::vec3(0.41f, -1.0f, 0.3f)), 2048, false},
+        {"another map size", {0, 30, -25}, {0, 0, 10}, sun, 1024, false},
+    };
+    for (const Case& c : cases) {
+        camera->transform().SetPosition(c.eye);
+        camera->transform().LookAt(c.target);
+        EXPECT_EQ(Renderer::ShadowCovers(kept, need(c.sun, c.mapSize)), c.covered) << c.what;
+    }
+}
+
 }  // namespace
