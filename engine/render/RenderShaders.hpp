@@ -79,10 +79,12 @@ uniform vec4 uShadowParams;
 out vec3 vShadowCoord;
 #endif
 // sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
-// decoding them here rather than per pixel changes nothing on the screen.
+// decoding them here rather than per pixel changes nothing on the screen. The quartic the textures'
+// decode uses, within about one level of the exact curve: a software renderer shades vertices on
+// the drawing thread, where three powers a vertex cost most of a millisecond a frame.
 vec3 ToLinear(vec3 c) {
     c = max(c, vec3(0.0));
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+    return c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
 }
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
