@@ -28,7 +28,12 @@ uint32_t GpuTexture::Prepare(Texture& t) {
 
     const bool linear = t.filter == TextureFilter::Linear;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.mipmaps ? std::max(t.maxMipLevel, 0) : 0);
+    const bool encoded = SamplesEncoded();
+    // The smaller levels are averaged in linear light, whatever a previous upload left the decoding at.
+    if (encoded) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_DECODE_EXT);
     if (t.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    // Sampled as stored: the shaders decode the filtered colour (see SamplesEncoded).
+    if (encoded) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
     const GLint minFilter =
         t.mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (linear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -39,6 +44,8 @@ uint32_t GpuTexture::Prepare(Texture& t) {
     t.glVersion_ = t.version();
     return t.glName_;
 }
+
+bool GpuTexture::SamplesEncoded() { return epoxy_has_gl_extension("GL_EXT_texture_sRGB_decode"); }
 
 bool GpuTexture::Bind(Texture& t, uint32_t unit) {
     glActiveTexture(GL_TEXTURE0 + unit);

@@ -1,9 +1,10 @@
 #pragma once
 // GLSL 3.30 sources of the renderer's programs. Colours arrive sRGB-encoded (as authored); lighting,
 // fog and the sky are worked out in linear light. The offscreen image is an sRGB image: the sky and
-// the forward pass write linear values and the hardware encodes them; particles and ribbons, blended
-// as they always were in encoded values, write encoded values with the encoding switched off. The
-// screen receives the image's bytes as they are.
+// the forward pass write linear values and the hardware encodes them (on a software renderer they
+// encode them themselves, ENCODE); particles and ribbons, blended as they always were in encoded
+// values, write encoded values with the encoding switched off. The screen receives the image's bytes
+// as they are.
 
 namespace engine::shaders {
 
@@ -31,6 +32,18 @@ namespace engine::shaders {
     "#define iColor uJointColor[int(aJoint)]\n"   \
     "#define iParams uJointParams[int(aJoint)]\n" \
     "#endif\n"
+
+// Linear light to sRGB for a target that does not encode on write (ENCODE): the curve's power of
+// 1 / 2.4 as a blend of square roots (x^(1/2), x^(1/4), x^(1/8)), within half a level of the exact
+// curve at every 8-bit value, and its straight foot as it is. A software renderer pays a few
+// instructions for it where the exact power costs a logarithm and an exponential a channel.
+#define STOMPOLIS_ENCODE_SRGB                                                    \
+    "vec3 EncodeSrgb(vec3 c) {\n"                                                \
+    "    c = max(c, vec3(0.0));\n"                                               \
+    "    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);\n"                     \
+    "    vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;\n" \
+    "    return mix(c * 12.92, curve, step(vec3(0.0031308), c));\n"              \
+    "}\n"
 
 // The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
 // for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
@@ -66,10 +79,12 @@ uniform vec4 uShadowParams;
 out vec3 vShadowCoord;
 #endif
 // sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
-// decoding them here rather than per pixel changes nothing on the screen.
+// decoding them here rather than per pixel changes nothing on the screen. The quartic the textures'
+// decode uses, within about one level of the exact curve: a software renderer shades vertices on
+// the drawing thread, where three powers a vertex cost most of a millisecond a frame.
 vec3 ToLinear(vec3 c) {
     c = max(c, vec3(0.0));
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+    return c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
 }
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -114,7 +129,7 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* FORWARD_FS_BODY = R"glsl(
+inline constexpr const char* FORWARD_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec3 vWorldPos;
 in vec2 vUv;
 #ifdef FLAT
@@ -133,10 +148,10 @@ uniform vec3 uSunColor;      // linear, intensity applied
 uniform vec3 uSkyAmbient;    // linear, light from above
 uniform vec3 uGroundAmbient; // linear, light bounced from below
 uniform vec3 uFogColor;      // linear
-uniform vec2 uFogRange;      // start, end in metres
-uniform sampler2D uTexture;  // sRGB texture: sampled linear
+uniform vec2 uFogRamp;       // the fog's share: clamp(distance * x + y, 0, 1)
+uniform sampler2D uTexture;  // sRGB texture: sampled linear, or as stored with DECODE_TEXTURE
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uShadowParams;  // x: world size of a texel, y: 1 / map size, z, w: fade start and end (metres)
+uniform vec2 uShadowFade;    // the shadows' fade towards their distance: clamp(distance * x + y, 0, 1)
 
 #ifdef SHADOWS
 in vec3 vShadowCoord;
@@ -144,8 +159,19 @@ float SunVisibility(float distance) {
     // One lookup: the hardware's comparison with linear filtering blends four depth tests, a soft
     // edge one texel wide. Outside the map (border) counts as lit.
     float visibility = vShadowCoord.z >= 1.0 ? 1.0 : texture(uShadowMap, vShadowCoord);
-    float fade = clamp((distance - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);
-    return mix(visibility, 1.0, fade);
+    return mix(visibility, 1.0, clamp(distance * uShadowFade.x + uShadowFade.y, 0.0, 1.0));
+}
+#endif
+
+#ifdef TEXTURED
+vec3 BaseColor() {
+    vec3 c = texture(uTexture, vUv).rgb;
+#ifdef DECODE_TEXTURE
+    // The filtered sRGB colour to linear: a quartic, within about one level of the exact curve at
+    // every 8-bit value and exact at black and white.
+    c = c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
+#endif
+    return c;
 }
 #endif
 
@@ -159,12 +185,12 @@ void main() {
     vec3 color = vLight + vSunLight;
 #endif
 #ifdef TEXTURED
-    color *= texture(uTexture, vUv).rgb;
+    color *= BaseColor();
 #endif
 #else
     vec3 albedo = vColor.rgb;
 #ifdef TEXTURED
-    albedo *= texture(uTexture, vUv).rgb;
+    albedo *= BaseColor();
 #endif
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, uSunDir), 0.0);
@@ -176,11 +202,10 @@ void main() {
     color = mix(color, albedo, clamp(vEmissive, 0.0, 1.0));
 #endif
 
-    float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    float fog = clamp(distance * uFogRamp.x + uFogRamp.y, 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog * (3.0 - 2.0 * fog));
 #ifdef ENCODE
-    color = max(color, vec3(0.0));
-    color = mix(color * 12.92, 1.055 * pow(color, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), color));
+    color = EncodeSrgb(color);
 #endif
     // Linear: the sRGB target encodes it on write.
     fragColor = vec4(color, 1.0);
@@ -232,7 +257,7 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* SKY_FS_BODY = R"glsl(
+inline constexpr const char* SKY_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInvViewProjRotation;  // clip to world directions, the camera's position left out
@@ -245,13 +270,15 @@ void main() {
     vec4 p = uInvViewProjRotation * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w);
     float y = dir.y;
-    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55))
-                      : mix(uHorizon, uGround, pow(clamp(-y, 0.0, 1.0), 0.35));
-    float s = max(dot(dir, uSunDir), 0.0);
-    c += uSunColor * (pow(s, 900.0) * 4.0 + pow(s, 24.0) * 0.10) * step(0.0, y + 0.02);
+    // Above the horizon towards the top's colour, below towards the ground's, each by its own curve:
+    // the side is chosen first, so a pixel pays for one power, not both.
+    bool up = y >= 0.0;
+    vec3 c = mix(uHorizon, up ? uTop : uGround, pow(min(abs(y), 1.0), up ? 0.55 : 0.35));
+    // The sun's disc and glow, two powers of one logarithm.
+    float s = log2(max(dot(dir, uSunDir), 1e-30));
+    c += uSunColor * (exp2(s * 900.0) * 4.0 + exp2(s * 24.0) * 0.10) * step(0.0, y + 0.02);
 #ifdef ENCODE
-    c = max(c, vec3(0.0));
-    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    c = EncodeSrgb(c);
 #endif
     fragColor = vec4(c, 1.0);  // linear: the sRGB target encodes it
 }
@@ -259,14 +286,14 @@ void main() {
 
 // The offscreen image onto the screen: its bytes as they are when the driver can skip the sRGB decode
 // on sampling, else decoded by the sampler and encoded again here (ENCODE).
-inline constexpr const char* COMPOSITE_FS_BODY = R"glsl(
+inline constexpr const char* COMPOSITE_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
 in vec2 vNdc;
 out vec4 fragColor;
 uniform sampler2D uImage;
 void main() {
     vec3 c = texture(uImage, vNdc * 0.5 + 0.5).rgb;
 #ifdef ENCODE
-    c = mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    c = EncodeSrgb(c);
 #endif
     fragColor = vec4(c, 1.0);
 }
@@ -423,6 +450,7 @@ void main() {
 }
 )glsl";
 
+#undef STOMPOLIS_ENCODE_SRGB
 #undef STOMPOLIS_MESH_INPUTS
 #undef STOMPOLIS_SKIN_INPUTS
 

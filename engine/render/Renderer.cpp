@@ -59,8 +59,9 @@ unsigned ForwardVariant(uint32_t flags, bool textured, bool shadowMap, bool skin
     return variant;
 }
 
-std::string WithDefines(const char* body, unsigned variant) {
+std::string WithDefines(const char* body, unsigned variant, const char* extra = "") {
     std::string s = "#version 330 core\n";
+    s += extra;
     if ((variant & shaders::FORWARD_VARIANT_FLAT) != 0) s += "#define FLAT\n";
     if ((variant & shaders::FORWARD_VARIANT_TEXTURED) != 0) s += "#define TEXTURED\n";
     if ((variant & shaders::FORWARD_VARIANT_SHADOWS) != 0) s += "#define SHADOWS\n";
@@ -132,9 +133,15 @@ bool Renderer::Init(std::string& error) {
               particleQuad_->Build("particle quads", shaders::PARTICLE_QUAD_VS, shaders::PARTICLE_QUAD_FS, error) &&
               particleMesh_->Build("particle meshes", shaders::PARTICLE_MESH_VS, shaders::PARTICLE_MESH_FS, error) &&
               ribbon_->Build("line ribbons", shaders::RIBBON_VS, shaders::RIBBON_FS, error) && highlight_->Init(error);
-    // Every variant an sRGB target uses is compiled now, behind the loading screen, not on first use.
+    // Every variant the targets use is compiled now, behind the loading screen, not on first use.
     // (The skinned ones are built by Prewarm, for the rigs the level has.)
-    for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v, error);
+    const unsigned encode = software_ ? unsigned(shaders::FORWARD_VARIANT_ENCODE) : 0u;
+    for (unsigned v = 0; ok && v < shaders::FORWARD_VARIANT_ENCODE; ++v) ok = BuildForward(v | encode, error);
+    if (ok && software_) {
+        skyEncode_ = std::make_unique<GlProgram>();
+        const std::string fs = WithDefines(shaders::SKY_FS_BODY, shaders::FORWARD_VARIANT_ENCODE);
+        ok = skyEncode_->Build("sky (encoded)", shaders::SKY_VS, fs.c_str(), error);
+    }
     if (!ok) {
         particleQuad_.reset();
         particleMesh_.reset();
@@ -215,7 +222,8 @@ void Renderer::SetQuality(int level) { QualitySettings::SetLevel(level); }
 bool Renderer::BuildForward(unsigned variant, std::string& error) {
     auto program = std::make_unique<GlProgram>();
     const std::string vs = WithDefines(shaders::FORWARD_VS_BODY, variant);
-    const std::string fs = WithDefines(shaders::FORWARD_FS_BODY, variant);
+    const std::string fs =
+        WithDefines(shaders::FORWARD_FS_BODY, variant, GpuTexture::SamplesEncoded() ? "#define DECODE_TEXTURE\n" : "");
     if (!program->Build(fmt::format("forward (variant {})", variant), vs.c_str(), fs.c_str(), error)) return false;
     program->Use();
     glUniform1i(program->Uniform("uTexture"), TEXTURE_UNIT);
@@ -247,9 +255,16 @@ const GlProgram* Renderer::UseForward(unsigned variant) {
         SetVec3(p.Uniform("uSkyAmbient"), u.skyAmbient);
         SetVec3(p.Uniform("uGroundAmbient"), u.groundAmbient);
         SetVec3(p.Uniform("uFogColor"), u.fogColor);
-        glUniform2f(p.Uniform("uFogRange"), u.fogRange.x, u.fogRange.y);
+        // The fog's and the shadow fade's share, as a line of the distance worked out here once
+        // rather than per pixel: share = clamp(distance * x + y, 0, 1).
+        auto ramp = [](float start, float end) {
+            const float scale = 1.0f / std::max(end - start, 1e-3f);
+            return glm::vec2(scale, -start * scale);
+        };
+        glUniform2fv(p.Uniform("uFogRamp"), 1, glm::value_ptr(ramp(u.fogRange.x, u.fogRange.y)));
         SetMat4(p.Uniform("uLightViewProj"), u.lightViewProjection);
         glUniform4fv(p.Uniform("uShadowParams"), 1, glm::value_ptr(u.shadowParams));
+        glUniform2fv(p.Uniform("uShadowFade"), 1, glm::value_ptr(ramp(u.shadowParams.z, u.shadowParams.w)));
     }
     return &p;
 }
@@ -929,8 +944,9 @@ bool Renderer::BindSceneTarget(glm::ivec2 drawableSize, glm::ivec2 sceneSize, in
     const bool direct = allowDirect_ && screenSrgb_ && sceneSize == drawableSize && samples <= 1;
     const bool offscreen = !direct && EnsureTargets(sceneSize, samples);
     // The offscreen image is sRGB and encodes on write; a screen that does not must have the
-    // shaders encode.
-    encodeOutput_ = !offscreen && !screenSrgb_;
+    // shaders encode. So does a software renderer, whose encoding on write costs more per pixel than
+    // the shaders' curve; the bytes it stores then pass through the offscreen image untouched.
+    encodeOutput_ = (!offscreen && !screenSrgb_) || software_;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? targets_->sceneFbo : 0);
     const glm::ivec2 target = offscreen ? sceneSize : drawableSize;
     glViewport(0, 0, target.x, target.y);

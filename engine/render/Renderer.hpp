@@ -187,7 +187,7 @@ private:
     std::string rendererName_;
     bool software_ = false;
     bool skipDecode_ = false;    // the driver can sample an sRGB image's bytes undecoded
-    bool encodeOutput_ = false;  // this frame draws straight to the screen, which may not encode sRGB
+    bool encodeOutput_ = false;  // this frame's shaders encode sRGB themselves (see BindSceneTarget)
     bool screenSrgb_ = false;
     bool allowDirect_ = true;
     std::unique_ptr<GlProgram> particleQuad_, particleMesh_, ribbon_;

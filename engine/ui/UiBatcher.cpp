@@ -34,6 +34,13 @@ uint32_t Pack(const Color& c) {
     return out;
 }
 
+// A quad or triangle whose colour packs to zero alpha adds nothing under premultiplied blending.
+bool Invisible(uint32_t color) {
+    uint8_t b[4];
+    std::memcpy(b, &color, 4);
+    return b[3] == 0;
+}
+
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Rects that only share an edge do not touch; an empty rect (a label whose text overflows a
@@ -75,6 +82,7 @@ void UiBatcher::Begin(bool scissor, const UiRect& clip) {
 
 void UiBatcher::Quad(const Mapper& m, glm::vec2 bl, glm::vec2 br, glm::vec2 tr, glm::vec2 tl, glm::vec2 uvMin,
                      glm::vec2 uvMax, uint32_t color, const uint8_t* params) {
+    if (Invisible(color)) return;
     if (params == nullptr) params = PLAIN;
     const auto base = static_cast<uint32_t>(vertices_.size());
     const glm::vec2 pos[4] = {m(bl), m(br), m(tr), m(tl)};
@@ -98,6 +106,7 @@ void UiBatcher::Rect(const Mapper& m, const UiRect& r, glm::vec2 uvMin, glm::vec
 
 void UiBatcher::Triangle(const Mapper& m, glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 ua, glm::vec2 ub,
                          glm::vec2 uc, uint32_t color) {
+    if (Invisible(color)) return;
     const auto base = static_cast<uint32_t>(vertices_.size());
     for (auto [p, uv] : {std::pair{a, ua}, std::pair{b, ub}, std::pair{c, uc}}) {
         UiVertex v;

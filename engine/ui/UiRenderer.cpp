@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/platform/Input.hpp"
@@ -68,6 +71,11 @@ unsigned Compile(GLenum kind, const char* source, const char* name, std::string&
         return 0;
     }
     return s;
+}
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 }  // namespace
@@ -143,6 +151,8 @@ void UiRenderer::Shutdown() {
     program_ = vao_ = vbo_ = ebo_ = texture_ = 0;
     textureHeight_ = 0;
     vboBytes_ = eboBytes_ = 0;
+    uploadedVertices_.clear();
+    uploadedIndices_.clear();
 }
 
 void UiRenderer::UploadAtlas() {
@@ -190,14 +200,21 @@ void UiRenderer::Draw(const UiBatcher& b, glm::ivec2 drawable) {
     glBindVertexArray(vao_);
     const size_t vbytes = b.vertices().size() * sizeof(UiVertex);
     const size_t ibytes = b.indices().size() * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Orphan and refill: the driver hands out fresh storage instead of waiting on last frame's draw.
-    if (vbytes > vboBytes_) vboBytes_ = vbytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), b.vertices().data());
-    if (ibytes > eboBytes_) eboBytes_ = ibytes * 2;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), b.indices().data());
+    // Menus and a still HUD draw the same quads frame after frame: those stay in the buffers.
+    const bool unchanged = SameBytes(b.vertices(), uploadedVertices_) && SameBytes(b.indices(), uploadedIndices_);
+    if (!unchanged) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        // Orphan and refill: the driver hands out fresh storage instead of waiting on last frame's draw.
+        if (vbytes > vboBytes_) vboBytes_ = vbytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), b.vertices().data());
+        if (ibytes > eboBytes_) eboBytes_ = ibytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboBytes_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), b.indices().data());
+        uploadedVertices_ = b.vertices();
+        uploadedIndices_ = b.indices();
+        stats_.uploadedBytes = vbytes + ibytes;
+    }
 
     const float sx = static_cast<float>(drawable.x) / screen.x, sy = static_cast<float>(drawable.y) / screen.y;
     for (const UiBatch& batch : b.batches()) {

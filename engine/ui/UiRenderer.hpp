@@ -1,12 +1,14 @@
 #pragma once
 // Draws the UI with OpenGL 3.3 core over whatever the default framebuffer holds (the 3D view): one
-// shader, one dynamic vertex buffer, the atlas texture, premultiplied alpha blending, no depth.
+// shader, one dynamic vertex buffer, the atlas texture, premultiplied alpha blending, no depth. The
+// buffers are refilled only when the vertex or index lists differ from the last ones drawn.
 // As a System its Render() builds and draws a frame; the app adds it after the 3D render system so
 // it runs second. Headless runs simply do not make one.
 
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.hpp"
 #include "engine/ui/UiBatcher.hpp"
@@ -17,6 +19,9 @@ struct UiRenderStats {
     int drawCalls = 0;
     int quads = 0;
     int vertices = 0;
+    // Bytes of vertices and indices sent to the GPU this frame: zero when the lists are the same as
+    // the last ones drawn, which stay in the buffers.
+    size_t uploadedBytes = 0;
 };
 
 class UiRenderer : public System {
@@ -55,6 +60,9 @@ private:
     int textureHeight_ = 0;
     int uScreen_ = -1, uAtlas_ = -1, uTexture_ = -1;
     size_t vboBytes_ = 0, eboBytes_ = 0;
+    // What the GPU buffers hold now.
+    std::vector<UiVertex> uploadedVertices_;
+    std::vector<uint32_t> uploadedIndices_;
 };
 
 }  // namespace engine

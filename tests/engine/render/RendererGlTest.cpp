@@ -19,6 +19,8 @@
 #include "engine/render/RenderSettings.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
+#include "engine/render/TextureLibrary.hpp"
 #include "tests/engine/render/GlTestSupport.hpp"
 #include "tests/engine/render/RenderTestSupport.hpp"
 
@@ -243,6 +245,35 @@ TEST_F(RendererGlTest, StraightToAnSrgbScreenLooksAsThroughTheOffscreenImage) {
     for (size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(int(direct[i]) - int(pixels[i])));
     // Sky, lit and shadowed ground, a dark and a bright box: the same bytes but for rounding.
     EXPECT_LE(worst, 2);
+}
+
+// An unlit colour leaves the screen as the bytes it was authored in, whether it comes from the
+// vertex colours or from a texture (decoded by the sampler or by the shader after filtering), and
+// whether the target or the shader encodes the output.
+TEST_F(RendererGlTest, AnUnlitColourReachesTheScreenAsItsAuthoredBytes) {
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    MeshRenderer* textured = AddRenderer("Textured", "box", {-1.2f, 0, 5}, glm::vec3(2));
+    MeshRenderer* tinted = AddRenderer("Tinted", "box", {1.2f, 0, 5}, glm::vec3(2));
+    textured->emissive = tinted->emissive = 1.0f;
+    for (const int level : {12, 40, 96, 160, 235}) {
+        SCOPED_TRACE(level);
+        const std::string name = "flat" + std::to_string(level) + ".png";
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16; ++i)
+            rgba.insert(rgba.end(), {uint8_t(level), uint8_t(level / 2), uint8_t(255 - level), 255});
+        std::string error;
+        std::shared_ptr<Texture> texture = Texture::FromPixels(4, 4, std::move(rgba), name, error);
+        ASSERT_TRUE(texture) << error;
+        TextureLibrary::Get().Register(name, texture);
+        textured->SetTexture(name);
+        tinted->color = Color{level / 255.0f, (level / 2) / 255.0f, (255 - level) / 255.0f, 1};
+        RenderFrame();
+        for (const Pixel p : {At(SIZE.x * 3 / 10, SIZE.y / 2), At(SIZE.x * 7 / 10, SIZE.y / 2)}) {
+            EXPECT_NEAR(p.r, level, 2);
+            EXPECT_NEAR(p.g, level / 2, 2);
+            EXPECT_NEAR(p.b, 255 - level, 2);
+        }
+    }
 }
 
 class QualityGlTest : public RendererGlTest, public ::testing::WithParamInterface<int> {};

@@ -226,6 +226,60 @@ TEST_F(BatcherTest, FadesAndDisabledButtonsChangeTheColours) {
     EXPECT_TRUE(SameColour(batcher.vertices()[4], {0.2f * d.r, 0.4f * d.g, 1.0f * d.b, d.a}));
 }
 
+// A quad whose colour rounds to zero alpha would only cost pixels: it is not sent. One that rounds
+// to the smallest visible alpha still is.
+struct FaintCase {
+    float groupAlpha, imageAlpha;
+    bool shown;
+};
+class FaintImage : public BatcherTest, public ::testing::WithParamInterface<FaintCase> {};
+
+TEST_P(FaintImage, IsSentOnlyWhenItShows) {
+    const FaintCase c = GetParam();
+    GameObject* canvas = MakeCanvas();
+    GameObject* group = Widget(canvas, "Group", vec2(0.5f), {200, 200});
+    group->AddComponent<engine::CanvasGroup>()->alpha = c.groupAlpha;
+    AddImage(Widget(group, "Square", vec2(0.5f), {100, 100}), {1, 1, 1, c.imageAlpha});
+    auto* ring = AddImage(Widget(group, "Ring", vec2(0.5f), {100, 100}), {1, 1, 1, c.imageAlpha});
+    ring->sprite = "ring";
+    ring->type = engine::ImageType::Filled;
+    ring->fillMethod = engine::FillMethod::Radial360;
+    ring->fillAmount = 0.6f;
+    Frame();
+    Build();
+    if (c.shown)
+        EXPECT_GE(batcher.stats().quads, 3);  // the square and the ring's slices
+    else
+        EXPECT_TRUE(batcher.indices().empty());
+    for (const UiVertex& v : batcher.vertices()) EXPECT_GT(v.color[3], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alphas, FaintImage,
+                         ::testing::Values(FaintCase{1.0f, 0.001f, false},  // rounds to nothing
+                                           FaintCase{0.004f, 0.3f, false},  // a group fading out
+                                           FaintCase{1.0f, 0.003f, true},   // one step of 255: seen
+                                           FaintCase{1.0f, 1.0f, true}));
+
+TEST_F(BatcherTest, TextPassesThatRoundToNothingAreLeftOut) {
+    if (!engine::UiAtlas::Shared().font(false).loaded()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    GameObject* canvas = MakeCanvas();
+    auto* t = Widget(canvas, "Title", vec2(0.5f), {300, 80})->AddComponent<engine::Text>();
+    t->text = "A B";
+    t->color = {1, 1, 0, 0.001f};
+    t->outline = {0, 0, 0, 1};
+    t->shadow = {0, 0, 0, 0.5f};
+    Frame();
+    Build();
+    // Shadow and outline take the letters' alpha: with the letters gone, all three passes are.
+    EXPECT_EQ(batcher.stats().quads, 0);
+    t->color = {1, 1, 0, 1};
+    t->shadow = {0, 0, 0, 0.001f};
+    Frame();
+    Build();
+    ASSERT_EQ(batcher.stats().quads, 4);  // outline and letters, no shadow
+    EXPECT_TRUE(SameColour(batcher.vertices()[0], {0, 0, 0, 1}));
+}
+
 TEST_F(BatcherTest, HigherCanvasesComeLaterAndTheFocusRingFollowsItsButton) {
     GameObject* top = MakeCanvas(2, "Top");
     GameObject* bottom = MakeCanvas(1, "Bottom");

@@ -100,5 +100,38 @@ TEST_F(UiGlTest, TheSamplePanelTakesOneDrawCall) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The buffers keep the last lists drawn: a frame like the one before sends nothing and still draws
+// the panel; a changed colour, or buffers made anew, are sent and drawn.
+TEST_F(UiGlTest, AnUnchangedFrameUploadsNothingAndStillDraws) {
+    engine::GameObject* canvas = engine::World::Get().activeScene().CreateObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->referenceResolution = {W, H};
+    engine::GameObject* panel = sample::Node(canvas, "Panel");
+    sample::Place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0});
+    engine::Image* image = sample::Img(panel, "", {1.0f, 0.0f, 0.0f, 1.0f});
+
+    DrawFrame();
+    EXPECT_GT(ui.stats().uploadedBytes, 0u);
+    EXPECT_TRUE(Near(At(W / 2, H / 2), 255, 0, 0));
+
+    DrawFrame();
+    EXPECT_EQ(ui.stats().uploadedBytes, 0u);
+    EXPECT_EQ(ui.stats().drawCalls, 1);
+    EXPECT_TRUE(Near(At(W / 2, H / 2), 255, 0, 0)) << "the kept buffers are drawn";
+
+    image->color = {0.0f, 0.0f, 1.0f, 1.0f};
+    DrawFrame();
+    EXPECT_GT(ui.stats().uploadedBytes, 0u);
+    EXPECT_TRUE(Near(At(W / 2, H / 2), 0, 0, 255)) << "a change of colour alone is sent";
+
+    std::string error;
+    ui.Shutdown();
+    ASSERT_TRUE(ui.Init(error)) << error;
+    DrawFrame();
+    EXPECT_GT(ui.stats().uploadedBytes, 0u);
+    EXPECT_TRUE(Near(At(W / 2, H / 2), 0, 0, 255)) << "new buffers are filled";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace uitest
