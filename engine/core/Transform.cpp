@@ -16,27 +16,6 @@ size_t watchedTransforms = 0;
 // The last world stamp handed out.
 uint64_t worldStamps = 0;
 
-// LocalMatrix built straight into the columns (the same bits).
-glm::mat4 LocalTrs(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
-    const glm::mat3 r = glm::mat3_cast(rotation);
-    glm::mat4 m;
-    m[0] = glm::vec4(r[0] * scale.x, 0.0f);
-    m[1] = glm::vec4(r[1] * scale.y, 0.0f);
-    m[2] = glm::vec4(r[2] * scale.z, 0.0f);
-    m[3] = glm::vec4(position, 1.0f);
-    return m;
-}
-
-// a * b for affine matrices (bottom rows 0, 0, 0, 1): three quarters of a full product, the same bits.
-glm::mat4 AffineProduct(const glm::mat4& a, const glm::mat4& b) {
-    const glm::mat3 a3(a);
-    glm::mat4 m;
-    m[0] = glm::vec4(a3 * glm::vec3(b[0]), 0.0f);
-    m[1] = glm::vec4(a3 * glm::vec3(b[1]), 0.0f);
-    m[2] = glm::vec4(a3 * glm::vec3(b[2]), 0.0f);
-    m[3] = glm::vec4(a3 * glm::vec3(b[3]) + glm::vec3(a[3]), 1.0f);
-    return m;
-}
 }  // namespace
 
 Transform::~Transform() {
@@ -142,7 +121,7 @@ void Transform::MarkStale() {
 
 const glm::mat4& Transform::KeptLocal() const {
     if (localStale_) {
-        local_ = LocalTrs(localPosition_, localRotation_, localScale_);
+        local_ = LocalMatrix();
         localStale_ = false;
     }
     return local_;
@@ -155,7 +134,7 @@ void Transform::UpdateWorld() const {
     // Leaf first, each parent's matrix multiplied in on the left, as it always was: the kept matrix is
     // bit for bit what a walk of the parents gives.
     glm::mat4 m = KeptLocal();
-    for (const Transform* p = parent(); p != nullptr; p = p->parent()) m = AffineProduct(p->KeptLocal(), m);
+    for (const Transform* p = parent(); p != nullptr; p = p->parent()) m = p->KeptLocal() * m;
     world_ = m;
     worldStamp_ = ++worldStamps;
     worldStale_ = false;

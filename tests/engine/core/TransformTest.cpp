@@ -1,6 +1,7 @@
 // World matrices kept between reads: after any mix of moves, reparenting and reads, every object's
 // LocalToWorld is bit for bit the product of its own and its ancestors' local matrices.
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -31,6 +32,9 @@ glm::mat4 Walked(const Transform& t) {
     for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) m = p->LocalMatrix() * m;
     return m;
 }
+
+// To the bit, the signs of zeros included (a -0 can turn an angle from atan2 half a turn).
+bool SameBits(const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void ReadAll(const Tree& t) {
     for (GameObject* go : t.all()) (void)go->transform().LocalToWorld();
@@ -70,7 +74,7 @@ TEST_P(TransformCacheTest, EveryWorldMatrixFollowsTheChange) {
     GetParam().apply(t);
     for (GameObject* go : t.all()) {
         const Transform& tr = go->transform();
-        EXPECT_EQ(tr.LocalToWorld(), Walked(tr)) << go->name;
+        EXPECT_TRUE(SameBits(tr.LocalToWorld(), Walked(tr))) << go->name;
         if (const Transform* parent = tr.parent()) {
             EXPECT_EQ(tr.position(), glm::vec3(Walked(*parent) * glm::vec4(tr.localPosition(), 1.0f))) << go->name;
         }
@@ -118,9 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                              [](const Tree& t) {
                                  GameObject* copy = Instantiate(*t.c, t.f);
                                  t.e->transform().SetLocalPosition({0.0f, -6.0f, 1.0f});
-                                 EXPECT_EQ(copy->transform().LocalToWorld(), Walked(copy->transform()));
-                                 EXPECT_EQ(copy->GetChild(0)->transform().LocalToWorld(),
-                                           Walked(copy->GetChild(0)->transform()));
+                                 for (const Transform* c : {&copy->transform(), &copy->GetChild(0)->transform()})
+                                     EXPECT_TRUE(SameBits(c->LocalToWorld(), Walked(*c)));
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
