@@ -101,19 +101,21 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
                   (box.mirrored ? DRAW_MIRRORED : 0u);
         g.castShadows = r->castShadows;
         if (r->gatheredMesh_ != mesh || r->gatheredModel_ != g.instance.model || r->gatheredCasts_ != g.castShadows) {
-            // Seen for the first time, or moved, given another mesh or a change of casting since the
-            // last gather.
+            // Moved, given another mesh or a change of casting since the last gather; or seen for the
+            // first time, which counts as having kept still (a level's city, a thing put down), so a
+            // level's first frames keep a still shadow map too. What moves on leaves before it is ever
+            // taken in, or the next frame's map loses it where it stood.
+            const bool firstSight = r->gatheredMesh_ == nullptr;
             leaves(r);
             r->gatheredMesh_ = mesh;
             r->gatheredModel_ = g.instance.model;
             r->gatheredCasts_ = g.castShadows;
-            r->changedStamp_ = gatherStamp_;
+            r->changedStamp_ = firstSight ? gatherStamp_ - STILL_GATHERS : gatherStamp_;
         }
         r->gatheredBounds_ = g.worldBounds;
         g.renderer = r;
         g.still = gatherStamp_ - r->changedStamp_ >= STILL_GATHERS;
         g.admitted = g.still && admitStamp_ != 0 && r->admittedStamp_ == admitStamp_;
-        if (g.still && !g.admitted && g.castShadows) ++stillCandidates_;
         gatheredBounds_.Encapsulate(g.worldBounds);
         if (SkinnedMesh* skin = r->skin_.Get();
             skin != nullptr && skin->enabled() && skin->mesh_ != nullptr && r->skinJoint_ < skin->jointMeshes_.size() &&
@@ -136,8 +138,11 @@ void DrawListBuilder::Gather(const std::vector<MeshRenderer*>& renderers) {
             }
             joints_[skin->firstJoint_ + r->skinJoint_] = g.instance;
             gathered_[skin->gatherIndex_].worldBounds.Encapsulate(g.worldBounds);
+            // Drawn as a part of its rig, which always moves: out of the still set, if it was in.
+            leaves(r);
             continue;
         }
+        if (g.still && !g.admitted && g.castShadows) ++stillCandidates_;
         gathered_.push_back(g);
     }
 }

@@ -37,7 +37,8 @@ public:
     enum class Motion { Any, Still, Moving, Resting };
     // A renderer whose world matrix and mesh have stayed the same for this many gathers has kept
     // still: about a second of frames, so a thing that pauses between moves (a walker, a car at a
-    // junction) does not go back and forth. Skinned rigs never keep still.
+    // junction) does not go back and forth. A renderer met for the first time counts as having kept
+    // still. Skinned rigs never keep still.
     static constexpr uint64_t STILL_GATHERS = 30;
     // Takes every renderer of the last gather that has kept still into the still set. One that
     // changes leaves it at the next gather, and only this takes it back.

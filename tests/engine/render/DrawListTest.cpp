@@ -336,12 +336,8 @@ TEST_F(DrawListTest, ShadowBuildsTellTheStillSetFromMovingCasters) {
     };
     using M = DrawListBuilder::Motion;
     const std::vector<float> all{10, 20, 30};
-    // New to the lists, everything counts as moving until it has kept still long enough; then it
-    // rests, outside the set, until taken in.
-    for (uint64_t i = 0; i < DrawListBuilder::STILL_GATHERS; ++i) {
-        builder.Gather(RenderLists::Get().renderers());
-        ASSERT_TRUE(casters(M::Resting).empty()) << "gather " << i;
-    }
+    // New to the lists, everything counts as having kept still: it rests, outside the set, until
+    // taken in.
     builder.Gather(RenderLists::Get().renderers());
     EXPECT_EQ(casters(M::Resting), all);
     EXPECT_EQ(casters(M::Moving), all);
@@ -374,7 +370,10 @@ TEST_F(DrawListTest, ShadowBuildsTellTheStillSetFromMovingCasters) {
     builder.Gather(RenderLists::Get().renderers());
     EXPECT_EQ(leftZs(), (std::vector<float>{10}));
     EXPECT_TRUE(casters(M::Still).empty());
-    for (uint64_t i = 0; i <= DrawListBuilder::STILL_GATHERS; ++i) builder.Gather(RenderLists::Get().renderers());
+    // Once moved, a caster rests again only after keeping still long enough.
+    EXPECT_TRUE(casters(M::Resting).empty());
+    for (uint64_t i = 0; i < DrawListBuilder::STILL_GATHERS; ++i) builder.Gather(RenderLists::Get().renderers());
+    EXPECT_EQ(casters(M::Resting), all);
     builder.AdmitStill();
     walking->gameObject()->SetActive(false);
     builder.Gather(RenderLists::Get().renderers());
