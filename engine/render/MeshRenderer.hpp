@@ -111,6 +111,8 @@ private:
     const Mesh* gatheredMesh_ = nullptr;
     uint64_t changedStamp_ = 0;
     uint64_t admittedStamp_ = 0;  // the still set it was taken into (DrawListBuilder::AdmitStill)
+    // The world box of the last gather, apart from worldBox_, which a move updates before the gather
+    // learns the renderer left its place in a still shadow map.
     Bounds gatheredBounds_;
     bool gatheredCasts_ = false;
     // The names mesh_ and texture_ were resolved from, to log a missing name once.

@@ -45,6 +45,15 @@ namespace engine::shaders {
     "    return mix(c * 12.92, curve, step(vec3(0.0031308), c));\n"              \
     "}\n"
 
+// sRGB to linear: a quartic, within about one level of the exact curve at every 8-bit value and exact
+// at black and white, where the exact power costs a software renderer a logarithm and an exponential
+// a channel.
+#define STOMPOLIS_DECODE_SRGB                                                       \
+    "vec3 DecodeSrgb(vec3 c) {\n"                                                   \
+    "    c = max(c, vec3(0.0));\n"                                                  \
+    "    return c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));\n" \
+    "}\n"
+
 // The forward program comes in variants, chosen per draw group by what it needs, so that no pixel pays
 // for a branch it does not take (a software renderer runs both sides of a branch): FORWARD_VARIANT_*
 // bits, given to the source as #defines ahead of the body.
@@ -53,7 +62,7 @@ namespace engine::shaders {
 //   SHADOWS   the sun's light is looked up in the shadow map
 //   ENCODE    the output is sRGB-encoded in the shader, for a target without sRGB writes
 //   SKINNED   a rig drawn in one call, each vertex moved by its joint (STOMPOLIS_SKIN_INPUTS)
-inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS STOMPOLIS_SKIN_INPUTS R"glsl(
+inline constexpr const char* FORWARD_VS_BODY = STOMPOLIS_MESH_INPUTS STOMPOLIS_SKIN_INPUTS STOMPOLIS_DECODE_SRGB R"glsl(
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec2 vUv;
@@ -79,13 +88,10 @@ uniform vec4 uShadowParams;
 out vec3 vShadowCoord;
 #endif
 // sRGB to linear, per vertex: vertex and instance colours are flat across a low-poly face, so
-// decoding them here rather than per pixel changes nothing on the screen. The quartic the textures'
-// decode uses, within about one level of the exact curve: a software renderer shades vertices on
-// the drawing thread, where three powers a vertex cost most of a millisecond a frame.
-vec3 ToLinear(vec3 c) {
-    c = max(c, vec3(0.0));
-    return c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
-}
+// decoding them here rather than per pixel changes nothing on the screen. A software renderer
+// shades vertices on the drawing thread, where the exact curve's powers cost most of a millisecond
+// a frame.
+vec3 ToLinear(vec3 c) { return DecodeSrgb(c); }
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
@@ -129,7 +135,7 @@ void main() {
 }
 )glsl";
 
-inline constexpr const char* FORWARD_FS_BODY = STOMPOLIS_ENCODE_SRGB R"glsl(
+inline constexpr const char* FORWARD_FS_BODY = STOMPOLIS_ENCODE_SRGB STOMPOLIS_DECODE_SRGB R"glsl(
 in vec3 vWorldPos;
 in vec2 vUv;
 #ifdef FLAT
@@ -167,9 +173,8 @@ float SunVisibility(float distance) {
 vec3 BaseColor() {
     vec3 c = texture(uTexture, vUv).rgb;
 #ifdef DECODE_TEXTURE
-    // The filtered sRGB colour to linear: a quartic, within about one level of the exact curve at
-    // every 8-bit value and exact at black and white.
-    c = c * (0.060595 + c * (0.350042 + c * (0.954524 - c * 0.365161)));
+    // The filtered sRGB colour to linear.
+    c = DecodeSrgb(c);
 #endif
     return c;
 }
@@ -451,6 +456,7 @@ void main() {
 )glsl";
 
 #undef STOMPOLIS_ENCODE_SRGB
+#undef STOMPOLIS_DECODE_SRGB
 #undef STOMPOLIS_MESH_INPUTS
 #undef STOMPOLIS_SKIN_INPUTS
 

@@ -821,8 +821,6 @@ bool Renderer::DrawShadows(const glm::vec3& cameraPos, const ShadowFit& need, co
     glm::ivec4 copy = still.movingFootprint;
     const std::vector<Bounds>& left = builder_.leftStill();
     const size_t resting = builder_.stillCandidates();
-    const bool admit = resting > 0 && (resting >= STILL_ADMIT_AT_ONCE || refit ||
-                                       frameNumber_ - still.admittedFrame >= STILL_ADMIT_AFTER);
     // A change no departure accounts for (a caster of the set that stopped casting without moving)
     // needs the whole map again.
     if (refit || (hash != still.hash && left.empty())) {
@@ -852,7 +850,8 @@ bool Renderer::DrawShadows(const glm::vec3& cameraPos, const ShadowFit& need, co
             copy = Union(copy, cleared);
             stats_.stillShadowPatches = 1;
         }
-        if (admit) {
+        if (resting > 0 &&
+            (resting >= STILL_ADMIT_AT_ONCE || frameNumber_ - still.admittedFrame >= STILL_ADMIT_AFTER)) {
             // Come to rest: drawn into the still map as they are, and in the set from now on.
             build(DrawListBuilder::Motion::Resting, volume, still.eye, patchShadowList_);
             DrawCasters(patchShadowList_, t.stillShadowFbo, false);
